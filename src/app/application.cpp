@@ -1,0 +1,36 @@
+#include "app/application.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+namespace zelk {
+
+ZelkApplication::ZelkApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QString::fromLatin1(kTitle));
+  setApplicationDisplayName(QString::fromLatin1(kTitle));
+  setOrganizationName(QStringLiteral("Zelk"));
+}
+
+bool ZelkApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    reportCurrentException();
+    return false;
+  }
+}
+
+void reportCurrentException() {
+  const QString text = errorText(std::current_exception());
+  dialogs().message(nullptr, QString(), text, Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+}
+
+void runGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    reportCurrentException();
+  }
+}
+
+}  // namespace zelk

@@ -1,0 +1,1 @@
+// replaced by the fax decoder and page record sources

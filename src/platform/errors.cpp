@@ -1,0 +1,21 @@
+#include "platform/errors.h"
+
+namespace zelk {
+
+Error::Error(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+QString errorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Error& e) {
+    return e.message();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    // Something that is not an error object: reported with an empty message.
+    return {};
+  }
+}
+
+}  // namespace zelk

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+#include "platform/secret_store.h"
+
+namespace zelk {
+
+// The settings shared by the viewer and the stroke tool. Constructing the
+// object reads them from QSettings("Zelk", "Viewer"), group "Configure";
+// destroying it writes them back. In between, the fields are the live settings.
+//
+// The proxy password is not one of the stored values: it lives in the system
+// keyring and is reached through proxyPassword() / setProxyPassword().
+class RegsConfigure {
+ public:
+  static constexpr const char* kOrganization = "Zelk";
+  static constexpr const char* kApplication = "Viewer";
+  static constexpr const char* kGroup = "Configure";
+  static constexpr const char* kKeyringService = "Zelk Viewer";
+  static constexpr const char* kPasswordKey = "ProxyPassword";
+  static constexpr qint32 kDefaultForeColor = 0;
+  static constexpr qint32 kDefaultBackColor = 0xFFFFFF;
+  static constexpr qint32 kDefaultInterval = 100;
+  static constexpr qint32 kDefaultProxyPort = 8080;
+  static constexpr const char* kDefaultRootURL = "http://strokes.zelkviewer.org/cgi-bin/";
+
+  // Shown once per run when the keyring cannot keep the proxy password.
+  static constexpr const char* kKeyringUnavailableText =
+      "系统密钥环不可用，代理密码只在本次运行中保留，不会写入磁盘。";
+
+  explicit RegsConfigure(std::unique_ptr<SecretStore> secrets = {});
+  ~RegsConfigure();
+  RegsConfigure(const RegsConfigure&) = delete;
+  RegsConfigure& operator=(const RegsConfigure&) = delete;
+
+  // Writes every stored value. The destructor calls it; nothing else needs to.
+  void save() const;
+
+  // The first call asks the keyring; later calls answer from memory.
+  QString proxyPassword();
+
+  enum class PasswordKept {
+    InKeyring,
+    ForThisRun,         // the keyring did not take it; the user was already told
+    ForThisRunTellUser  // the keyring did not take it; tell the user now (once a run)
+  };
+  PasswordKept setProxyPassword(const QString& password);
+
+  // Fields in the order the program keeps them.
+  QString ContributorName;
+  QString Background;
+  qint32 ForeColor = kDefaultForeColor;  // 00BBGGRR
+  qint32 BackColor = kDefaultBackColor;  // 00BBGGRR
+  QString Proxy;
+  QString ReadHistory;
+  QString HistoryAddr;
+  qint32 ProxyPort = kDefaultProxyPort;
+  qint32 Interval = kDefaultInterval;  // milliseconds per pixel of auto-scroll
+  QString ProxyUserName;
+  QString RootURL = QString::fromLatin1(kDefaultRootURL);
+  bool StartShow = true;
+  qint32 UseProxy = 0;
+  qint32 DecoderIdx = 0;
+  QString DecoderPath;
+
+ private:
+  void load();
+
+  std::unique_ptr<SecretStore> secrets_;
+  QString proxyPassword_;
+  bool passwordLoaded_ = false;
+  bool keyringWarned_ = false;
+};
+
+}  // namespace zelk

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <map>
+
+#include "platform/regs_configure.h"
+
+namespace zelk {
+namespace {
+
+// A keyring held in memory; `available` false makes it act like a desktop without one.
+class FakeKeyring final : public SecretStore {
+ public:
+  explicit FakeKeyring(std::map<QString, QString>* store, bool available = true)
+      : store_(store), available_(available) {}
+  ReadResult read(const QString& key) override {
+    if (!available_) return {Status::Unavailable, {}};
+    auto it = store_->find(key);
+    if (it == store_->end()) return {Status::NotFound, {}};
+    return {Status::Ok, it->second};
+  }
+  Status write(const QString& key, const QString& value) override {
+    if (!available_) return Status::Unavailable;
+    (*store_)[key] = value;
+    return Status::Ok;
+  }
+  Status remove(const QString& key) override {
+    if (!available_) return Status::Unavailable;
+    store_->erase(key);
+    return Status::Ok;
+  }
+
+ private:
+  std::map<QString, QString>* store_;
+  bool available_;
+};
+
+class RegsConfigureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { clearStored(); }
+  void TearDown() override { clearStored(); }
+
+  static void clearStored() {
+    QSettings s(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+    s.clear();
+    s.sync();
+  }
+  static void store(const char* key, const QVariant& value) {
+    QSettings s(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+    s.setValue(QStringLiteral("Configure/") + QLatin1String(key), value);
+    s.sync();
+  }
+  static QVariant stored(const char* key) {
+    QSettings s(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+    return s.value(QStringLiteral("Configure/") + QLatin1String(key));
+  }
+  std::unique_ptr<RegsConfigure> open(bool keyringAvailable = true) {
+    return std::make_unique<RegsConfigure>(
+        std::make_unique<FakeKeyring>(&keyring_, keyringAvailable));
+  }
+
+  std::map<QString, QString> keyring_;
+};
+
+TEST_F(RegsConfigureTest, FirstRunGivesEveryDefault) {
+  auto c = open();
+  EXPECT_EQ(c->ForeColor, 0);
+  EXPECT_EQ(c->BackColor, 0xFFFFFF);
+  EXPECT_EQ(c->Interval, 100);
+  EXPECT_EQ(c->ProxyPort, 8080);
+  EXPECT_EQ(c->UseProxy, 0);
+  EXPECT_TRUE(c->StartShow);
+  EXPECT_EQ(c->DecoderIdx, 0);
+  EXPECT_TRUE(c->RootURL.startsWith(QLatin1String("http")));
+  EXPECT_TRUE(c->RootURL.endsWith(QLatin1String("/cgi-bin/")));
+  for (const QString* text : {&c->Background, &c->Proxy, &c->ProxyUserName, &c->ReadHistory,
+                              &c->HistoryAddr, &c->DecoderPath, &c->ContributorName})
+    EXPECT_TRUE(text->isEmpty());
+  EXPECT_TRUE(c->proxyPassword().isEmpty());
+}
+
+TEST_F(RegsConfigureTest, EveryStoredValueSurvivesAStartAndAStop) {
+  {
+    auto c = open();
+    c->ForeColor = 0x123456;
+    c->BackColor = 0x00FFEE;
+    c->Interval = 250;
+    c->Background = QStringLiteral("/tmp/背景.png");
+    c->Proxy = QStringLiteral("proxy.example, inner");  // a comma must not turn it into a list
+    c->ProxyUserName = QStringLiteral("reader");
+    c->ProxyPort = 3128;
+    c->RootURL = QStringLiteral("http://127.0.0.1:8000/cgi-bin/");
+    c->UseProxy = 1;
+    c->StartShow = false;
+    c->ReadHistory = QStringLiteral("第一章\n\t第二节");
+    c->HistoryAddr = QStringLiteral("/books/a/000001.pdg\n/books/a/000002.pdg");
+    c->DecoderIdx = -7;
+    c->DecoderPath = QStringLiteral("样例=/opt/a=b.so\n");
+    c->ContributorName = QStringLiteral("张三");
+  }
+  auto c = open();
+  EXPECT_EQ(c->ForeColor, 0x123456);
+  EXPECT_EQ(c->BackColor, 0x00FFEE);
+  EXPECT_EQ(c->Interval, 250);
+  EXPECT_EQ(c->Background, QStringLiteral("/tmp/背景.png"));
+  EXPECT_EQ(c->Proxy, QStringLiteral("proxy.example, inner"));
+  EXPECT_EQ(c->ProxyUserName, QStringLiteral("reader"));
+  EXPECT_EQ(c->ProxyPort, 3128);
+  EXPECT_EQ(c->RootURL, QStringLiteral("http://127.0.0.1:8000/cgi-bin/"));
+  EXPECT_EQ(c->UseProxy, 1);
+  EXPECT_FALSE(c->StartShow);
+  EXPECT_EQ(c->ReadHistory, QStringLiteral("第一章\n\t第二节"));
+  EXPECT_EQ(c->HistoryAddr, QStringLiteral("/books/a/000001.pdg\n/books/a/000002.pdg"));
+  EXPECT_EQ(c->DecoderIdx, -7);
+  EXPECT_EQ(c->DecoderPath, QStringLiteral("样例=/opt/a=b.so\n"));
+  EXPECT_EQ(c->ContributorName, QStringLiteral("张三"));
+}
+
+// A value missing or of the wrong kind keeps its own default; the values after
+// it keep what is stored, so the save at exit cannot overwrite them.
+TEST_F(RegsConfigureTest, BadValueKeepsItsDefaultAndLaterValuesLoad) {
+  struct Case {
+    const char* name;
+    const char* badKey;
+    QVariant badValue;  // invalid QVariant: the value is missing
+  };
+  const Case cases[] = {
+      {"missing Interval", "Interval", QVariant()},
+      {"mistyped Interval", "Interval", QStringLiteral("fast")},
+      {"Interval beyond 32 bits", "Interval", QStringLiteral("99999999999")},
+      {"missing Proxy text", "Proxy", QVariant()},
+      {"ProxyPort stored as a list", "ProxyPort", QStringList{"1", "2"}},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    clearStored();
+    store("ForeColor", 0x0000FF);
+    store("BackColor", 0x00FF00);
+    store("Interval", 500);
+    store("Proxy", QStringLiteral("p.example"));
+    store("ProxyPort", 1080);
+    store("ReadHistory", QStringLiteral("书签"));
+    store("HistoryAddr", QStringLiteral("/b/1.pdg"));
+    store("DecoderIdx", 3);
+    store("DecoderPath", QStringLiteral("d=/x.so"));
+    {
+      QSettings s(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+      const QString key = QStringLiteral("Configure/") + QLatin1String(tc.badKey);
+      if (tc.badValue.isValid())
+        s.setValue(key, tc.badValue);
+      else
+        s.remove(key);
+    }
+    {
+      auto c = open();
+      EXPECT_EQ(c->ForeColor, 0x0000FF);
+      EXPECT_EQ(c->BackColor, 0x00FF00);
+      EXPECT_EQ(c->Interval, QLatin1String(tc.badKey) == "Interval" ? 100 : 500);
+      EXPECT_EQ(c->Proxy, QLatin1String(tc.badKey) == "Proxy" ? QString() : "p.example");
+      EXPECT_EQ(c->ProxyPort, QLatin1String(tc.badKey) == "ProxyPort" ? 8080 : 1080);
+      EXPECT_EQ(c->ReadHistory, QStringLiteral("书签"));
+      EXPECT_EQ(c->HistoryAddr, QStringLiteral("/b/1.pdg"));
+      EXPECT_EQ(c->DecoderIdx, 3);
+      EXPECT_EQ(c->DecoderPath, QStringLiteral("d=/x.so"));
+    }
+    // The save at exit kept the bookmarks and the decoder list.
+    EXPECT_EQ(stored("ReadHistory").toString(), QStringLiteral("书签"));
+    EXPECT_EQ(stored("DecoderPath").toString(), QStringLiteral("d=/x.so"));
+  }
+}
+
+TEST_F(RegsConfigureTest, StartShowReadsAnyNonZeroAsTrueAndWritesZeroOrOne) {
+  store("StartShow", 7);
+  {
+    auto c = open();
+    EXPECT_TRUE(c->StartShow);
+  }
+  EXPECT_EQ(stored("StartShow").toInt(), 1);
+  store("StartShow", 0);
+  {
+    auto c = open();
+    EXPECT_FALSE(c->StartShow);
+  }
+  EXPECT_EQ(stored("StartShow").toInt(), 0);
+}
+
+TEST_F(RegsConfigureTest, PasswordGoesToTheKeyringNeverToTheFile) {
+  const QString secret = QStringLiteral("s3cr3t-密码");
+  store("ProxyPassword", QStringLiteral("left-by-an-old-version"));
+  {
+    auto c = open();
+    EXPECT_EQ(c->setProxyPassword(secret), RegsConfigure::PasswordKept::InKeyring);
+  }
+  EXPECT_EQ(keyring_[QStringLiteral("ProxyPassword")], secret);
+  EXPECT_FALSE(stored("ProxyPassword").isValid());
+  QSettings s(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+  QFile file(s.fileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray content = file.readAll();
+  EXPECT_FALSE(content.contains("s3cr3t"));
+  EXPECT_FALSE(content.contains("ProxyPassword"));
+
+  auto again = open();
+  EXPECT_EQ(again->proxyPassword(), secret);
+}
+
+TEST_F(RegsConfigureTest, WithoutAKeyringThePasswordLastsThisRunAndTheUserIsToldOnce) {
+  {
+    auto c = open(/*keyringAvailable=*/false);
+    EXPECT_EQ(c->setProxyPassword(QStringLiteral("one")),
+              RegsConfigure::PasswordKept::ForThisRunTellUser);
+    EXPECT_EQ(c->proxyPassword(), QStringLiteral("one"));
+    EXPECT_EQ(c->setProxyPassword(QStringLiteral("two")), RegsConfigure::PasswordKept::ForThisRun);
+    EXPECT_EQ(c->proxyPassword(), QStringLiteral("two"));
+  }
+  EXPECT_FALSE(stored("ProxyPassword").isValid());
+  EXPECT_TRUE(keyring_.empty());
+  auto next = open(false);
+  EXPECT_TRUE(next->proxyPassword().isEmpty());
+}
+
+}  // namespace
+}  // namespace zelk
