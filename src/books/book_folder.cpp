@@ -1,0 +1,85 @@
+#include "books/book_folder.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+
+namespace zelk {
+namespace {
+
+int PageKindGroup(const QString& name) {
+  if (name.isEmpty()) return 4;
+  switch (name.front().unicode()) {
+    case u'a':
+    case u'b':
+    case u'c':
+    case u'l':
+      return 0;
+    case u'f':
+      return 1;
+    case u'!':
+      return 2;
+    case u'0':
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+}  // namespace
+
+QString StripTrailingDelimiter(const QString& path) {
+  if (path.endsWith(QLatin1Char(kPathDelimiter))) return path.left(path.size() - 1);
+  return path;
+}
+
+QStringList SortPageNames(const QStringList& names) {
+  std::array<QStringList, 5> groups;
+  for (const QString& name : names) groups[PageKindGroup(name)].append(name);
+  QCollator collator(QLocale::system());
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  QStringList sorted;
+  sorted.reserve(names.size());
+  for (QStringList& group : groups) {
+    std::stable_sort(group.begin(), group.end(), [&](const QString& a, const QString& b) {
+      return collator.compare(a, b) < 0;
+    });
+    sorted.append(group);
+  }
+  return sorted;
+}
+
+QStringList ListPageNames(const QString& folder) {
+  const QDir dir(folder);
+  const QStringList names = dir.entryList(
+      {QStringLiteral("*.pdg")},
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+  return SortPageNames(names);
+}
+
+std::optional<BookFolderListing> ReadBookFolder(const QString& folder) {
+  const QString location = StripTrailingDelimiter(folder);
+  if (!QFileInfo(location).isDir()) return std::nullopt;
+  return BookFolderListing{location, ReadBookFolderInfo(location), ListPageNames(location)};
+}
+
+QString FolderMissingText(const QString& folder) {
+  return folder + QStringLiteral("无法访问!");
+}
+
+std::optional<quint8> ReadPageTypeCode(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly) || !file.seek(15)) return std::nullopt;
+  char byte = 0;
+  if (file.read(&byte, 1) != 1) return std::nullopt;
+  return static_cast<quint8>(byte);
+}
+
+QString TypeCodeText(quint8 code) {
+  return QStringLiteral("%1H").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+}  // namespace zelk

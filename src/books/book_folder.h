@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "books/book_info.h"
+
+namespace zelk {
+
+// The delimiter between a book's location and a page name in a page path.
+inline constexpr char kPathDelimiter = '/';
+
+// `path` without one trailing delimiter, so "a/b/" and "a/b" name one book.
+QString StripTrailingDelimiter(const QString& path);
+
+// Page-kind order: names grouped by their first character, compared exactly
+// ('a', 'b', 'c' or 'l'; 'f'; '!'; '0'; anything else), each group sorted
+// without regard to case in the user's locale, the groups joined in that order.
+QStringList SortPageNames(const QStringList& names);
+
+// The names of a folder's entries that match "*.pdg" (any case, as the
+// platform's file search matched them), hidden entries and sub-folders
+// included, in page-kind order.
+QStringList ListPageNames(const QString& folder);
+
+// What listing a book folder yields for the page list.
+struct BookFolderListing {
+  QString location;  // the folder without a trailing delimiter
+  TBookInfo info;
+  QStringList pages;  // page-kind order
+};
+
+// Reads a book folder: its information and its pages. `folder` may end with
+// a delimiter. Nothing when no such folder exists.
+std::optional<BookFolderListing> ReadBookFolder(const QString& folder);
+
+// The message for a folder that cannot be listed.
+QString FolderMissingText(const QString& folder);
+
+// A page file's type code: its byte at offset 15. Nothing when the file
+// cannot be read or is shorter than 16 bytes.
+std::optional<quint8> ReadPageTypeCode(const QString& path);
+
+// A type code as the program shows it: "%02XH", such as "1AH".
+QString TypeCodeText(quint8 code);
+
+}  // namespace zelk
