@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zelk {
+
+// What a ZIP book's own bookinfo.dat says. Looser than a book folder's file:
+// a key counts anywhere in the text, key names compare without regard to
+// case, and "key=value" must have no blanks around "=".
+struct ZipBookInfoValues {
+  QString title = QStringLiteral("Unknown");
+  QString author = QStringLiteral("Unknown");
+  QString ssNumber = QStringLiteral("Unknown");
+  qint32 pageCount = -1;
+  QString downloadLocation = QStringLiteral("Unknown");
+};
+ZipBookInfoValues parseZipBookInfo(const QByteArray& gbkText);
+
+// One entry of an archive's central directory.
+struct ZipEntry {
+  quint64 index = 0;
+  QByteArray rawName;  // as stored: code page 936 unless `utf8`
+  bool utf8 = false;   // the entry's UTF-8 name flag was set
+  QString name;        // rawName as text, "/" separators
+  bool isFolder = false;
+  quint64 size = 0;
+  // The part after the last separator.
+  QString fileName() const;
+};
+
+// Entry search: "*" matches any run of characters (separators too), "?" any
+// one character, letters compare without regard to case. An entry matches when
+// its whole name (separators read as "\") or else its file-name part matches.
+// Matching runs on the entry's own bytes, one character at a time, so the
+// second byte of a double-byte character is never folded as a letter.
+bool zipEntryMatches(const QString& searchText, const ZipEntry& entry);
+
+// A read-only view of one archive. Archives come from anywhere: every call
+// checks what it reads and reports damage instead of crashing.
+class ZipBookArchive {
+ public:
+  enum class Status { Ok, OpenFailed, NotFound, TooLarge, Damaged };
+
+  // Entries larger than this are not read into memory.
+  static constexpr quint64 kMaxEntrySize = 256ull * 1024 * 1024;
+
+  ZipBookArchive();
+  ~ZipBookArchive();
+  ZipBookArchive(const ZipBookArchive&) = delete;
+  ZipBookArchive& operator=(const ZipBookArchive&) = delete;
+
+  Status open(const QString& path);
+  void close();
+  bool isOpen() const;
+  QString path() const { return path_; }
+  // Entries in the order of the archive's directory.
+  const std::vector<ZipEntry>& entries() const { return entries_; }
+  // The first entry that matches, or null.
+  const ZipEntry* findFirst(const QString& searchText, bool includeFolders) const;
+  // Reads one entry whole; checks its size against the cap and its checksum.
+  Status read(const ZipEntry& entry, QByteArray& bytes) const;
+  // libzip's text for the last failure.
+  QString errorText() const { return error_; }
+
+ private:
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+  std::vector<ZipEntry> entries_;
+  QString path_;
+  mutable QString error_;
+};
+
+// The pages and information of a ZIP book, before the page-kind ordering.
+struct ZipBookListing {
+  ZipBookInfoValues info;
+  QStringList pageNames;  // file-name parts of the non-folder "*.pdg" entries, directory order
+};
+// Throws zelk::Error with a readable text when the archive cannot be read.
+ZipBookListing listZipBookEntries(const QString& zipPath);
+
+// The page lookup for rows of a ZIP book: the page by its bare name at the
+// top or at any depth, else "*\" + name; `bytes` holds the page on success.
+struct ZipPageRead {
+  ZipBookArchive::Status status = ZipBookArchive::Status::NotFound;
+  QByteArray bytes;
+  QString error;  // readable text for OpenFailed, TooLarge and Damaged
+};
+ZipPageRead readZipPage(const QString& zipPath, const QString& pageName);
+
+// The message shown when a page is not in the archive.
+extern const char* const kZipPageMissingText;
+
+// Packs book pages into a new ZIP file. Pages are added one at a time through
+// addPage(); finish() writes the archive (libzip writes a temporary file and
+// renames it, so an existing file is replaced only when the new one is whole).
+// Stopping early and calling finish() gives a valid archive of the pages added.
+class ZipBookWriter {
+ public:
+  explicit ZipBookWriter(QString zipPath);
+  ~ZipBookWriter();
+  ZipBookWriter(const ZipBookWriter&) = delete;
+  ZipBookWriter& operator=(const ZipBookWriter&) = delete;
+
+  // Creates the archive in memory; false with errorText() when it cannot.
+  bool begin();
+  // Adds one file under `entryName` (stored in code page 936 when it fits).
+  // False when the file cannot be read; the archive goes on without it.
+  bool addFile(const QString& filePath, const QString& entryName);
+  // Input bytes so far, and the compressed bytes they will take.
+  quint64 inputBytes() const { return input_; }
+  quint64 compressedBytes() const { return compressed_; }
+  // "%6.3f%" of compressed / input; 0.000% when nothing has been read.
+  QString ratioText() const;
+  // Writes the archive; `progress` (0..1) is called while writing.
+  bool finish(const std::function<void(double)>& progress = {});
+  QString errorText() const { return error_; }
+
+ private:
+  struct Handle;
+  std::unique_ptr<Handle> handle_;
+  QString path_;
+  quint64 input_ = 0;
+  quint64 compressed_ = 0;
+  QString error_;
+};
+
+}  // namespace zelk

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "books/zip_book.h"
+#include "platform/code_page.h"
+#include "platform/errors.h"
+
+namespace zelk {
+namespace {
+
+struct FixtureEntry {
+  QByteArray rawName;  // stored as given; UTF-8 flag only when `utf8`
+  QByteArray data;
+  bool utf8 = false;
+};
+
+// Writes an archive entry by entry with raw names, so tests control exactly
+// what the directory holds (code page 936 names, folders, duplicates).
+void writeArchive(const QString& path, const std::vector<FixtureEntry>& entries) {
+  int code = 0;
+  zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(za, nullptr);
+  for (const FixtureEntry& e : entries) {
+    const zip_flags_t enc = e.utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437;
+    if (e.rawName.endsWith('/')) {
+      ASSERT_GE(zip_dir_add(za, e.rawName.chopped(1).constData(), enc), 0);
+      continue;
+    }
+    // libzip keeps the buffer until zip_close; the entries outlive it.
+    zip_source_t* src =
+        zip_source_buffer(za, e.data.constData(), static_cast<zip_uint64_t>(e.data.size()), 0);
+    ASSERT_NE(src, nullptr);
+    ASSERT_GE(zip_file_add(za, e.rawName.constData(), src, enc), 0);
+  }
+  ASSERT_EQ(zip_close(za), 0);
+}
+
+class ZipBookTest : public ::testing::Test {
+ protected:
+  QString path(const QString& name) const { return dir_.filePath(name); }
+  QTemporaryDir dir_;
+};
+
+TEST(ZipEntryMatch, WildcardsCaseAndNameParts) {
+  struct Case {
+    const char* search;
+    const char* stored;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.pdg", "000001.pdg", true},
+      {"*.pdg", "book/000001.PDG", true},  // letters without regard to case
+      {"*.pdg", "000001.pdgx", false},
+      {"000001.pdg", "book/000001.pdg", true},  // bare name at any depth
+      {"000001.pdg", "a/b/000001.pdg", true},
+      {"*\\000001.pdg", "book/000001.pdg", true},
+      {"*\\000001.pdg", "000001.pdg", false},
+      {"book\\0000?1.pdg", "book/000001.pdg", true},
+      {"?00001.pdg", "000001.pdg", true},
+      {"?00001.pdg", "00001.pdg", false},
+      {"bookinfo.dat", "BookInfo.DAT", true},
+  };
+  for (const Case& c : cases) {
+    ZipEntry e;
+    e.rawName = c.stored;
+    EXPECT_EQ(zipEntryMatches(QString::fromLatin1(c.search), e), c.matches)
+        << c.search << " vs " << c.stored;
+  }
+}
+
+TEST(ZipEntryMatch, DoubleByteCharactersAreNeverFoldedOrSplit) {
+  // 乙 is 0xD2 0xD2; 襖 is 0xD2 0x41: its second byte is an ASCII 'A'.
+  ZipEntry e;
+  e.rawName = QByteArray("\xD2\x41.pdg");
+  EXPECT_TRUE(zipEntryMatches(CodePage::fromGbk("\xD2\x41.pdg"), e));
+  EXPECT_FALSE(zipEntryMatches(CodePage::fromGbk("\xD2\x61.pdg"), e));  // not the same character
+  EXPECT_TRUE(zipEntryMatches(QStringLiteral("?.pdg"), e));             // one character, two bytes
+  // A "\" byte inside a character is not a folder separator.
+  ZipEntry slash;
+  slash.rawName = QByteArray(
+      "\x81\x5C"
+      "1.pdg");
+  EXPECT_FALSE(zipEntryMatches(QStringLiteral("*\\1.pdg"), slash));
+}
+
+TEST(ZipBookInfo, LooserRulesInsideArchives) {
+  const QByteArray text =
+      CodePage::toGbk(QStringLiteral("书名=算学启蒙\r\nss号=123\r\n[General Information]\r\n作者 = "
+                                     "朱世杰\r\n页数=abc\r\n书名=第二个\r\n"));
+  const ZipBookInfoValues v = parseZipBookInfo(text);
+  EXPECT_EQ(v.title, QStringLiteral("算学启蒙"));  // before any section, first line wins
+  EXPECT_EQ(v.ssNumber, QStringLiteral("123"));    // key names without regard to case
+  EXPECT_EQ(v.author, QStringLiteral("Unknown"));  // blanks around "=" are not recognised
+  EXPECT_EQ(v.pageCount, -1);                      // not a number
+  EXPECT_EQ(v.downloadLocation, QStringLiteral("Unknown"));
+  EXPECT_EQ(parseZipBookInfo(CodePage::toGbk(QStringLiteral("页数=320"))).pageCount, 320);
+}
+
+TEST_F(ZipBookTest, ListsPagesAtAnyDepthSkippingFoldersInDirectoryOrder) {
+  const QString zip = path("book.zip");
+  writeArchive(zip, {{"dir.pdg/", {}},
+                     {"book/000002.pdg", "two"},
+                     {"000001.pdg", "one"},
+                     {"other/000002.pdg", "dup"},
+                     {"notes.txt", "x"},
+                     {"bookinfo.dat", CodePage::toGbk(QStringLiteral("书名=测试\n页数=3\n"))}});
+  const ZipBookListing listing = listZipBookEntries(zip);
+  EXPECT_EQ(listing.pageNames, (QStringList{"000002.pdg", "000001.pdg", "000002.pdg"}));
+  EXPECT_EQ(listing.info.title, QStringLiteral("测试"));
+  EXPECT_EQ(listing.info.pageCount, 3);
+  EXPECT_EQ(listing.info.author, QStringLiteral("Unknown"));
+
+  // Both rows named 000002.pdg show the first matching entry.
+  const ZipPageRead page = readZipPage(zip, QStringLiteral("000002.pdg"));
+  ASSERT_EQ(page.status, ZipBookArchive::Status::Ok);
+  EXPECT_EQ(page.bytes, QByteArray("two"));
+  EXPECT_EQ(readZipPage(zip, QStringLiteral("000003.pdg")).status,
+            ZipBookArchive::Status::NotFound);
+}
+
+TEST_F(ZipBookTest, CodePage936NamesListAsTextAndTheirPagesRead) {
+  const QString zip = path("gbk.zip");
+  const QByteArray gbkName = CodePage::toGbk(QStringLiteral("目录/封面.pdg"));
+  writeArchive(zip, {{gbkName, "cover"}, {QStringLiteral("正文.pdg").toUtf8(), "body", true}});
+  const ZipBookListing listing = listZipBookEntries(zip);
+  EXPECT_EQ(listing.pageNames,
+            (QStringList{QStringLiteral("封面.pdg"), QStringLiteral("正文.pdg")}));
+  EXPECT_EQ(readZipPage(zip, QStringLiteral("封面.pdg")).bytes, QByteArray("cover"));
+  EXPECT_EQ(readZipPage(zip, QStringLiteral("正文.pdg")).bytes, QByteArray("body"));
+}
+
+TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
+  const QString zip = path("bad.zip");
+  QByteArray big(200000, 'a');
+  for (int i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 3);
+  writeArchive(zip, {{"000001.pdg", big}});
+  QFile f(zip);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  const QByteArray whole = f.readAll();
+
+  // Cut off: the directory is gone.
+  f.resize(whole.size() / 2);
+  f.close();
+  EXPECT_THROW(listZipBookEntries(zip), Error);
+  EXPECT_EQ(readZipPage(zip, QStringLiteral("000001.pdg")).status,
+            ZipBookArchive::Status::OpenFailed);
+
+  // Data damaged inside the entry: the checksum catches it.
+  QByteArray damaged = whole;
+  for (int i = 100; i < 140; ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0x5A);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(damaged);
+  f.close();
+  const ZipPageRead read = readZipPage(zip, QStringLiteral("000001.pdg"));
+  EXPECT_EQ(read.status, ZipBookArchive::Status::Damaged);
+  EXPECT_TRUE(read.bytes.isEmpty());
+  EXPECT_FALSE(read.error.isEmpty());
+
+  QFile garbage(path("garbage.zip"));
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write("PK\x03\x04 not really an archive");
+  garbage.close();
+  EXPECT_THROW(listZipBookEntries(path("garbage.zip")), Error);
+}
+
+TEST_F(ZipBookTest, WriterPacksPagesThatListAgainAndStopsCleanly) {
+  QDir book(path("Book"));
+  ASSERT_TRUE(QDir().mkpath(book.path()));
+  const QStringList names = {QStringLiteral("000001.pdg"), QStringLiteral("封面.pdg"),
+                             QStringLiteral("000002.pdg")};
+  for (int i = 0; i < names.size(); ++i) {
+    QFile f(book.filePath(names[i]));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1000 * (i + 1), static_cast<char>('a' + i)));
+  }
+  const QString zip = path("Book.zip");
+  {
+    ZipBookWriter w(zip);
+    ASSERT_TRUE(w.begin());
+    for (const QString& n : names) ASSERT_TRUE(w.addFile(book.filePath(n), n));
+    EXPECT_FALSE(
+        w.addFile(book.filePath(QStringLiteral("missing.pdg")), QStringLiteral("missing.pdg")));
+    EXPECT_EQ(w.inputBytes(), 6000u);
+    EXPECT_LT(w.compressedBytes(), w.inputBytes());
+    EXPECT_EQ(w.ratioText().size(), 7);  // "%6.3f%": six wide, then the sign
+    ASSERT_TRUE(w.finish());
+  }
+  const ZipBookListing listing = listZipBookEntries(zip);
+  EXPECT_EQ(listing.pageNames, names);
+  EXPECT_EQ(readZipPage(zip, QStringLiteral("封面.pdg")).bytes, QByteArray(2000, 'b'));
+  // The name is stored in code page 936, as readers of such books expect.
+  ZipBookArchive archive;
+  ASSERT_EQ(archive.open(zip), ZipBookArchive::Status::Ok);
+  EXPECT_FALSE(archive.entries()[1].utf8);
+  EXPECT_EQ(archive.entries()[1].rawName, CodePage::toGbk(QStringLiteral("封面.pdg")));
+  archive.close();
+
+  // Stopping after the first page leaves exactly that page, and replaces the old file whole.
+  {
+    ZipBookWriter w(zip);
+    ASSERT_TRUE(w.begin());
+    ASSERT_TRUE(w.addFile(book.filePath(names[0]), names[0]));
+    ASSERT_TRUE(w.finish());
+  }
+  EXPECT_EQ(listZipBookEntries(zip).pageNames, QStringList{names[0]});
+
+  ZipBookWriter empty(path("empty.zip"));
+  EXPECT_EQ(empty.ratioText(), QStringLiteral(" 0.000%"));
+}
+
+}  // namespace
+}  // namespace zelk
