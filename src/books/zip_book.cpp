@@ -90,8 +90,7 @@ QString zipErrorText(int code) {
 
 }  // namespace
 
-ZipBookInfoValues parseZipBookInfo(const QByteArray& gbkText) {
-  ZipBookInfoValues v;
+void ReadZipBookInfoText(const QByteArray& gbkText, TBookInfo& v) {
   const QString text = CodePage::fromGbk(gbkText);
   bool seen[5] = {};
   const QString keys[5] = {QStringLiteral("书名"), QStringLiteral("作者"), QStringLiteral("SS号"),
@@ -111,14 +110,13 @@ ZipBookInfoValues parseZipBookInfo(const QByteArray& gbkText) {
         v.pageCount = ok ? n : -1;
         continue;
       }
-      const QString field = value.isEmpty() ? QStringLiteral("Unknown") : value;
+      const QString field = value.isEmpty() ? QString::fromLatin1(kUnknownText) : value;
       if (k == 0) v.title = field;
       if (k == 1) v.author = field;
       if (k == 2) v.ssNumber = field;
       if (k == 4) v.downloadLocation = field;
     }
   }
-  return v;
 }
 
 QString ZipEntry::fileName() const {
@@ -252,20 +250,39 @@ ZipBookArchive::Status ZipBookArchive::read(const ZipEntry& entry, QByteArray& b
   return Status::Ok;
 }
 
-ZipBookListing listZipBookEntries(const QString& zipPath) {
+namespace {
+
+QStringList pageEntryNames(const ZipBookArchive& archive) {
+  QStringList names;
+  for (const ZipEntry& e : archive.entries()) {
+    if (e.isFolder || !zipEntryMatches(QStringLiteral("*.pdg"), e)) continue;
+    names << e.fileName();
+  }
+  return names;
+}
+
+}  // namespace
+
+QString ZipMissingText(const QString& zipPath) {
+  return zipPath + QStringLiteral(" 不存在!");
+}
+
+std::optional<BookFolderListing> ReadZipBook(const QString& zipPath) {
+  const QFileInfo fi(zipPath);
+  if (!fi.isFile()) return std::nullopt;
   ZipBookArchive archive;
   if (archive.open(zipPath) != ZipBookArchive::Status::Ok)
     throw Error(QStringLiteral("无法打开ZIP文件 %1: %2").arg(zipPath, archive.errorText()));
-  ZipBookListing listing;
-  if (const ZipEntry* info = archive.findFirst(QStringLiteral("bookinfo.dat"), false)) {
+  BookFolderListing listing;
+  listing.location = zipPath;
+  QString folder = zipPath.left(zipPath.lastIndexOf(QLatin1Char(kPathDelimiter)) + 1);
+  listing.info = UnknownBookInfo(folder);
+  if (const ZipEntry* info = archive.findFirst(QString::fromLatin1(kBookInfoFileName), false)) {
     QByteArray bytes;
     if (archive.read(*info, bytes) == ZipBookArchive::Status::Ok)
-      listing.info = parseZipBookInfo(bytes);
+      ReadZipBookInfoText(bytes, listing.info);
   }
-  for (const ZipEntry& e : archive.entries()) {
-    if (e.isFolder || !zipEntryMatches(QStringLiteral("*.pdg"), e)) continue;
-    listing.pageNames << e.fileName();
-  }
+  listing.pages = SortPageNames(pageEntryNames(archive));
   return listing;
 }
 

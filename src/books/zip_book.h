@@ -5,21 +5,19 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "books/book_folder.h"
+#include "books/book_info.h"
 
 namespace zelk {
 
-// What a ZIP book's own bookinfo.dat says. Looser than a book folder's file:
-// a key counts anywhere in the text, key names compare without regard to
-// case, and "key=value" must have no blanks around "=".
-struct ZipBookInfoValues {
-  QString title = QStringLiteral("Unknown");
-  QString author = QStringLiteral("Unknown");
-  QString ssNumber = QStringLiteral("Unknown");
-  qint32 pageCount = -1;
-  QString downloadLocation = QStringLiteral("Unknown");
-};
-ZipBookInfoValues parseZipBookInfo(const QByteArray& gbkText);
+// Fills `info` from a ZIP book's own bookinfo.dat. Looser than a book
+// folder's file: a key counts anywhere in the text (sections are not looked
+// at), key names compare without regard to case, "key=value" must have no
+// blanks around "=", and a missing key or empty value reads "Unknown".
+void ReadZipBookInfoText(const QByteArray& gbkText, TBookInfo& info);
 
 // One entry of an archive's central directory.
 struct ZipEntry {
@@ -75,13 +73,14 @@ class ZipBookArchive {
   mutable QString error_;
 };
 
-// The pages and information of a ZIP book, before the page-kind ordering.
-struct ZipBookListing {
-  ZipBookInfoValues info;
-  QStringList pageNames;  // file-name parts of the non-folder "*.pdg" entries, directory order
-};
-// Throws zelk::Error with a readable text when the archive cannot be read.
-ZipBookListing listZipBookEntries(const QString& zipPath);
+// Reads a ZIP book: location = the ZIP path, the information record (its
+// location the folder holding the ZIP file, with its trailing delimiter), the
+// pages in page-kind order. Nothing when no such file exists; throws
+// zelk::Error when the archive cannot be read.
+std::optional<BookFolderListing> ReadZipBook(const QString& zipPath);
+
+// The message for a ZIP book that does not exist.
+QString ZipMissingText(const QString& zipPath);
 
 // The page lookup for rows of a ZIP book: the page by its bare name at the
 // top or at any depth, else "*\" + name; `bytes` holds the page on success.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "support/qt_printers.h"
 
 namespace zelk::test {
 

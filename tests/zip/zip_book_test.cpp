@@ -8,6 +8,7 @@
 #include "books/zip_book.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
+#include "support/qt_printers.h"
 
 namespace zelk {
 namespace {
@@ -91,13 +92,15 @@ TEST(ZipBookInfo, LooserRulesInsideArchives) {
   const QByteArray text =
       CodePage::toGbk(QStringLiteral("书名=算学启蒙\r\nss号=123\r\n[General Information]\r\n作者 = "
                                      "朱世杰\r\n页数=abc\r\n书名=第二个\r\n"));
-  const ZipBookInfoValues v = parseZipBookInfo(text);
+  TBookInfo v = UnknownBookInfo(QStringLiteral("/books/"));
+  ReadZipBookInfoText(text, v);
   EXPECT_EQ(v.title, QStringLiteral("算学启蒙"));  // before any section, first line wins
   EXPECT_EQ(v.ssNumber, QStringLiteral("123"));    // key names without regard to case
   EXPECT_EQ(v.author, QStringLiteral("Unknown"));  // blanks around "=" are not recognised
   EXPECT_EQ(v.pageCount, -1);                      // not a number
   EXPECT_EQ(v.downloadLocation, QStringLiteral("Unknown"));
-  EXPECT_EQ(parseZipBookInfo(CodePage::toGbk(QStringLiteral("页数=320"))).pageCount, 320);
+  ReadZipBookInfoText(CodePage::toGbk(QStringLiteral("页数=320")), v);
+  EXPECT_EQ(v.pageCount, 320);
 }
 
 TEST_F(ZipBookTest, ListsPagesAtAnyDepthSkippingFoldersInDirectoryOrder) {
@@ -108,11 +111,15 @@ TEST_F(ZipBookTest, ListsPagesAtAnyDepthSkippingFoldersInDirectoryOrder) {
                      {"other/000002.pdg", "dup"},
                      {"notes.txt", "x"},
                      {"bookinfo.dat", CodePage::toGbk(QStringLiteral("书名=测试\n页数=3\n"))}});
-  const ZipBookListing listing = listZipBookEntries(zip);
-  EXPECT_EQ(listing.pageNames, (QStringList{"000002.pdg", "000001.pdg", "000002.pdg"}));
-  EXPECT_EQ(listing.info.title, QStringLiteral("测试"));
-  EXPECT_EQ(listing.info.pageCount, 3);
-  EXPECT_EQ(listing.info.author, QStringLiteral("Unknown"));
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->location, zip);
+  EXPECT_EQ(listing->info.location, dir_.path() + QLatin1Char('/'));
+  EXPECT_EQ(listing->pages, (QStringList{"000001.pdg", "000002.pdg", "000002.pdg"}));
+  const auto& info = listing->info;
+  EXPECT_EQ(info.title, QStringLiteral("测试"));
+  EXPECT_EQ(info.pageCount, 3);
+  EXPECT_EQ(info.author, QStringLiteral("Unknown"));
 
   // Both rows named 000002.pdg show the first matching entry.
   const ZipPageRead page = readZipPage(zip, QStringLiteral("000002.pdg"));
@@ -126,9 +133,9 @@ TEST_F(ZipBookTest, CodePage936NamesListAsTextAndTheirPagesRead) {
   const QString zip = path("gbk.zip");
   const QByteArray gbkName = CodePage::toGbk(QStringLiteral("目录/封面.pdg"));
   writeArchive(zip, {{gbkName, "cover"}, {QStringLiteral("正文.pdg").toUtf8(), "body", true}});
-  const ZipBookListing listing = listZipBookEntries(zip);
-  EXPECT_EQ(listing.pageNames,
-            (QStringList{QStringLiteral("封面.pdg"), QStringLiteral("正文.pdg")}));
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->pages, (QStringList{QStringLiteral("封面.pdg"), QStringLiteral("正文.pdg")}));
   EXPECT_EQ(readZipPage(zip, QStringLiteral("封面.pdg")).bytes, QByteArray("cover"));
   EXPECT_EQ(readZipPage(zip, QStringLiteral("正文.pdg")).bytes, QByteArray("body"));
 }
@@ -145,7 +152,7 @@ TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
   // Cut off: the directory is gone.
   f.resize(whole.size() / 2);
   f.close();
-  EXPECT_THROW(listZipBookEntries(zip), Error);
+  EXPECT_THROW(ReadZipBook(zip), Error);
   EXPECT_EQ(readZipPage(zip, QStringLiteral("000001.pdg")).status,
             ZipBookArchive::Status::OpenFailed);
 
@@ -164,7 +171,9 @@ TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
   ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
   garbage.write("PK\x03\x04 not really an archive");
   garbage.close();
-  EXPECT_THROW(listZipBookEntries(path("garbage.zip")), Error);
+  EXPECT_THROW(ReadZipBook(path("garbage.zip")), Error);
+  EXPECT_FALSE(ReadZipBook(path("missing.zip")));
+  EXPECT_EQ(ZipMissingText(QStringLiteral("/b/x.zip")), QStringLiteral("/b/x.zip 不存在!"));
 }
 
 TEST_F(ZipBookTest, WriterPacksPagesThatListAgainAndStopsCleanly) {
@@ -189,8 +198,9 @@ TEST_F(ZipBookTest, WriterPacksPagesThatListAgainAndStopsCleanly) {
     EXPECT_EQ(w.ratioText().size(), 7);  // "%6.3f%": six wide, then the sign
     ASSERT_TRUE(w.finish());
   }
-  const ZipBookListing listing = listZipBookEntries(zip);
-  EXPECT_EQ(listing.pageNames, names);
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->pages, SortPageNames(names));
   EXPECT_EQ(readZipPage(zip, QStringLiteral("封面.pdg")).bytes, QByteArray(2000, 'b'));
   // The name is stored in code page 936, as readers of such books expect.
   ZipBookArchive archive;
@@ -206,7 +216,7 @@ TEST_F(ZipBookTest, WriterPacksPagesThatListAgainAndStopsCleanly) {
     ASSERT_TRUE(w.addFile(book.filePath(names[0]), names[0]));
     ASSERT_TRUE(w.finish());
   }
-  EXPECT_EQ(listZipBookEntries(zip).pageNames, QStringList{names[0]});
+  EXPECT_EQ(ReadZipBook(zip)->pages, QStringList{names[0]});
 
   ZipBookWriter empty(path("empty.zip"));
   EXPECT_EQ(empty.ratioText(), QStringLiteral(" 0.000%"));
