@@ -398,6 +398,7 @@ bool ZipBookWriter::addFile(const QString& filePath, const QString& entryName) {
     return false;
   }
   zip_set_file_compression(handle_->za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+  ++files_;
   input_ += static_cast<quint64>(size);
   // Local header (30 bytes + name) and the data as deflate stores it.
   compressed_ += 30 + static_cast<quint64>(name.size()) + static_cast<quint64>(packed);
@@ -418,6 +419,10 @@ void reportProgress(zip_t*, double value, void* state) {
 
 bool ZipBookWriter::finish(const std::function<void(double)>& progress) {
   if (!handle_) return false;
+  if (files_ == 0) {
+    handle_.reset();  // libzip would delete an existing file for an empty archive
+    return true;
+  }
   if (progress)
     zip_register_progress_callback_with_state(handle_->za, 0.01, reportProgress, nullptr,
                                               const_cast<std::function<void(double)>*>(&progress));

@@ -115,7 +115,10 @@ class ZipBookWriter {
   quint64 compressedBytes() const { return compressed_; }
   // "%6.3f%" of compressed / input; 0.000% when nothing has been read.
   QString ratioText() const;
-  // Writes the archive; `progress` (0..1) is called while writing.
+  // Files added so far.
+  int fileCount() const { return files_; }
+  // Writes the archive; `progress` (0..1) is called while writing. With no
+  // file added nothing is written, and a file already at the path stays.
   bool finish(const std::function<void(double)>& progress = {});
   QString errorText() const { return error_; }
 
@@ -123,6 +126,7 @@ class ZipBookWriter {
   struct Handle;
   std::unique_ptr<Handle> handle_;
   QString path_;
+  int files_ = 0;
   quint64 input_ = 0;
   quint64 compressed_ = 0;
   QString error_;
