@@ -1,0 +1,109 @@
+#include "app/page_image.h"
+
+#include <array>
+#include <cstring>
+
+namespace zelk {
+
+bool PageImageFits(qint64 width, qint64 height, qint64 maxBytes) {
+  if (width < 0 || height < 0) return false;
+  // Both factors are at most 65535 for a PDG page; check before multiplying
+  // anyway, since GIF and JPEG headers may claim more.
+  if (width != 0 && height > maxBytes / 4 / width) return false;
+  return width * height * 4 <= maxBytes;
+}
+
+QString PageTooLargeText(qint64 width, qint64 height) {
+  return QStringLiteral("页面太大, 无法显示: %1 X %2 像素 (最多 %3 MB)")
+      .arg(width)
+      .arg(height)
+      .arg(kMaxPageImageBytes / (1024 * 1024));
+}
+
+QRgb PixelFromColourValue(qint32 bbggrr) {
+  const quint32 v = static_cast<quint32>(bbggrr);
+  return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+QImage ExpandBiLevelRows(const uint8_t* bits, qsizetype stride, int width, int height) {
+  if (width <= 0 || height <= 0 || bits == nullptr) return QImage();
+  QImage image(width, height, QImage::Format_ARGB32);
+  if (image.isNull()) return QImage();
+  // Eight pixels per source byte, looked up whole.
+  static const auto kSpread = [] {
+    std::array<std::array<QRgb, 8>, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+      for (int bit = 0; bit < 8; ++bit) {
+        table[byte][bit] = (byte & (0x80 >> bit)) ? kPageWhite : kPageBlack;
+      }
+    }
+    return table;
+  }();
+  const int wholeBytes = width / 8;
+  const int tail = width % 8;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = bits + y * stride;
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int i = 0; i < wholeBytes; ++i, out += 8) {
+      std::memcpy(out, kSpread[row[i]].data(), 8 * sizeof(QRgb));
+    }
+    if (tail != 0) std::memcpy(out, kSpread[row[wholeBytes]].data(), tail * sizeof(QRgb));
+  }
+  return image;
+}
+
+void ApplyPageColours(QImage& image, QRgb ink, QRgb paper) {
+  ink |= 0xFF000000u;
+  paper |= 0xFF000000u;
+  const bool mapPaper = paper != kPageWhite;
+  const bool mapInk = ink != kPageBlack;
+  if (image.isNull() || (!mapPaper && !mapInk)) return;
+  if (image.format() != QImage::Format_ARGB32) image.convertTo(QImage::Format_ARGB32);
+  const int width = image.width();
+  for (int y = 0; y < image.height(); ++y) {
+    auto* px = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      if (px[x] == kPageWhite) {
+        if (mapPaper) px[x] = paper;
+      } else if (px[x] == kPageBlack) {
+        if (mapInk) px[x] = ink;
+      }
+    }
+  }
+}
+
+QImage RotatePageImage(const QImage& image, bool clockwise) {
+  if (image.isNull()) return image;
+  const int w = image.width();
+  const int h = image.height();
+  const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+  QImage out(h, w, QImage::Format_ARGB32);
+  if (out.isNull()) return image;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      if (clockwise) {
+        reinterpret_cast<QRgb*>(out.scanLine(x))[h - 1 - y] = row[x];
+      } else {
+        reinterpret_cast<QRgb*>(out.scanLine(w - 1 - x))[y] = row[x];
+      }
+    }
+  }
+  return out;
+}
+
+QImage MirrorPageImage(const QImage& image, bool horizontal) {
+  if (image.isNull()) return image;
+  return image.mirrored(horizontal, !horizontal);
+}
+
+QImage ScalePageImage(const QImage& image, const QSize& size, bool smooth) {
+  if (image.isNull() || size.isEmpty()) return QImage();
+  if (image.size() == size) return image;
+  // Qt's smooth scaling averages the covered source area when shrinking and
+  // interpolates linearly when enlarging.
+  return image.scaled(size, Qt::IgnoreAspectRatio,
+                      smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+}
+
+}  // namespace zelk
