@@ -1,16 +1,296 @@
 #include "app/page_view.h"
 
-namespace zelk {
+#include <QEnterEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
 
-PageView::PageView(QWidget* parent) : QScrollArea(parent) {
+#include "app/page_image.h"
+
+namespace zelk {
+namespace {
+
+int Trunc(double v) {
+  return static_cast<int>(std::trunc(v));
+}
+
+const QColor kBox(204, 200, 184);
+const QColor kShadow(120, 118, 108);
+
+// One shadow strip of the sheet, drawn rather than loaded: a soft edge that
+// fades from the shadow colour into the scroll box's colour. The right strip
+// starts below a corner of 13 rows, the bottom strip after one of 14 columns.
+class ShadowStrip : public QWidget {
+ public:
+  ShadowStrip(Qt::Orientation side, QWidget* parent) : QWidget(parent), side_(side) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), kBox);
+    const bool right = side_ == Qt::Vertical;
+    const int lead = right ? 13 : 14;
+    QRect shade = right ? rect().adjusted(0, lead, 0, 0) : rect().adjusted(lead, 0, 0, 0);
+    QLinearGradient g(shade.topLeft(), right ? shade.topRight() : shade.bottomLeft());
+    g.setColorAt(0, kShadow);
+    g.setColorAt(1, kBox);
+    p.fillRect(shade, g);
+  }
+
+ private:
+  Qt::Orientation side_;
+};
+
+}  // namespace
+
+SheetSize ComputeSheetSize(ZoomMode mode, const QSize& image, const QSize& box, int clientWidth,
+                           int blue, int bar) {
+  const double w = image.width();
+  const double h = image.height();
+  SheetSize out;
+  switch (mode) {
+    case ZoomMode::FullSize:
+      out.scale = 1;
+      out.sheet = image;
+      break;
+    case ZoomMode::FitWidth:
+      out.scale = static_cast<float>(clientWidth / w);
+      out.sheet = QSize(box.width() - 25, Trunc(h * out.scale));
+      break;
+    case ZoomMode::FitHeight:
+      out.scale = static_cast<float>((box.height() - 5) / h);
+      out.sheet = QSize(Trunc(w * out.scale), box.height() - 5);
+      break;
+    case ZoomMode::Zoom:
+      out.scale = static_cast<float>(static_cast<double>(blue) / bar);
+      out.sheet = QSize(Trunc(w * out.scale), Trunc(h * out.scale));
+      break;
+  }
+  out.zoomBarBlueWidth = Trunc(bar * static_cast<double>(out.scale));
+  out.zoomText = QString::number(Trunc(out.scale * 100.0 / 0.8)) + QLatin1Char('%');
+  return out;
+}
+
+QPoint ComputeSheetPlace(ZoomMode mode, const QSize& image, const QSize& box, const QSize& sheet,
+                         int blue, int bar) {
+  switch (mode) {
+    case ZoomMode::FullSize:
+      return {0, 0};
+    case ZoomMode::FitWidth:
+      return {0, sheet.height() <= box.height() ? (box.height() - sheet.height()) / 2 : 0};
+    case ZoomMode::FitHeight:
+      return {sheet.width() <= box.width() ? (box.width() - sheet.width()) / 2 : 0, 0};
+    case ZoomMode::Zoom: {
+      const double s = static_cast<float>(static_cast<double>(blue) / bar);
+      const double h = image.height() * s;
+      const double w = image.width() * s;
+      return {box.width() >= w ? Trunc((box.width() - w) * 0.5) : 0,
+              box.height() >= h ? Trunc((box.height() - h) * 0.5) : 0};
+    }
+  }
+  return {0, 0};
+}
+
+PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("imPDGImage"));
+  setCursor(Qt::PointingHandCursor);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::ClickFocus);
+}
+
+void PageImageView::setImage(const QImage& image) {
+  image_ = image;
+  update();
+}
+
+void PageImageView::setSmoothing(bool smooth) {
+  if (smooth_ == smooth) return;
+  smooth_ = smooth;
+  update();
+}
+
+const QImage& PageImageView::scaledImage() {
+  if (image_.isNull() || size().isEmpty()) {
+    scaled_ = QImage();
+    scaledKey_ = 0;
+    return scaled_;
+  }
+  if (scaledKey_ != image_.cacheKey() || scaled_.size() != size() || scaledSmooth_ != smooth_) {
+    scaled_ = ScalePageImage(image_, size(), smooth_);
+    scaledKey_ = image_.cacheKey();
+    scaledSmooth_ = smooth_;
+    ++scaledCopies_;
+  }
+  return scaled_;
+}
+
+void PageImageView::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const QImage& scaled = scaledImage();
+  if (scaled.isNull()) {
+    p.fillRect(event->rect(), Qt::white);
+    return;
+  }
+  const QRect r = event->rect();
+  p.drawImage(r.topLeft(), scaled, r);
+}
+
+void PageImageView::mousePressEvent(QMouseEvent* event) {
+  emit mousePressed(event->position().toPoint());
+}
+void PageImageView::mouseMoveEvent(QMouseEvent* event) {
+  emit mouseMoved(event->position().toPoint());
+}
+void PageImageView::mouseReleaseEvent(QMouseEvent* event) {
+  emit mouseReleased(event->position().toPoint());
+}
+void PageImageView::enterEvent(QEnterEvent*) {
+  emit mouseEntered();
+}
+void PageImageView::leaveEvent(QEvent*) {
+  emit mouseLeft();
+}
+
+PageSheet::PageSheet(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("plBase"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  Panel1 = new ShadowStrip(Qt::Horizontal, this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel2 = new ShadowStrip(Qt::Vertical, this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  plFrame = new QFrame(this);
+  plFrame->setObjectName(QStringLiteral("plFrame"));
+  plFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  plFrame->setLineWidth(1);
+  plFrame->setAutoFillBackground(true);
+  plFrame->setPalette(pal);
+  imPDGImage = new PageImageView(plFrame);
+}
+
+void PageSheet::resizeEvent(QResizeEvent*) {
+  const int w = width();
+  const int h = height();
+  Panel1->setGeometry(0, h - kShadowWidth, w, kShadowWidth);
+  Panel2->setGeometry(w - kShadowWidth, 0, kShadowWidth, h - kShadowWidth);
+  plFrame->setGeometry(0, 0, w - kShadowWidth, h - kShadowWidth);
+  imPDGImage->setGeometry(plFrame->contentsRect());
+}
+
+PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
   setObjectName(QStringLiteral("scBookPanel"));
   setFrameShape(QFrame::NoFrame);
-  setStyleSheet(QStringLiteral("QScrollArea#scBookPanel { background: rgb(204, 200, 184); }"));
-  setBackgroundRole(QPalette::Window);
   QPalette p = palette();
-  p.setColor(QPalette::Window, QColor(204, 200, 184));
+  p.setColor(QPalette::Window, kBox);
+  p.setColor(QPalette::Base, kBox);
   setPalette(p);
+  viewport()->setPalette(p);
+  viewport()->setAutoFillBackground(true);
   setAutoFillBackground(true);
+  plBase = new PageSheet(viewport());
+  plBase->hide();
+  imPDGImage = plBase->imPDGImage;
+  connect(imPDGImage, &PageImageView::mousePressed, this, &PageView::imageMousePressed);
+  connect(imPDGImage, &PageImageView::mouseMoved, this, &PageView::imageMouseMoved);
+  connect(imPDGImage, &PageImageView::mouseReleased, this, [this] { anchor_ = QPoint(); });
+  connect(imPDGImage, &PageImageView::mouseEntered, this, &PageView::imageMouseEntered);
+  connect(imPDGImage, &PageImageView::mouseLeft, this, &PageView::imageMouseLeft);
+}
+
+void PageView::setPageImage(const QImage& image) {
+  imPDGImage->setImage(image);
+}
+
+void PageView::setZoomBarWidths(int blue, int bar) {
+  blue_ = blue;
+  bar_ = bar;
+}
+
+void PageView::SizePageSheet() {
+  if (!hasPage()) return;
+  const SheetSize s =
+      ComputeSheetSize(mode_, pageImage().size(), size(), viewport()->width(), blue_, bar_);
+  setScrollRange(s.sheet);
+  blue_ = s.zoomBarBlueWidth;
+  zoomText_ = s.zoomText;
+  scale_ = s.scale;
+  if (plBase->size() != s.sheet) plBase->resize(s.sheet);
+}
+
+void PageView::PlacePageSheet() {
+  horizontalScrollBar()->setValue(0);
+  verticalScrollBar()->setValue(0);
+  sheetPos_ = ComputeSheetPlace(mode_, pageImage().size(), size(), plBase->size(), blue_, bar_);
+  positionSheet();
+}
+
+void PageView::layOutSheet() {
+  if (!hasPage()) return;
+  plBase->hide();
+  SizePageSheet();
+  PlacePageSheet();
+  plBase->show();
+}
+
+void PageView::showPage() {
+  SizePageSheet();
+  PlacePageSheet();
+  if (plBase->isHidden()) plBase->show();
+}
+
+void PageView::rotatePage(bool clockwise) {
+  plBase->resize(plBase->height(), plBase->width());
+  setScrollRange(range_.transposed());
+  setPageImage(RotatePageImage(pageImage(), clockwise));
+  setSmoothing(false);
+}
+
+void PageView::mirrorPage(bool horizontal) {
+  setPageImage(MirrorPageImage(pageImage(), horizontal));
+  setSmoothing(false);
+}
+
+void PageView::setScrollRange(const QSize& range) {
+  range_ = range;
+  updateScrollBars();
+}
+
+void PageView::updateScrollBars() {
+  const QSize client = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, range_.width() - client.width()));
+  horizontalScrollBar()->setPageStep(client.width());
+  verticalScrollBar()->setRange(0, std::max(0, range_.height() - client.height()));
+  verticalScrollBar()->setPageStep(client.height());
+}
+
+void PageView::positionSheet() {
+  plBase->move(sheetPos_ - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
+}
+
+void PageView::scrollContentsBy(int, int) {
+  positionSheet();
+}
+
+bool PageView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    updateScrollBars();
+    positionSheet();
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
+void PageView::imageMousePressed(QPoint pos) {
+  anchor_ = pos;
+}
+
+void PageView::imageMouseMoved(QPoint pos) {
+  if (anchor_.isNull()) return;
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (pos.x() - anchor_.x()));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() - (pos.y() - anchor_.y()));
 }
 
 }  // namespace zelk

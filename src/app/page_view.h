@@ -1,16 +1,172 @@
 #pragma once
 
-#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <QFrame>
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
 
 namespace zelk {
 
-// The right-hand pane: a scroll box (`scBookPanel`) holding the page sheet
-// with its shadow strips and the page image. The main window creates one and
-// hands it the page image the loader made.
-class PageView : public QScrollArea {
+// The four ways of fitting the page; the values are the commands' tags.
+enum class ZoomMode { FullSize = 0, FitWidth = 1, FitHeight = 2, Zoom = 3 };
+
+// The design's zoom bar: 185 pixels in all, the blue part 80 at start.
+inline constexpr int kZoomBarWidth = 185;
+inline constexpr int kZoomBarInitialBlueWidth = 80;
+// The sheet's shadow strips.
+inline constexpr int kShadowWidth = 9;
+
+// What SizePageSheet works out. Scales are single precision and sizes are
+// truncated toward zero, so the figures come out as the design's.
+struct SheetSize {
+  float scale = 1;
+  QSize sheet;
+  int zoomBarBlueWidth = 0;  // the blue part of the zoom bar shows the scale
+  QString zoomText;          // the scale relative to 0.8, "93%"
+};
+
+// `box` is the scroll box's outer size, `clientWidth` its width inside the
+// frame and a vertical scroll bar; `blue` and `bar` the zoom bar's widths.
+SheetSize ComputeSheetSize(ZoomMode mode, const QSize& image, const QSize& box, int clientWidth,
+                           int blue, int bar);
+// The sheet's top-left corner inside the scroll box for a laid-out sheet.
+QPoint ComputeSheetPlace(ZoomMode mode, const QSize& image, const QSize& box, const QSize& sheet,
+                         int blue, int bar);
+
+// The page image control `imPDGImage`: draws the page image stretched to its
+// own size. The stretched copy is kept and reused until the size, the page or
+// the smoothing changes, so painting never resamples the page.
+class PageImageView : public QWidget {
   Q_OBJECT
  public:
+  explicit PageImageView(QWidget* parent = nullptr);
+
+  void setImage(const QImage& image);
+  const QImage& image() const { return image_; }
+  void setSmoothing(bool smooth);
+  bool smoothing() const { return smooth_; }
+  // How many stretched copies were made so far.
+  int scaledCopies() const { return scaledCopies_; }
+  // The stretched copy for the present size (made if needed).
+  const QImage& scaledImage();
+
+ signals:
+  void mousePressed(QPoint pos);
+  void mouseMoved(QPoint pos);
+  void mouseReleased(QPoint pos);
+  void mouseEntered();
+  void mouseLeft();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  QImage image_;
+  bool smooth_ = true;
+  QImage scaled_;
+  qint64 scaledKey_ = 0;
+  bool scaledSmooth_ = true;
+  int scaledCopies_ = 0;
+};
+
+// The page sheet `plBase`: a white panel whose right and bottom edges carry
+// the shadow strips `Panel2` and `Panel1`; the framed rest `plFrame` holds the
+// page image control.
+class PageSheet : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PageSheet(QWidget* parent = nullptr);
+  QWidget* Panel1 = nullptr;
+  QWidget* Panel2 = nullptr;
+  QFrame* plFrame = nullptr;
+  PageImageView* imPDGImage = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+};
+
+// The right-hand pane: the scroll box `scBookPanel` holding the page sheet.
+// It owns the page image; the window gives it each loaded page and asks it to
+// lay the sheet out.
+class PageView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  static constexpr QRgb kBoxColour = 0xFFCCC8B8u;  // RGB(204, 200, 184)
+
   explicit PageView(QWidget* parent = nullptr);
+
+  // The page image (Format_ARGB32, opaque). A null image is an empty page.
+  const QImage& pageImage() const { return imPDGImage->image(); }
+  void setPageImage(const QImage& image);
+  bool hasPage() const { return !pageImage().isNull(); }
+
+  ZoomMode zoomMode() const { return mode_; }
+  void setZoomMode(ZoomMode mode) { mode_ = mode; }
+  // The zoom bar as the window shows it; SizePageSheet updates the blue part.
+  void setZoomBarWidths(int blue, int bar);
+  int zoomBarBlueWidth() const { return blue_; }
+  int zoomBarWidth() const { return bar_; }
+  QString zoomText() const { return zoomText_; }
+  float scale() const { return scale_; }
+
+  // Works out the scale and the sheet size for the zoom mode and sets the
+  // scroll ranges and the sheet's size. Nothing for an empty page.
+  void SizePageSheet();
+  // Scrolls to the top left and puts the sheet in place.
+  void PlacePageSheet();
+  // Hides the sheet, lays it out again and shows it (when a page is there).
+  void layOutSheet();
+  // The sheet and the ranges after a load; shows the sheet the first time.
+  void showPage();
+
+  bool smoothing() const { return imPDGImage->smoothing(); }
+  void setSmoothing(bool smooth) { imPDGImage->setSmoothing(smooth); }
+
+  // A quarter turn of the page image: the sheet and the ranges swap, smoothing
+  // goes off. The sheet is not laid out again.
+  void rotatePage(bool clockwise);
+  // Mirrors the page image left to right or top to bottom; smoothing goes off.
+  void mirrorPage(bool horizontal);
+
+  // The scroll ranges (the sheet's size when laid out).
+  QSize scrollRange() const { return range_; }
+  QPoint dragAnchor() const { return anchor_; }
+
+  PageSheet* plBase = nullptr;
+  PageImageView* imPDGImage = nullptr;
+
+ signals:
+  // The page image control's pointer, for the window (Part of navigation).
+  void imageMouseEntered();
+  void imageMouseLeft();
+
+ private:
+  void setScrollRange(const QSize& range);
+  void updateScrollBars();
+  void positionSheet();
+  void imageMousePressed(QPoint pos);
+  void imageMouseMoved(QPoint pos);
+
+ protected:
+  void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  QPoint sheetPos_;
+  ZoomMode mode_ = ZoomMode::FitWidth;
+  int blue_ = kZoomBarInitialBlueWidth;
+  int bar_ = kZoomBarWidth;
+  float scale_ = 1;
+  QString zoomText_;
+  QSize range_;
+  QPoint anchor_;
 };
 
 }  // namespace zelk

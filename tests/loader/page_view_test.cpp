@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+
+#include "app/page_image.h"
+#include "app/page_view.h"
+
+namespace zelk {
+namespace {
+
+QImage Page(int w, int h) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  image.fill(kPageWhite);
+  return image;
+}
+
+TEST(SheetSize, FitWidthOfTheDesignExample) {
+  const SheetSize s =
+      ComputeSheetSize(ZoomMode::FitWidth, QSize(1000, 1500), QSize(770, 500), 750, 80, 185);
+  EXPECT_FLOAT_EQ(s.scale, 0.75f);
+  EXPECT_EQ(s.sheet, QSize(745, 1125));
+  EXPECT_EQ(s.zoomText, QStringLiteral("93%"));
+  EXPECT_EQ(s.zoomBarBlueWidth, 138);  // 185 x 0.75, truncated
+}
+
+TEST(SheetSize, EveryModeByTheTable) {
+  const struct {
+    ZoomMode mode;
+    QSize sheet;
+    QString text;
+    int blue;
+  } cases[] = {
+      {ZoomMode::FullSize, QSize(1000, 1500), "125%", 185},  // the blue part fills the bar
+      {ZoomMode::FitHeight, QSize(396, 595), "49%", 73},     // (600 - 5) / 1500
+      {ZoomMode::Zoom, QSize(432, 648), "54%", 80},          // 80 / 185
+  };
+  for (const auto& c : cases) {
+    const SheetSize s = ComputeSheetSize(c.mode, QSize(1000, 1500), QSize(770, 600), 750, 80, 185);
+    EXPECT_EQ(s.sheet, c.sheet) << static_cast<int>(c.mode);
+    EXPECT_EQ(s.zoomText, c.text) << static_cast<int>(c.mode);
+    EXPECT_EQ(s.zoomBarBlueWidth, c.blue) << static_cast<int>(c.mode);
+  }
+  // 0.8 reads 100% and 0.4 reads 50%, single precision or not.
+  EXPECT_EQ(ComputeSheetSize(ZoomMode::Zoom, QSize(10, 10), QSize(9, 9), 9, 148, 185).zoomText,
+            QStringLiteral("100%"));
+  EXPECT_EQ(ComputeSheetSize(ZoomMode::Zoom, QSize(10, 10), QSize(9, 9), 9, 74, 185).zoomText,
+            QStringLiteral("50%"));
+}
+
+TEST(SheetPlace, CentresWhereTheSheetIsSmallerThanTheBox) {
+  const QSize page(1000, 1500);
+  // Fit width: a short sheet is centred vertically, a tall one starts at the top.
+  EXPECT_EQ(ComputeSheetPlace(ZoomMode::FitWidth, page, QSize(770, 1200), QSize(745, 1125), 0, 1),
+            QPoint(0, 37));
+  EXPECT_EQ(ComputeSheetPlace(ZoomMode::FitWidth, page, QSize(770, 500), QSize(745, 1125), 0, 1),
+            QPoint(0, 0));
+  EXPECT_EQ(ComputeSheetPlace(ZoomMode::FitHeight, page, QSize(771, 600), QSize(396, 595), 0, 1),
+            QPoint(187, 0));
+  EXPECT_EQ(ComputeSheetPlace(ZoomMode::FullSize, page, QSize(2000, 2000), page, 0, 1),
+            QPoint(0, 0));
+  // Zoom 0.2: 200 x 300 in a box of 301 x 301.
+  EXPECT_EQ(ComputeSheetPlace(ZoomMode::Zoom, page, QSize(301, 301), QSize(200, 300), 37, 185),
+            QPoint(50, 0));
+}
+
+class PageViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view.setStyleSheet(QStringLiteral("QScrollBar:vertical { width: 20px; }"));
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view.resize(770, 500);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  }
+  PageView view;
+};
+
+TEST_F(PageViewTest, FitWidthLaysTheSheetOutAndShowsIt) {
+  ASSERT_EQ(view.viewport()->width(), 750);
+  EXPECT_TRUE(view.plBase->isHidden());
+  view.setPageImage(Page(1000, 1500));
+  view.showPage();
+  EXPECT_TRUE(view.plBase->isVisible());
+  EXPECT_EQ(view.plBase->size(), QSize(745, 1125));
+  EXPECT_EQ(view.scrollRange(), QSize(745, 1125));
+  EXPECT_EQ(view.verticalScrollBar()->maximum(), 1125 - view.viewport()->height());
+  EXPECT_EQ(view.zoomText(), QStringLiteral("93%"));
+  // The image fills the frame inside the shadow strips and the border.
+  EXPECT_EQ(view.imPDGImage->size(), QSize(745 - 9 - 2, 1125 - 9 - 2));
+  EXPECT_EQ(view.plBase->Panel2->geometry(), QRect(736, 0, 9, 1116));
+  EXPECT_EQ(view.plBase->Panel1->geometry(), QRect(0, 1116, 745, 9));
+}
+
+TEST_F(PageViewTest, ScaledCopyIsReusedUntilSizePageOrSmoothingChanges) {
+  view.setPageImage(Page(1000, 1500));
+  view.showPage();
+  PageImageView* image = view.imPDGImage;
+  image->scaledImage();
+  const int made = image->scaledCopies();
+  image->repaint();
+  image->repaint();
+  EXPECT_EQ(image->scaledCopies(), made);
+  view.setSmoothing(false);
+  image->scaledImage();
+  EXPECT_EQ(image->scaledCopies(), made + 1);
+  view.setZoomMode(ZoomMode::Zoom);
+  view.layOutSheet();
+  image->scaledImage();
+  EXPECT_EQ(image->scaledCopies(), made + 2);
+  view.setPageImage(Page(1000, 1500));
+  image->scaledImage();
+  EXPECT_EQ(image->scaledCopies(), made + 3);
+}
+
+TEST_F(PageViewTest, RotationSwapsTheSheetAndSwitchesSmoothingOff) {
+  QImage page = Page(1000, 1500);
+  page.setPixel(999, 0, kPageBlack);
+  view.setPageImage(page);
+  view.showPage();
+  ASSERT_TRUE(view.smoothing());
+  view.rotatePage(true);
+  EXPECT_EQ(view.plBase->size(), QSize(1125, 745));
+  EXPECT_EQ(view.scrollRange(), QSize(1125, 745));
+  EXPECT_EQ(view.pageImage().size(), QSize(1500, 1000));
+  EXPECT_EQ(view.pageImage().pixel(1499, 999), kPageBlack);
+  EXPECT_FALSE(view.smoothing());
+  view.rotatePage(true);
+  view.rotatePage(false);
+  view.rotatePage(false);
+  EXPECT_EQ(view.pageImage(), page);
+  view.mirrorPage(true);
+  EXPECT_EQ(view.pageImage().pixel(0, 0), kPageBlack);
+}
+
+TEST_F(PageViewTest, DraggingMovesTheScrollPositionsAndBackRestoresThem) {
+  view.setZoomMode(ZoomMode::FullSize);
+  view.setPageImage(Page(2000, 3000));
+  view.showPage();
+  view.horizontalScrollBar()->setValue(300);
+  view.verticalScrollBar()->setValue(400);
+  QWidget* image = view.imPDGImage;
+  QTest::mousePress(image, Qt::LeftButton, {}, QPoint(500, 600));
+  QMouseEvent move(QEvent::MouseMove, QPointF(450, 570), image->mapToGlobal(QPointF(450, 570)),
+                   Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(image, &move);
+  EXPECT_EQ(view.horizontalScrollBar()->value(), 350);
+  EXPECT_EQ(view.verticalScrollBar()->value(), 430);
+  // The image moved with the sheet: the grabbed point is back under (500, 600).
+  QMouseEvent back(QEvent::MouseMove, QPointF(500, 600), image->mapToGlobal(QPointF(500, 600)),
+                   Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(image, &back);
+  EXPECT_EQ(view.horizontalScrollBar()->value(), 350);
+  QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(500, 600));
+  EXPECT_EQ(view.dragAnchor(), QPoint());
+
+  // A press at (0, 0) starts no drag.
+  // (QTest would read a null point as the widget's centre.)
+  QMouseEvent origin(QEvent::MouseButtonPress, QPointF(0, 0), image->mapToGlobal(QPointF(0, 0)),
+                     Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(image, &origin);
+  EXPECT_EQ(view.dragAnchor(), QPoint());
+  QMouseEvent far(QEvent::MouseMove, QPointF(100, 100), image->mapToGlobal(QPointF(100, 100)),
+                  Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(image, &far);
+  EXPECT_EQ(view.horizontalScrollBar()->value(), 350);
+}
+
+}  // namespace
+}  // namespace zelk
