@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <array>
 
@@ -64,6 +67,35 @@ std::optional<BookFolderListing> ReadBookFolder(const QString& folder) {
   const QString location = StripTrailingDelimiter(folder);
   if (!QFileInfo(location).isDir()) return std::nullopt;
   return BookFolderListing{location, ReadBookFolderInfo(location), ListPageNames(location)};
+}
+
+QByteArray FormatBookListing(const BookFolderListing& listing, bool zip, bool json) {
+  const TBookInfo& info = listing.info;
+  const QString kind = zip ? QStringLiteral("zip") : QStringLiteral("folder");
+  if (json) {
+    const QJsonObject object{
+        {QStringLiteral("location"), listing.location},
+        {QStringLiteral("kind"), kind},
+        {QStringLiteral("title"), info.title},
+        {QStringLiteral("author"), info.author},
+        {QStringLiteral("ssNumber"), info.ssNumber},
+        {QStringLiteral("pageCount"), info.pageCount},
+        {QStringLiteral("downloadLocation"), info.downloadLocation},
+        {QStringLiteral("pages"), QJsonArray::fromStringList(listing.pages)},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+  }
+  QString text;
+  text += QStringLiteral("Location: ") + listing.location + u'\n';
+  text += QStringLiteral("Kind: ") + kind + u'\n';
+  text += QStringLiteral("Title: ") + info.title + u'\n';
+  text += QStringLiteral("Author: ") + info.author + u'\n';
+  text += QStringLiteral("SS number: ") + info.ssNumber + u'\n';
+  text += QStringLiteral("Page count: ") + QString::number(info.pageCount) + u'\n';
+  text += QStringLiteral("Download location: ") + info.downloadLocation + u'\n';
+  text += QStringLiteral("Pages: ") + QString::number(listing.pages.size()) + u'\n';
+  for (const QString& page : listing.pages) text += page + u'\n';
+  return text.toUtf8();
 }
 
 QString FolderMissingText(const QString& folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -34,6 +35,12 @@ struct BookFolderListing {
 // Reads a book folder: its information and its pages. `folder` may end with
 // a delimiter. Nothing when no such folder exists.
 std::optional<BookFolderListing> ReadBookFolder(const QString& folder);
+
+// A listing as `zelk-pdg list` prints it: the book information, then the pages
+// in list order, one a line; or with `json` one object with the keys location,
+// kind ("folder" or "zip"), title, author, ssNumber, pageCount,
+// downloadLocation and pages. UTF-8, ending with a line break.
+QByteArray FormatBookListing(const BookFolderListing& listing, bool zip, bool json);
 
 // The message for a folder that cannot be listed.
 QString FolderMissingText(const QString& folder);

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include "books/book_folder.h"
@@ -63,6 +66,35 @@ TEST(BookFolder, TrailingDelimiterNamesTheSameBook) {
   EXPECT_EQ(StripTrailingDelimiter(QStringLiteral("/a/b")), QStringLiteral("/a/b"));
   // Only one delimiter goes.
   EXPECT_EQ(StripTrailingDelimiter(QStringLiteral("/a/b//")), QStringLiteral("/a/b/"));
+}
+
+TEST(BookListingOutput, JsonCarriesTheInformationAndThePagesInOrder) {
+  BookFolderListing listing{QStringLiteral("/books/红楼梦"),
+                            UnknownBookInfo("/books/红楼梦"),
+                            {"cov001.pdg", "000001.pdg"}};
+  listing.info.title = QStringLiteral("红楼梦");
+  listing.info.pageCount = 120;
+  const QByteArray json = FormatBookListing(listing, false, true);
+  ASSERT_TRUE(json.endsWith('\n'));
+  const QJsonObject o = QJsonDocument::fromJson(json).object();
+  EXPECT_EQ(o.value("location").toString(), QStringLiteral("/books/红楼梦"));
+  EXPECT_EQ(o.value("kind").toString(), QStringLiteral("folder"));
+  EXPECT_EQ(o.value("title").toString(), QStringLiteral("红楼梦"));
+  EXPECT_EQ(o.value("author").toString(), QStringLiteral("Unknown"));
+  EXPECT_EQ(o.value("ssNumber").toString(), QStringLiteral("Unknown"));
+  EXPECT_TRUE(o.value("pageCount").isDouble());
+  EXPECT_EQ(o.value("pageCount").toInt(), 120);
+  EXPECT_EQ(o.value("downloadLocation").toString(), QStringLiteral("Unknown"));
+  EXPECT_EQ(o.value("pages").toArray(), QJsonArray({"cov001.pdg", "000001.pdg"}));
+  EXPECT_EQ(QJsonDocument::fromJson(FormatBookListing(listing, true, true))
+                .object()
+                .value("kind")
+                .toString(),
+            QStringLiteral("zip"));
+
+  const QString text = QString::fromUtf8(FormatBookListing(listing, false, false));
+  EXPECT_TRUE(text.contains(QStringLiteral("Title: 红楼梦\n")));
+  EXPECT_TRUE(text.endsWith(QStringLiteral("cov001.pdg\n000001.pdg\n")));
 }
 
 TEST(TypeScan, ReadsByteFifteenOrNothing) {
