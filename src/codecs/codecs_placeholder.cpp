@@ -1,1 +1,0 @@
-// replaced by the fax decoder and page record sources

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace zelk {
+
+// The built-in decoder for PDG page records: checks the record and has
+// G3Fax2D decode its data area into top-down 1-bit rows (most significant
+// bit first, 1 white), each row padded to whole 32-bit words.
+//
+// Besides the format's own checks, a record shorter than the 32 header bytes
+// read here is refused, the header-plus-data sum is taken without 32-bit
+// overflow, and a row block that cannot be allocated is a refusal. Data that
+// begins with FF D8 passes the signature test and is decoded from whatever
+// its bytes say; every read stays inside the record.
+class PdgDecode {
+ public:
+  PdgDecode() = default;
+  PdgDecode(const PdgDecode&) = delete;
+  PdgDecode& operator=(const PdgDecode&) = delete;
+
+  // 0 when the page was decoded, −1 when it was refused or decoding failed.
+  // After −1 from a refusal the object is empty (0 × 0, no rows); after −1
+  // from the fax decoder's allocation, width and height stay set and the rows
+  // are black.
+  int Decode(const uint8_t* data, uint32_t size);
+
+  int32_t GetWidth() const { return width_; }
+  int32_t GetHeight() const { return height_; }
+  int32_t GetStride() const { return StrideFor(width_); }
+  const uint8_t* GetBits() const { return bits_.get(); }
+  int32_t GetBitsSize() const { return bitsSize_; }
+
+  // Bytes per row: the width rounded up to whole 32-bit words.
+  static int32_t StrideFor(int32_t width) { return (width / 32 + (width % 32 != 0 ? 1 : 0)) * 4; }
+
+ private:
+  void Clear();
+
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  std::unique_ptr<uint8_t[]> bits_;
+  int32_t bitsSize_ = 0;
+};
+
+}  // namespace zelk
