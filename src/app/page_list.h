@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zelk {
+
+// The page list `lsFileList` keeps the book it shows on itself: the book's
+// location (folder, or ZIP file) as its hint and the book kind as its tag.
+enum class BookKind { Folder = 0, Zip = 1 };
+
+QString ListBookLocation(const QTreeWidget* list);
+BookKind ListBookKind(const QTreeWidget* list);
+void SetListBook(QTreeWidget* list, const QString& location, BookKind kind);
+
+// State images of the rows.
+enum RowState { kRowListed = 0, kRowShown = 1, kRowCross = 2, kRowShownWithFigures = 3 };
+QIcon RowStateImage(int state);
+int RowStateOf(const QTreeWidgetItem* row);
+void SetRowState(QTreeWidgetItem* row, int state);
+
+// Replaces the rows by `pages`, in one batch, every row with state 0.
+void FillPageList(QTreeWidget* list, const QStringList& pages);
+
+// The first selected row from the top, or null.
+QTreeWidgetItem* SelectedRow(const QTreeWidget* list);
+// Book location + delimiter + caption.
+QString RowPath(const QTreeWidget* list, const QTreeWidgetItem* row, const QString& delimiter);
+
+// Clears the selection and selects the first row whose caption equals the
+// file name part of `path` (exact comparison), scrolled into view.
+void SelectPageRow(QTreeWidget* list, const QString& path);
+
+// Reads every row's type code (byte 15 of its file) and adds its text as a
+// further sub-item; the type column shows the first one. A row whose file
+// cannot be read, or is shorter than 16 bytes, gets nothing.
+void ScanFileTypes(QTreeWidget* list, const QString& delimiter);
+// The sub-items a row has collected.
+QStringList RowTypeTexts(const QTreeWidgetItem* row);
+
+// Image 19 of the window's image list: the clock before the time.
+QPixmap ClockPicture();
+
+}  // namespace zelk

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+
+#include "app/page_image.h"
+#include "app/page_info.h"
+
+namespace zelk {
+
+// A page path split at its last delimiter; `folder` keeps the delimiter.
+struct PagePathParts {
+  QString folder;
+  QString fileName;
+};
+PagePathParts SplitPagePath(const QString& path);
+
+enum class PageFormat { Gif, Jpeg, Pdg };
+
+// The format by the first 20 bytes, read as a zero-terminated text: "GIF89a"
+// from byte 0 makes a GIF, else "JFIF" from byte 6 a JPEG, else a PDG page.
+// So a GIF87a file and a JPEG without a JFIF segment take the PDG path.
+PageFormat DetectPageFormat(const QByteArray& data);
+
+struct PageLoadOptions {
+  // False when the user chose an outside decoder for PDG pages.
+  bool builtInDecoder = true;
+  QRgb ink = kPageBlack;
+  QRgb paper = kPageWhite;
+  qint64 maxImageBytes = kMaxPageImageBytes;
+};
+
+enum class PageLoadResult {
+  Skipped,         // the page is the one shown; nothing changed
+  EmptyFile,       // the record names the file; the image is unchanged
+  Shown,           // the image holds the new page
+  OutsideDecoder,  // a PDG page for the outside decoder; the image is unchanged
+};
+
+// Reads a whole page file. Throws zelk::Error with the file layer's message.
+QByteArray ReadPageFile(const QString& path);
+
+// Takes a page read into memory through the skip rule, format detection and
+// decoding. Updates `info` as the load goes: a GIF or JPEG the reader cannot
+// decode throws zelk::Error with the record already naming the new page and
+// `image` untouched. A page too large for the page image throws with the
+// record and the image as they were.
+PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool force,
+                            const PageLoadOptions& options, TPageInfo& info, QImage& image);
+
+// Draws the JPEG figures of a PDG page record over `image` and returns the
+// number of figure entries counted. A figure whose stream lies outside the
+// record, or that cannot be decoded, is counted and not drawn.
+int DrawPageFigures(const uint8_t* data, size_t size, QImage& image);
+
+}  // namespace zelk

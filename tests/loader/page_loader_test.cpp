@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/page_loader.h"
+#include "page_fixtures.h"
+#include "platform/errors.h"
+
+namespace zelk {
+namespace {
+
+using test::BiLevel;
+using test::PdgPage;
+
+constexpr QRgb kRed = 0xFFFF0000u;
+
+// A 16 x 8 page, black on its left half.
+QByteArray LeftHalfPage(uint8_t type = 0) {
+  PdgEncodeOptions options;
+  options.typeCode = type;
+  return PdgPage(BiLevel(16, 8, [](int x, int) { return x < 8; }), options);
+}
+
+struct Loaded {
+  TPageInfo info;
+  QImage image;
+  PageLoadResult load(const QString& path, const QByteArray& data, bool force = false,
+                      const PageLoadOptions& options = {}) {
+    return LoadPageData(path, data, force, options, info, image);
+  }
+};
+
+TEST(DetectPageFormat, LooksForGif89aFromByteZeroAndJfifFromByteSix) {
+  const struct {
+    QByteArray header;
+    PageFormat format;
+  } cases[] = {
+      {"GIF89a\x01\x00", PageFormat::Gif},
+      {"xxGIF89a", PageFormat::Gif},  // anywhere in the text from byte 0
+      {"GIF87a\x01\x00", PageFormat::Pdg},
+      {QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11), PageFormat::Jpeg},
+      {QByteArray("\xFF\xD8\xFF\xE1\x00\x10"
+                  "Exif\x00",
+                  11),
+       PageFormat::Pdg},
+      {"abJFIF", PageFormat::Pdg},  // before byte 6
+      {QByteArray("GIF\x00"
+                  "89a",
+                  7),
+       PageFormat::Pdg},                                 // the zero ends the text
+      {QByteArray(16, 'x') + "JFIF", PageFormat::Jpeg},  // bytes 16 to 19
+      {QByteArray(17, 'x') + "JFIF", PageFormat::Pdg},   // past the 20 bytes
+      {"HH", PageFormat::Pdg},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DetectPageFormat(c.header), c.format) << c.header.toHex().toStdString();
+  }
+}
+
+TEST(SplitPagePath, FolderKeepsItsDelimiter) {
+  const PagePathParts parts = SplitPagePath(QStringLiteral("/books/a/000001.pdg"));
+  EXPECT_EQ(parts.folder, QStringLiteral("/books/a/"));
+  EXPECT_EQ(parts.fileName, QStringLiteral("000001.pdg"));
+}
+
+TEST(LoadPageData, PdgPageBecomesBlackAndWhitePixelsAndTheRecordIsFilled) {
+  Loaded page;
+  ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(0x1A)), PageLoadResult::Shown);
+  EXPECT_EQ(page.info, (TPageInfo{"/b/", "000001.pdg", 16, 8, 1, 0, 0x1A, "PDG"}));
+  ASSERT_EQ(page.image.size(), QSize(16, 8));
+  EXPECT_EQ(page.image.format(), QImage::Format_ARGB32);
+  EXPECT_EQ(page.image.pixel(7, 3), kPageBlack);
+  EXPECT_EQ(page.image.pixel(8, 3), kPageWhite);
+}
+
+TEST(LoadPageData, SamePageIsSkippedUnlessForcedAndOtherFoldersLoad) {
+  Loaded page;
+  ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage()), PageLoadResult::Shown);
+  const qint64 shown = page.image.cacheKey();
+  // Different bytes under the same path: the skip rule does not look at them.
+  EXPECT_EQ(page.load("/b/000001.pdg", QByteArray("GIF89a")), PageLoadResult::Skipped);
+  EXPECT_EQ(page.image.cacheKey(), shown);
+  EXPECT_EQ(page.info.formatName, QStringLiteral("PDG"));
+
+  EXPECT_EQ(page.load("/b/000001.pdg", LeftHalfPage(7), true), PageLoadResult::Shown);
+  EXPECT_NE(page.image.cacheKey(), shown);
+  EXPECT_EQ(page.info.typeCode, 7);
+
+  EXPECT_EQ(page.load("/c/000001.pdg", LeftHalfPage(9)), PageLoadResult::Shown);
+  EXPECT_EQ(page.info.folder, QStringLiteral("/c/"));
+  EXPECT_EQ(page.info.typeCode, 9);
+  // The comparison is exact: another letter case is another page.
+  EXPECT_EQ(page.load("/C/000001.pdg", LeftHalfPage(10)), PageLoadResult::Shown);
+}
+
+TEST(LoadPageData, PageOddWidthShowsItsLastColumn) {
+  Loaded page;
+  const QByteArray record =
+      PdgPage(BiLevel(1001, 3, [](int x, int y) { return x == 1000 || (y == 1 && x == 0); }));
+  ASSERT_EQ(page.load("/b/wide.pdg", record), PageLoadResult::Shown);
+  ASSERT_EQ(page.image.width(), 1001);
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(page.image.pixel(1000, y), kPageBlack) << y;
+  EXPECT_EQ(page.image.pixel(999, 0), kPageWhite);
+  EXPECT_EQ(page.image.pixel(0, 1), kPageBlack);
+}
+
+TEST(LoadPageData, EmptyFileTakesTheNameAndChangesNothingElse) {
+  Loaded page;
+  ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(5)), PageLoadResult::Shown);
+  const qint64 shown = page.image.cacheKey();
+  EXPECT_EQ(page.load("/d/empty.pdg", QByteArray()), PageLoadResult::EmptyFile);
+  EXPECT_EQ(page.info, (TPageInfo{"/d/", "empty.pdg", 16, 8, 1, 0, 5, "PDG"}));
+  EXPECT_EQ(page.image.cacheKey(), shown);
+}
+
+TEST(LoadPageData, Gif87aAndJpegWithoutJfifTakeThePdgPathQuietly) {
+  const QImage picture = test::Solid(20, 10, qRgb(0, 128, 0));
+  for (const QByteArray& data :
+       {samples::WriteGif(picture, false), samples::WriteJpeg(picture, 90, false)}) {
+    Loaded page;
+    page.image = test::Solid(3, 3, kRed);
+    EXPECT_NO_THROW(EXPECT_EQ(page.load("/b/p.pdg", data), PageLoadResult::Shown));
+    EXPECT_EQ(page.info.formatName, QStringLiteral("PDG"));
+    EXPECT_EQ(page.info.bitsPerPixel, 1);
+    EXPECT_TRUE(page.image.isNull());
+    EXPECT_EQ(page.info.width, 0);
+    EXPECT_EQ(page.info.typeCode, static_cast<quint8>(data[15]));
+  }
+}
+
+TEST(LoadPageData, GifAndJpegPagesAreDecodedAndNeverRecoloured) {
+  PageLoadOptions red;
+  red.ink = kRed;
+  red.paper = 0xFF00FF00u;
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (int x = 0; x < 20; ++x) {
+    for (int y = 0; y < 30; ++y) picture.setPixel(x, y, qRgb(0, 0, 0));
+  }
+  {
+    Loaded page;
+    const QByteArray gif = samples::WriteGif(picture);
+    ASSERT_EQ(page.load("/b/g.pdg", gif, false, red), PageLoadResult::Shown);
+    EXPECT_EQ(page.info,
+              (TPageInfo{"/b/", "g.pdg", 40, 30, 8, 1, static_cast<quint8>(gif[15]), "GIF"}));
+    EXPECT_EQ(page.image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(page.image.pixel(5, 5), kPageBlack);
+    EXPECT_EQ(page.image.pixel(35, 5), kPageWhite);
+  }
+  {
+    Loaded page;
+    const QByteArray jpeg = samples::WriteJpeg(picture, 95);
+    ASSERT_EQ(page.load("/b/j.pdg", jpeg, false, red), PageLoadResult::Shown);
+    EXPECT_EQ(page.info,
+              (TPageInfo{"/b/", "j.pdg", 40, 30, 24, 1, static_cast<quint8>(jpeg[15]), "JPG"}));
+    EXPECT_LT(qGray(page.image.pixel(5, 5)), 20);
+    EXPECT_GT(qGray(page.image.pixel(35, 5)), 235);
+    EXPECT_EQ(qAlpha(page.image.pixel(5, 5)), 255);
+  }
+}
+
+TEST(LoadPageData, UndecodableGifReportsWithTheRecordNamingTheNewPage) {
+  Loaded page;
+  ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage()), PageLoadResult::Shown);
+  const qint64 shown = page.image.cacheKey();
+  EXPECT_THROW(page.load("/b/bad.pdg", QByteArray("GIF89a\x10\x00\x10\x00 broken", 17)), Error);
+  EXPECT_EQ(page.info.fileName, QStringLiteral("bad.pdg"));
+  EXPECT_EQ(page.info.formatName, QStringLiteral("GIF"));
+  EXPECT_EQ(page.info.bitsPerPixel, 8);
+  EXPECT_EQ(page.info.width, 16);  // still the shown page's size
+  EXPECT_EQ(page.image.cacheKey(), shown);
+}
+
+TEST(LoadPageData, InkAndPaperColoursApplyToPdgPagesButFiguresKeepTheirs) {
+  PdgEncodeOptions options;
+  options.figures.push_back({12, 0, 16, 4, test::JpegBytes(test::Solid(8, 8, qRgb(0, 0, 0)))});
+  const QByteArray record = PdgPage(BiLevel(16, 8, [](int x, int) { return x < 8; }), options);
+  PageLoadOptions colours;
+  colours.ink = kRed;
+  colours.paper = 0xFFFFFFC0u;
+  Loaded page;
+  ASSERT_EQ(page.load("/b/p.pdg", record, false, colours), PageLoadResult::Shown);
+  EXPECT_EQ(page.image.pixel(2, 2), kRed);
+  EXPECT_EQ(page.image.pixel(10, 6), 0xFFFFFFC0u);
+  // The figure's black stays black.
+  EXPECT_LT(qGray(page.image.pixel(14, 2)), 16);
+  EXPECT_NE(page.image.pixel(14, 2), kRed);
+  EXPECT_EQ(page.info.figureCount, 1);
+}
+
+TEST(LoadPageData, OutsideDecoderLeavesTheImageToTheBridge) {
+  Loaded page;
+  page.image = test::Solid(3, 3, kRed);
+  PageLoadOptions outside;
+  outside.builtInDecoder = false;
+  EXPECT_EQ(page.load("/b/p.pdg", LeftHalfPage(), false, outside), PageLoadResult::OutsideDecoder);
+  EXPECT_EQ(page.info.formatName, QStringLiteral("PDG"));
+  EXPECT_EQ(page.image.size(), QSize(3, 3));
+  // GIF pages do not go to it.
+  EXPECT_EQ(page.load("/b/g.pdg", samples::WriteGif(test::Solid(4, 4, kRed)), false, outside),
+            PageLoadResult::Shown);
+}
+
+TEST(LoadPageData, PageTooLargeReportsAndLeavesEverythingAsItWas) {
+  Loaded page;
+  ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(3)), PageLoadResult::Shown);
+  const TPageInfo before = page.info;
+  const qint64 shown = page.image.cacheKey();
+  PageLoadOptions small;
+  small.maxImageBytes = 100 * 100 * 4 - 1;
+  const QImage picture = test::Solid(100, 100, kRed);
+  for (const QByteArray& data : {PdgPage(BiLevel(100, 100, [](int, int) { return false; })),
+                                 samples::WriteGif(picture), samples::WriteJpeg(picture)}) {
+    try {
+      page.load("/b/big.pdg", data, false, small);
+      ADD_FAILURE() << "a page past the cap loaded";
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().contains(QStringLiteral("100 X 100"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(page.info, before);
+    EXPECT_EQ(page.image.cacheKey(), shown);
+  }
+}
+
+// Two figure entries, the second patched in by hand.
+QByteArray TwoFigurePage(uint32_t secondOffset, uint32_t secondLength) {
+  PdgEncodeOptions options;
+  options.figures.push_back({0, 0, 8, 8, test::JpegBytes(test::Solid(8, 8, qRgb(0, 0, 255)))});
+  options.figures.push_back({8, 0, 16, 8, test::JpegBytes(test::Solid(8, 8, qRgb(255, 0, 0)))});
+  QByteArray record = PdgPage(BiLevel(16, 8, [](int, int) { return false; }), options);
+  if (secondOffset != 0) {
+    test::PutU32(record, 140 + 20 + 12, secondOffset == 1 ? record.size() : secondOffset);
+    test::PutU32(record, 140 + 20 + 16, secondLength);
+  }
+  return record;
+}
+
+TEST(DrawPageFigures, CountsEntriesAndDrawsOnlyStreamsInsideTheRecord) {
+  {
+    Loaded page;  // both figures drawn
+    ASSERT_EQ(page.load("/b/p.pdg", TwoFigurePage(0, 0)), PageLoadResult::Shown);
+    EXPECT_EQ(page.info.figureCount, 2);
+    EXPECT_GT(qBlue(page.image.pixel(3, 3)), 200);
+    EXPECT_GT(qRed(page.image.pixel(12, 3)), 200);
+    EXPECT_LT(qBlue(page.image.pixel(12, 3)), 60);
+  }
+  {
+    Loaded page;  // entry 1 at the record's size: counted, not drawn
+    ASSERT_EQ(page.load("/b/p.pdg", TwoFigurePage(1, 100)), PageLoadResult::Shown);
+    EXPECT_EQ(page.info.figureCount, 2);
+    EXPECT_GT(qBlue(page.image.pixel(3, 3)), 200);
+    EXPECT_EQ(page.image.pixel(12, 3), kPageWhite);
+  }
+  {
+    Loaded page;  // entry 0 no longer in use: the table ends at once
+    QByteArray record = TwoFigurePage(0, 0);
+    test::PutU32(record, 140, 2);
+    ASSERT_EQ(page.load("/b/p.pdg", record), PageLoadResult::Shown);
+    EXPECT_EQ(page.info.figureCount, 0);
+    EXPECT_EQ(page.image.pixel(3, 3), kPageWhite);
+    EXPECT_EQ(page.image.pixel(12, 3), kPageWhite);
+  }
+}
+
+TEST(DrawPageFigures, StreamRunningPastTheRecordIsSkippedAndTheTableGoesOn) {
+  QByteArray record = TwoFigurePage(0, 0);
+  // Entry 0's stream now runs one byte past the end.
+  const uint32_t offset0 = static_cast<uint8_t>(record[152]) |
+                           (static_cast<uint8_t>(record[153]) << 8) |
+                           (static_cast<uint8_t>(record[154]) << 16);
+  test::PutU32(record, 140 + 16, static_cast<uint32_t>(record.size()) - offset0 + 1);
+  Loaded page;
+  ASSERT_EQ(page.load("/b/p.pdg", record), PageLoadResult::Shown);
+  EXPECT_EQ(page.info.figureCount, 2);
+  EXPECT_EQ(page.image.pixel(3, 3), kPageWhite);
+  EXPECT_GT(qRed(page.image.pixel(12, 3)), 200);
+}
+
+TEST(ReadPageFile, ReadsWholeFilesAndReportsMissingOnes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("a.pdg"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(LeftHalfPage());
+  file.close();
+  EXPECT_EQ(ReadPageFile(path), LeftHalfPage());
+  try {
+    ReadPageFile(dir.filePath(QStringLiteral("missing.pdg")));
+    ADD_FAILURE() << "no error for a missing file";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("missing.pdg")));
+  }
+}
+
+}  // namespace
+}  // namespace zelk
