@@ -1,0 +1,1119 @@
+#include "stroke/stroke_split_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include "platform/code_page.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "stroke/glyph_text.h"
+#include "stroke/glyph_view.h"
+#include "stroke/help_window.h"
+#include "stroke/key_points.h"
+#include "stroke/send_rules.h"
+#include "stroke/stroke_catalogue.h"
+#include "stroke/stroke_file.h"
+#include "stroke/stroke_pictures.h"
+
+namespace zelk {
+
+using namespace stroke;
+
+namespace {
+
+constexpr const char* kPrompt = "提示";
+constexpr const char* kDeleteSelectedText = "确定要删除选中行？";
+constexpr const char* kClearStrokesText = "确定要清除所有笔画？";
+constexpr const char* kStrokeFileFilter = "汉字笔画信息文件 (*.csi)";
+constexpr const char* kCommentCaption = "请对当前汉字进行说明(少于100个汉字)";
+
+constexpr const char* kBuiltInHelp =
+    "简单的帮助信息\n"
+    "\n"
+    "第一步：点击“在线获得下一个汉字图像”，从服务器取得下一个需要分析的汉字点阵。\n"
+    "第二步：按照笔顺，在点阵图像上依次点击每一笔画的关键点，然后在右侧的标准笔画列表中"
+    "选择该笔画的名称。笔画的形状由它的关键点确定，关键点的位置见笔画按钮上的红色十字。"
+    "每选择一次笔画，当前关键点就组成一个笔画，加入左侧的汉字笔画列表。\n"
+    "第三步（可选）：用“笔画动态演示”检查笔顺和形状。\n"
+    "第四步：点击“发送结果”。\n"
+    "\n"
+    "常见笔顺规则：先横后竖，先撇后捺，从上到下，从左到右，先外后内，先中间后两边，"
+    "先进门后关门。\n"
+    "\n"
+    "快捷键：H 横，S 竖，P 撇，N 捺，D 点，T 提，G 钩，Z 横折。\n"
+    "\n"
+    "汉字点阵来自开放的点阵字体，约五万个 CNS 11643 和 GB 2312 字形，其中 GB 2312 "
+    "部分为简体字。标准笔画列表依照现行的汉字笔画规范。汉语拼音和推荐笔画数来自 Unihan "
+    "数据库。\n"
+    "\n"
+    "Lanfu 计划的目标是用大家的笔画分析，制作自由的矢量中文字体。";
+
+constexpr const char* kAboutText =
+    "Lanfu·矢量中文 -- 汉字笔画分析器\n版本 1.0\n发布日期：2004年6月\n\n"
+    "本工具仅用于 Lanfu 矢量中文字体的制作。";
+
+constexpr const char* kProgramHelpText =
+    "软件说明\n\n"
+    "感谢您参与 Lanfu 矢量中文字体的制作！\n\n"
+    "本工具通过汉字的基本笔画和每个笔画的关键点，收集汉字的几何结构。关键点是笔画的几何"
+    "特征点（起点、终点和中间点），都位于笔画的中轴线上；起点和终点是中轴线与笔画轮廓的"
+    "交点。每个笔画需要 2 至 7 个关键点，笔画工具栏的图片用红色十字标出了它们的位置。\n\n"
+    "工作顺序：获得汉字点阵，按笔顺分析笔画，检查，发送，然后回到第一步。";
+
+constexpr const char* kStrokeNumberHelpText =
+    "推荐笔画数来自 Unihan 数据库，大多依照繁体字和台湾的笔画计数方法；简体字目前没有"
+    "开放的笔画数数据。\n\n发送时，本工具只对来自 CNS 11643 字体的字形检查笔画数，笔画数"
+    "不符时拒绝发送；简体字不做检查。";
+
+constexpr const char* kLinkPaths[] = {"index.cgi", "index.cgi?vecchinese", "stat"};
+
+// A label that reports clicks, for the captions that open explanations.
+class ClickLabel : public QLabel {
+ public:
+  ClickLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
+      : QLabel(text, parent), onClick_(std::move(onClick)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) onClick_();
+  }
+
+ private:
+  std::function<void()> onClick_;
+};
+
+QToolButton* smallButton(QStyle::StandardPixmap icon, const QString& hint, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setToolTip(hint);
+  b->setAutoRaise(true);
+  b->setIconSize(QSize(16, 16));
+  return b;
+}
+
+QLabel* stepLabel(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setBold(true);
+  l->setFont(f);
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, Qt::red);
+  l->setPalette(p);
+  return l;
+}
+
+QString defaultSuffix(const QString& path, const char* suffix) {
+  if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  return path + QLatin1Char('.') + QLatin1String(suffix);
+}
+
+}  // namespace
+
+TmfStrokeSplit::TmfStrokeSplit(RegsConfigure& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
+  setWindowTitle(QStringLiteral("Lanfu·矢量中文 -- 汉字笔画分析器"));
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  resize(897, 590);
+  setWindowState(Qt::WindowMaximized);
+  setFocusPolicy(Qt::StrongFocus);
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  auto* Panel5 = new QFrame(this);
+  Panel5->setFrameShape(QFrame::StyledPanel);
+  buildTopBand(Panel5);
+  root->addWidget(Panel5);
+
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  body->addWidget(buildLeftColumn());
+  auto* Splitter1 = new QSplitter(Qt::Horizontal, this);
+  plLeft = new QWidget(Splitter1);
+  plLeft->setAutoFillBackground(true);
+  QPalette grey = plLeft->palette();
+  grey.setColor(QPalette::Window, QColor(215, 215, 215));
+  plLeft->setPalette(grey);
+  plLeft->installEventFilter(this);
+  plChar = new QFrame(plLeft);
+  plChar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  plChar->setLineWidth(1);
+  plChar->setAutoFillBackground(true);
+  QPalette white = plChar->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  plChar->setPalette(white);
+  plChar->move(kGlyphMargin, kGlyphMargin);
+  auto* charLayout = new QVBoxLayout(plChar);
+  charLayout->setContentsMargins(1, 1, 1, 1);
+  imChar = new GlyphView(plChar);
+  imChar->setPicture(placeholderPicture());
+  charLayout->addWidget(imChar);
+  Splitter1->addWidget(plLeft);
+  Splitter1->addWidget(buildRightColumn());
+  Splitter1->setStretchFactor(0, 1);
+  Splitter1->setStretchFactor(1, 0);
+  body->addWidget(Splitter1, 1);
+  root->addLayout(body, 1);
+
+  sbInfo = new QStatusBar(this);
+  sbInfo->setSizeGripEnabled(false);
+  for (int width : {50, 50, 50, 80, 50}) {
+    auto* panel = new QLabel(sbInfo);
+    panel->setFixedWidth(width);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    sbInfo->addWidget(panel);
+    sbPanels.push_back(panel);
+  }
+  root->addWidget(sbInfo);
+
+  buildMenus();
+  root->setMenuBar(MainMenu);
+
+  connect(imChar, &GlyphView::mousePressed, this,
+          [this](Qt::MouseButton b, Qt::KeyboardModifiers m, const QPoint& p) {
+            guarded([&] { imCharMouseDown(b, m, p); });
+          });
+  connect(imChar, &GlyphView::mouseMoved, this, &TmfStrokeSplit::imCharMouseMove);
+
+  aniTimer_ = new QTimer(this);
+  aniTimer_->setSingleShot(true);
+  connect(aniTimer_, &QTimer::timeout, this, &TmfStrokeSplit::aniAdvance);
+
+  // FormCreate: the generator behind the request tokens and pen colours.
+  random_.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(400);
+  connect(Timer1, &QTimer::timeout, this, &TmfStrokeSplit::Timer1Timer);
+  Timer1->start();
+
+  UpdateStrokeButtons();
+  refreshStrokeCount();
+}
+
+TmfStrokeSplit::~TmfStrokeSplit() {
+  // Requests still running are cancelled; their workers hold no reference to
+  // this window, but they should not outlive it.
+  for (Running& r : running_) {
+    r.abort->store(true);
+    r.watcher->disconnect(this);
+  }
+  for (Running& r : running_) r.watcher->waitForFinished();
+}
+
+void TmfStrokeSplit::buildTopBand(QWidget* band) {
+  auto* grid = new QGridLayout(band);
+  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(4);
+
+  lbStep1 = stepLabel(QStringLiteral("第一步："), band);
+  btGetChar = new QPushButton(QStringLiteral("在线获得下一个汉字图像"), band);
+  lbStep2Text = new ClickLabel(
+      QStringLiteral("在下面的点阵图像上按笔画顺序顺次选中笔画关键点并选择相应的笔画名称"),
+      [this] { guarded([this] { N13Click(); }); }, band);
+  lbStep2Text->setWordWrap(true);
+  btAni = new QPushButton(QStringLiteral("笔画动态演示"), band);
+  btPutChar = new QPushButton(QStringLiteral("发送结果"), band);
+  btPutChar->installEventFilter(this);
+
+  auto* steps = new QHBoxLayout;
+  steps->addWidget(lbStep1);
+  steps->addWidget(btGetChar);
+  steps->addSpacing(12);
+  steps->addWidget(stepLabel(QStringLiteral("第二步："), band));
+  steps->addWidget(lbStep2Text, 1);
+  steps->addSpacing(12);
+  steps->addWidget(stepLabel(QStringLiteral("第三步："), band));
+  steps->addWidget(new QLabel(QStringLiteral("(可选项)"), band));
+  steps->addWidget(btAni);
+  steps->addSpacing(12);
+  steps->addWidget(stepLabel(QStringLiteral("第四步："), band));
+  steps->addWidget(btPutChar);
+  grid->addLayout(steps, 0, 0);
+
+  edUnicode = new QLineEdit(band);
+  edUnicode->setReadOnly(true);
+  edUnicode->setMaxLength(8);
+  edUnicode->setFixedWidth(70);
+  lbUnicode = new QLabel(band);
+  lbUnicode->setFont(songFont(27));
+  QPalette red = lbUnicode->palette();
+  red.setColor(QPalette::WindowText, Qt::red);
+  lbUnicode->setPalette(red);
+  lbUnicode->setMinimumWidth(36);
+  Label9 = new ClickLabel(
+      QStringLiteral("推荐笔画数"), [this] { guarded([this] { Label9Click(); }); }, band);
+  edStrokeNum = new QLineEdit(band);
+  edStrokeNum->setReadOnly(true);
+  edStrokeNum->setFixedWidth(50);
+  edPinYin = new QLineEdit(band);
+  edPinYin->setReadOnly(true);
+  edPinYin->setFixedWidth(90);
+  edBaoju = new QLineEdit(band);
+  edBaoju->setToolTip(QStringLiteral("最新的服务器地址请到 Lanfu 计划的主页上查询"));
+
+  auto* fields = new QHBoxLayout;
+  fields->addWidget(new QLabel(QStringLiteral("Unicode"), band));
+  fields->addWidget(edUnicode);
+  fields->addWidget(lbUnicode);
+  fields->addSpacing(12);
+  fields->addWidget(Label9);
+  fields->addWidget(edStrokeNum);
+  fields->addSpacing(12);
+  fields->addWidget(new QLabel(QStringLiteral("汉语拼音"), band));
+  fields->addWidget(edPinYin);
+  fields->addSpacing(12);
+  fields->addWidget(new QLabel(QStringLiteral("服务器地址"), band));
+  fields->addWidget(edBaoju, 1);
+  grid->addLayout(fields, 1, 0);
+
+  connect(btGetChar, &QPushButton::clicked, this,
+          [this] { guarded([this] { btGetCharClick(); }); });
+  connect(btAni, &QPushButton::clicked, this, [this] { guarded([this] { btAniClick(); }); });
+  connect(edUnicode, &QLineEdit::textChanged, this,
+          [this] { guarded([this] { edUnicodeChange(); }); });
+  connect(edBaoju, &QLineEdit::textChanged, this, &TmfStrokeSplit::edBaojuChange);
+}
+
+QWidget* TmfStrokeSplit::buildLeftColumn() {
+  auto* Panel3 = new QWidget(this);
+  Panel3->setFont(songFont(12));
+  Panel3->setFixedWidth(220);
+  auto* col = new QVBoxLayout(Panel3);
+  col->setContentsMargins(4, 4, 4, 4);
+  col->setSpacing(3);
+
+  auto* head = new QHBoxLayout;
+  head->addWidget(new QLabel(QStringLiteral("当前笔画关键点"), Panel3), 1);
+  SpeedButton1 = smallButton(QStyle::SP_DialogDiscardButton, QStringLiteral("删除选中项"), Panel3);
+  SpeedButton2 = smallButton(QStyle::SP_ArrowBack,
+                             QStringLiteral("取消最后一个关键点(或使用鼠标右键)"), Panel3);
+  head->addWidget(SpeedButton1);
+  head->addWidget(SpeedButton2);
+  col->addLayout(head);
+  lbCoord = new QListWidget(Panel3);
+  lbCoord->setSelectionMode(QAbstractItemView::SingleSelection);
+  lbCoord->setFixedHeight(110);
+  col->addWidget(lbCoord);
+
+  plList = new QLabel(QStringLiteral("汉字笔画列表"), Panel3);
+  plList->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  plList->setAlignment(Qt::AlignCenter);
+  col->addWidget(plList);
+
+  auto* tools = new QHBoxLayout;
+  tools->setSpacing(0);
+  auto* ToolButton3 =
+      smallButton(QStyle::SP_DialogDiscardButton, QStringLiteral("删除选中项"), Panel3);
+  auto* ToolButton4 = smallButton(QStyle::SP_ArrowUp, QStringLiteral("向前移"), Panel3);
+  auto* ToolButton5 = smallButton(QStyle::SP_ArrowDown, QStringLiteral("向后移"), Panel3);
+  auto* ToolButton8 = smallButton(QStyle::SP_TrashIcon, QStringLiteral("清除笔画列表"), Panel3);
+  auto* ToolButton6 =
+      smallButton(QStyle::SP_DialogOpenButton, QStringLiteral("载入汉字笔画信息"), Panel3);
+  auto* ToolButton7 =
+      smallButton(QStyle::SP_DialogSaveButton, QStringLiteral("保存汉字笔画信息"), Panel3);
+  auto* ToolButton10 =
+      smallButton(QStyle::SP_FileDialogContentsView, QStringLiteral("对当前汉字添加注释"), Panel3);
+  auto separator = [Panel3, tools] {
+    auto* s = new QFrame(Panel3);
+    s->setFrameShape(QFrame::VLine);
+    s->setFrameShadow(QFrame::Sunken);
+    tools->addWidget(s);
+  };
+  tools->addWidget(ToolButton3);
+  tools->addWidget(ToolButton4);
+  tools->addWidget(ToolButton5);
+  separator();
+  tools->addWidget(ToolButton8);
+  tools->addWidget(ToolButton6);
+  tools->addWidget(ToolButton7);
+  separator();
+  tools->addWidget(ToolButton10);
+  tools->addStretch();
+  col->addLayout(tools);
+
+  lbStrokeList = new QListWidget(Panel3);
+  lbStrokeList->setSelectionMode(QAbstractItemView::SingleSelection);
+  col->addWidget(lbStrokeList, 1);
+
+  plInfo = new QFrame(Panel3);
+  plInfo->setFixedHeight(kInfoHeightOpen);
+  auto* info = new QVBoxLayout(plInfo);
+  info->setContentsMargins(0, 0, 0, 0);
+  info->setSpacing(2);
+  btMarkTaiwan = new QPushButton(QStringLiteral("标记选中的笔画为台湾字型"), plInfo);
+  btMarkTaiwan->setCheckable(true);
+  info->addWidget(btMarkTaiwan);
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(new QLabel(QStringLiteral("设定用户名"), plInfo));
+  edContributor = new QLineEdit(plInfo);
+  edContributor->setMaxLength(kMaxContributorLength);
+  nameRow->addWidget(edContributor, 1);
+  info->addLayout(nameRow);
+  auto* proxyRow = new QHBoxLayout;
+  cbUseProxy = new QCheckBox(QStringLiteral("使用代理服务器"), plInfo);
+  btHideProxy = new QPushButton(QStringLiteral(">>"), plInfo);
+  btHideProxy->setFixedWidth(28);
+  proxyRow->addWidget(cbUseProxy, 1);
+  proxyRow->addWidget(btHideProxy);
+  info->addLayout(proxyRow);
+  gbProxy = new QGroupBox(plInfo);
+  auto* proxyGrid = new QGridLayout(gbProxy);
+  proxyGrid->setContentsMargins(4, 2, 4, 2);
+  proxyGrid->setVerticalSpacing(1);
+  edProxy = new QLineEdit(gbProxy);
+  edProxyPort = new QLineEdit(gbProxy);
+  edProxyUser = new QLineEdit(gbProxy);
+  edProxyPass = new QLineEdit(gbProxy);
+  edProxyPass->setEchoMode(QLineEdit::Password);
+  const std::pair<const char*, QLineEdit*> rows[] = {{"代理服务器", edProxy},
+                                                     {"端口", edProxyPort},
+                                                     {"登录用户名", edProxyUser},
+                                                     {"口令", edProxyPass}};
+  int r = 0;
+  for (const auto& [caption, edit] : rows) {
+    proxyGrid->addWidget(new QLabel(QString::fromUtf8(caption), gbProxy), r, 0);
+    edit->setFixedHeight(19);
+    proxyGrid->addWidget(edit, r++, 1);
+  }
+  gbProxy->setEnabled(false);
+  info->addWidget(gbProxy, 1);
+  col->addWidget(plInfo);
+
+  mmLogWin = new QPlainTextEdit(Panel3);
+  mmLogWin->setReadOnly(true);
+  mmLogWin->setPlainText(QStringLiteral("输出信息："));
+  col->addWidget(mmLogWin, 1);
+
+  connect(SpeedButton1, &QToolButton::clicked, this,
+          [this] { guarded([this] { SpeedButton1Click(); }); });
+  connect(SpeedButton2, &QToolButton::clicked, this,
+          [this] { guarded([this] { SpeedButton2Click(); }); });
+  connect(ToolButton3, &QToolButton::clicked, this,
+          [this] { guarded([this] { ToolButton3Click(); }); });
+  connect(ToolButton4, &QToolButton::clicked, this,
+          [this] { guarded([this] { ToolButton4Click(); }); });
+  connect(ToolButton5, &QToolButton::clicked, this,
+          [this] { guarded([this] { ToolButton5Click(); }); });
+  connect(ToolButton8, &QToolButton::clicked, this,
+          [this] { guarded([this] { ToolButton8Click(); }); });
+  connect(ToolButton6, &QToolButton::clicked, this,
+          [this] { guarded([this] { ToolButton6Click(); }); });
+  connect(ToolButton7, &QToolButton::clicked, this,
+          [this] { guarded([this] { ToolButton7Click(); }); });
+  connect(ToolButton10, &QToolButton::clicked, this,
+          [this] { guarded([this] { ToolButton10Click(); }); });
+  connect(lbStrokeList, &QListWidget::itemDoubleClicked, this,
+          [this] { guarded([this] { lbStrokeListDblClick(); }); });
+  connect(btMarkTaiwan, &QPushButton::clicked, this,
+          [this] { guarded([this] { btMarkTaiwanClick(); }); });
+  connect(cbUseProxy, &QCheckBox::clicked, this, &TmfStrokeSplit::cbUseProxyClick);
+  connect(btHideProxy, &QPushButton::clicked, this, &TmfStrokeSplit::btHideProxyClick);
+  // The shared change handler; the tags 0 to 4 tell the edits apart.
+  const std::pair<QLineEdit*, int> tagged[] = {
+      {edContributor, 0}, {edProxy, 1}, {edProxyPort, 2}, {edProxyUser, 3}};
+  for (const auto& [edit, tag] : tagged)
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, t = tag] { guarded([this, t] { edProxyPassChange(t); }); });
+  // The password only when the user types it: filling the edit from the
+  // keyring must not write it back.
+  connect(edProxyPass, &QLineEdit::textEdited, this,
+          [this] { guarded([this] { edProxyPassChange(4); }); });
+  setProxyEditColours();
+  return Panel3;
+}
+
+QWidget* TmfStrokeSplit::buildRightColumn() {
+  auto* Panel6 = new QWidget(this);
+  auto* col = new QVBoxLayout(Panel6);
+  col->setContentsMargins(4, 4, 4, 4);
+  tbStroke = new QWidget(Panel6);
+  auto* grid = new QGridLayout(tbStroke);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  int row = 0, column = 0;
+  for (const CatalogueEntry& e : strokeCatalogue()) {
+    auto* b = new QToolButton(tbStroke);
+    b->setAutoRaise(true);
+    b->setFixedSize(47, 47);
+    b->setIconSize(QSize(kStrokePictureSize, kStrokePictureSize));
+    b->setIcon(QIcon(QPixmap::fromImage(strokePicture(e.index))));
+    b->setToolTip(strokeHint(e));
+    b->setEnabled(false);
+    grid->addWidget(b, row, column);
+    strokeButtons.push_back({b, e.index, e.keyPoints});
+    connect(b, &QToolButton::clicked, this,
+            [this, b] { guarded([this, b] { ToolButton1Click(b); }); });
+    if (e.rowBreakAfter || ++column == 5) {
+      ++row;
+      column = 0;
+    }
+  }
+  col->addWidget(tbStroke);
+  mmHelp = new QPlainTextEdit(QString::fromUtf8(kBuiltInHelp), Panel6);
+  mmHelp->setReadOnly(true);
+  col->addWidget(mmHelp, 1);
+  Panel6->setFixedWidth(5 * 47 + 16);
+  return Panel6;
+}
+
+void TmfStrokeSplit::buildMenus() {
+  MainMenu = new QMenuBar(this);
+  auto add = [this](QMenu* menu, const char* caption, const QKeySequence& key,
+                    std::function<void()> handler) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setShortcut(key);
+    addAction(a);  // shortcuts work while the menu is closed
+    connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    return a;
+  };
+  QMenu* file = MainMenu->addMenu(QStringLiteral("文件"));
+  miGetChar = add(file, "在线获得下一个汉字点阵图像", QKeySequence(Qt::CTRL | Qt::Key_N),
+                  [this] { btGetCharClick(); });
+  N7 = add(file, "发送结果", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { N7Click(); });
+  N12 = add(file, "发送结果（不进行笔画数校验）", {}, [this] { N12Click(); });
+  file->addSeparator();
+  N4 = add(file, "退出", QKeySequence(Qt::CTRL | Qt::Key_X), [this] { N4Click(); });
+
+  miStrokeList = MainMenu->addMenu(QStringLiteral("标准笔画列表"));
+  for (const CatalogueEntry& e : strokeCatalogue()) {
+    QAction* a = miStrokeList->addAction(QString::fromUtf8(e.menuCaption));
+    a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+    a->setEnabled(false);
+    addAction(a);
+    strokeItems.push_back({a, e.index, e.keyPoints});
+    connect(a, &QAction::triggered, this,
+            [this, a] { guarded([this, a] { ToolButton1Click(a); }); });
+  }
+
+  QMenu* edit = MainMenu->addMenu(QStringLiteral("笔画编辑"));
+  miDeleteKeyPoint = add(edit, "删除选中关键点", {}, [this] { SpeedButton1Click(); });
+  miUndoKeyPoint = add(edit, "取消上一个关键点(鼠标右键)", {}, [this] { SpeedButton2Click(); });
+  edit->addSeparator();
+  miDeleteStroke =
+      add(edit, "删除选中笔画", QKeySequence(Qt::CTRL | Qt::Key_D), [this] { ToolButton3Click(); });
+  miClearStrokes = add(edit, "删除所有笔画", {}, [this] { ToolButton8Click(); });
+  miMoveUp = add(edit, "将选中笔画前移一位", QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                 [this] { ToolButton4Click(); });
+  miMoveDown = add(edit, "将选中笔画后移一位", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+                   [this] { ToolButton5Click(); });
+  miComment = add(edit, "对当前汉字添加注释...", QKeySequence(Qt::CTRL | Qt::Key_L),
+                  [this] { ToolButton10Click(); });
+  miMarkTaiwan = add(edit, "标记选中笔画为台湾字型", QKeySequence(Qt::CTRL | Qt::Key_W),
+                     [this] { btMarkTaiwanClick(); });
+  edit->addSeparator();
+  miSaveStrokes = add(edit, "保存笔画信息到文件...", {}, [this] { ToolButton7Click(); });
+  miLoadStrokes = add(edit, "载入笔画信息...", {}, [this] { ToolButton6Click(); });
+
+  QMenu* help = MainMenu->addMenu(QStringLiteral("帮助"));
+  N6 = add(help, "帮助信息...", QKeySequence(Qt::Key_F1), [this] { N6Click(); });
+  N13 = add(help, "制作重点说明...", {}, [this] { N13Click(); });
+  help->addSeparator();
+  const char* links[] = {"Lanfu主页...", "矢量汉字开发页面...", "查看已经完成的汉字总数..."};
+  for (int tag = 0; tag < 3; ++tag)
+    linkItems.push_back(add(help, links[tag], {}, [this, tag] { N8Click(tag); }));
+  help->addSeparator();
+  N10 = add(help, "关于...", {}, [this] { N10Click(); });
+}
+
+void TmfStrokeSplit::guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    dialogs().message(nullptr, QString(), errorText(std::current_exception()), Dialogs::Buttons::Ok,
+                      Dialogs::Icon::Critical);
+  }
+}
+
+// ---- window life ----
+
+void TmfStrokeSplit::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TmfStrokeSplit::FormShow() {
+  FormResize();
+  edBaoju->setText(settings_.RootURL);
+  cbUseProxy->setChecked(settings_.UseProxy != 0);
+  edProxy->setText(settings_.Proxy);
+  edProxyPort->setText(QString::number(settings_.ProxyPort));
+  edProxyUser->setText(settings_.ProxyUserName);
+  edProxyPass->setText(settings_.proxyPassword());
+  edContributor->setText(settings_.ContributorName);
+  cbUseProxyClick();
+  if (settings_.StartShow) QTimer::singleShot(0, this, [this] { guarded([this] { N13Click(); }); });
+}
+
+void TmfStrokeSplit::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FormResize();
+}
+
+bool TmfStrokeSplit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == plLeft && event->type() == QEvent::Resize) FormResize();
+  if (watched == btPutChar && event->type() == QEvent::MouseButtonPress) {
+    const auto* me = static_cast<QMouseEvent*>(event);
+    const Qt::KeyboardModifiers shift = me->modifiers();
+    guarded([this, shift] { btPutCharMouseDown(shift); });
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TmfStrokeSplit::FormResize() {
+  const int s = std::min(plLeft->width(), plLeft->height());
+  const int side = std::max(s - 2 * kGlyphMargin, 0);
+  plChar->resize(side, side);
+}
+
+void TmfStrokeSplit::Timer1Timer() {
+  blinkTag_ = blinkTag_ ? 0 : 1;
+  setStepOneColour(blinkTag_ == 0);
+}
+
+void TmfStrokeSplit::setStepOneColour(bool red) {
+  QPalette p = lbStep1->palette();
+  p.setColor(QPalette::WindowText, red ? QColor(Qt::red) : palette().color(QPalette::Button));
+  lbStep1->setPalette(p);
+}
+
+void TmfStrokeSplit::startBlinking() {
+  Timer1->start();
+}
+
+void TmfStrokeSplit::stopBlinking() {
+  Timer1->stop();
+  blinkTag_ = 0;
+  setStepOneColour(true);
+}
+
+void TmfStrokeSplit::N4Click() {
+  close();
+}
+
+// ---- catalogue ----
+
+void TmfStrokeSplit::UpdateStrokeButtons() {
+  const int n = lbCoord->count();
+  for (const CatalogueButton& b : strokeButtons) b.button->setEnabled(toolButtonEnabled(b.tag, n));
+  for (const CatalogueItem& i : strokeItems) i.item->setEnabled(menuItemEnabled(i.helpContext, n));
+}
+
+void TmfStrokeSplit::ToolButton1Click(QObject* sender) {
+  QString code;
+  bool known = false;
+  for (const CatalogueButton& b : strokeButtons)
+    if (b.button == sender) {
+      code = strokeCode(b.imageIndex);
+      known = true;
+    }
+  for (const CatalogueItem& i : strokeItems)
+    if (i.item == sender) {
+      code = strokeCode(i.tag);
+      known = true;
+    }
+  if (!known) return;
+  const std::optional<QString> entry = strokeEntry(code, keyPointEntries());
+  if (!entry) return;
+  lbStrokeList->addItem(*entry);
+  lbCoord->clear();
+  imChar->clearOverlay();
+  UpdateStrokeButtons();
+  refreshStrokeCount();
+}
+
+void TmfStrokeSplit::refreshStrokeCount() {
+  const QString n = QString::number(lbStrokeList->count());
+  plList->setText(QStringLiteral("汉字笔画列表(") + n + QStringLiteral("画)"));
+  sbPanels[3]->setText(QStringLiteral("笔画：") + n);
+}
+
+QStringList TmfStrokeSplit::strokeEntries() const {
+  QStringList entries;
+  for (int i = 0; i < lbStrokeList->count(); ++i) entries << lbStrokeList->item(i)->text();
+  return entries;
+}
+
+QStringList TmfStrokeSplit::keyPointEntries() const {
+  QStringList entries;
+  for (int i = 0; i < lbCoord->count(); ++i) entries << lbCoord->item(i)->text();
+  return entries;
+}
+
+// ---- key points and strokes ----
+
+void TmfStrokeSplit::imCharMouseMove(const QPoint& pos) {
+  sbPanels[1]->setText(QString::number(pos.x()));
+  sbPanels[2]->setText(QString::number(pos.y()));
+}
+
+void TmfStrokeSplit::imCharMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                                     const QPoint& pos) {
+  setFocus();  // the catalogue shortcuts must reach the window
+  const QImage& picture = imChar->picture();
+  if (picture.width() == 0 || picture.height() == 0) return;
+  if (button == Qt::LeftButton) {
+    const LeftClick click = leftClick(picture, imChar->size(), pos,
+                                      shift.testFlag(Qt::ControlModifier), lbCoord->count());
+    if (click.refused) {
+      dialogs().message(this, QString(), QString::fromUtf8(kNotOnStrokeText));
+      return;
+    }
+    imChar->addMarker(pos);
+    if (click.entry) lbCoord->addItem(*click.entry);
+    if (click.tooMany) dialogs().message(this, QString(), QString::fromUtf8(kTooManyPointsText));
+  } else if (button == Qt::RightButton) {
+    if (lbCoord->count() > 0) delete lbCoord->takeItem(lbCoord->count() - 1);
+  }
+  UpdateStrokeButtons();
+  sbPanels[3]->setText(QStringLiteral("笔画：") + QString::number(lbStrokeList->count()));
+}
+
+namespace {
+
+// Asks the deletion question and removes the selected entries on OK.
+void deleteSelected(QListWidget* list, QWidget* parent) {
+  if (dialogs().message(parent, QString::fromUtf8(kPrompt), QString::fromUtf8(kDeleteSelectedText),
+                        Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) != Dialogs::Answer::Ok)
+    return;
+  for (int i = list->count() - 1; i >= 0; --i)
+    if (list->item(i)->isSelected()) delete list->takeItem(i);
+}
+
+}  // namespace
+
+void TmfStrokeSplit::SpeedButton1Click() {
+  if (lbCoord->count() > 0) deleteSelected(lbCoord, this);
+  UpdateStrokeButtons();
+}
+
+void TmfStrokeSplit::SpeedButton2Click() {
+  if (lbCoord->count() == 0) return;
+  delete lbCoord->takeItem(lbCoord->count() - 1);
+  UpdateStrokeButtons();
+}
+
+void TmfStrokeSplit::ToolButton3Click() {
+  if (lbStrokeList->count() == 0) return;
+  deleteSelected(lbStrokeList, this);
+  refreshStrokeCount();
+}
+
+void TmfStrokeSplit::ToolButton4Click() {
+  for (int i = 1; i < lbStrokeList->count(); ++i) {
+    if (!lbStrokeList->item(i)->isSelected()) continue;
+    QListWidgetItem* item = lbStrokeList->takeItem(i);
+    lbStrokeList->insertItem(i - 1, item);
+    lbStrokeList->setCurrentRow(i - 1);
+    return;
+  }
+}
+
+void TmfStrokeSplit::ToolButton5Click() {
+  for (int i = 0; i + 1 < lbStrokeList->count(); ++i) {
+    if (!lbStrokeList->item(i)->isSelected()) continue;
+    QListWidgetItem* item = lbStrokeList->takeItem(i);
+    lbStrokeList->insertItem(i + 1, item);
+    lbStrokeList->setCurrentRow(i + 1);
+    return;
+  }
+}
+
+void TmfStrokeSplit::ToolButton8Click() {
+  if (lbStrokeList->count() == 0) return;
+  if (dialogs().message(this, QString::fromUtf8(kPrompt), QString::fromUtf8(kClearStrokesText),
+                        Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) == Dialogs::Answer::Ok)
+    lbStrokeList->clear();
+  refreshStrokeCount();
+}
+
+void TmfStrokeSplit::lbStrokeListDblClick() {
+  for (int i = 0; i < lbStrokeList->count(); ++i) {
+    QListWidgetItem* item = lbStrokeList->item(i);
+    if (!item->isSelected()) continue;
+    const std::optional<QString> text = dialogs().inputText(
+        this, QStringLiteral("修改"), QStringLiteral("请仅修改笔画名称"), item->text());
+    if (text && !text->isEmpty()) item->setText(*text);
+    return;
+  }
+}
+
+// ---- fetch ----
+
+ProxySettings TmfStrokeSplit::ApplyProxySettings() {
+  ProxySettings proxy;
+  if (cbUseProxy->isChecked()) {
+    proxy.host = settings_.Proxy;
+    proxy.port = settings_.ProxyPort;
+    proxy.user = settings_.ProxyUserName;
+    proxy.password = settings_.proxyPassword();
+  }
+  settings_.UseProxy = cbUseProxy->isChecked() ? 1 : 0;
+  return proxy;
+}
+
+void TmfStrokeSplit::log(const QString& line) {
+  mmLogWin->appendPlainText(line);
+}
+
+void TmfStrokeSplit::startRequest(HttpRequest request, std::function<void(const HttpReply&)> done) {
+  // One request at a time: a newer one ends an older one still running.
+  for (Running& r : running_) r.abort->store(true);
+  request.timeoutMs = requestTimeoutMs_;
+  auto abort = std::make_shared<std::atomic_bool>(false);
+  request.abort = abort;
+  auto* watcher = new QFutureWatcher<HttpReply>(this);
+  running_.push_back({watcher, abort});
+  connect(watcher, &QFutureWatcher<HttpReply>::finished, this, [this, watcher, done] {
+    std::erase_if(running_, [watcher](const Running& r) { return r.watcher == watcher; });
+    const HttpReply reply = watcher->result();
+    watcher->deleteLater();
+    guarded([&] { done(reply); });
+    emit requestFinished();
+  });
+  watcher->setFuture(QtConcurrent::run(performRequest, request));
+}
+
+void TmfStrokeSplit::btGetCharClick() {
+  if (edBaoju->text().isEmpty()) return;
+  HttpRequest request;
+  request.proxy = ApplyProxySettings();
+  request.url = edBaoju->text() + QStringLiteral("getchar.cgi?") +
+                requestToken(random_.bounded(32768u), random_.bounded(32768u));
+  btGetChar->setEnabled(false);
+  miGetChar->setEnabled(false);
+  if (cbUseProxy->isChecked())
+    log(QStringLiteral(">>正在通过代理") + edProxy->text() + QStringLiteral("获取汉字点阵..."));
+  else
+    log(QStringLiteral(
+        ">>正在获取在汉字点阵...(如果此时计算机防火墙提示有外向的连接，请允许本次连接)"));
+  startRequest(request, [this](const HttpReply& reply) { fetchFinished(reply); });
+}
+
+void TmfStrokeSplit::fetchFinished(const HttpReply& reply) {
+  btGetChar->setEnabled(true);
+  miGetChar->setEnabled(true);
+  if (!reply.ok) {
+    log(QString::fromUtf8(kFailureLine));
+    return;
+  }
+  edUnicode->clear();
+  edStrokeNum->clear();
+  edPinYin->clear();
+  const GlyphReply glyph = ParseGlyph(splitLines(CodePage::fromGbk(reply.body)));
+  edUnicode->setText(glyph.unicode);
+  edStrokeNum->setText(glyph.strokeNum);
+  edPinYin->setText(glyph.pinyin);
+  if (!glyph.error.isEmpty())
+    dialogs().message(this, QString(), glyph.error);
+  else
+    imChar->setPicture(glyph.picture);
+  lbCoord->clear();
+  lbStrokeList->clear();
+  setComment(QString());
+  UpdateStrokeButtons();
+  refreshStrokeCount();
+  stopBlinking();
+  log(QStringLiteral(">>获取成功：U_") + edUnicode->text());
+}
+
+void TmfStrokeSplit::cbUseProxyClick() {
+  gbProxy->setEnabled(cbUseProxy->isChecked());
+  setProxyEditColours();
+}
+
+void TmfStrokeSplit::setProxyEditColours() {
+  const bool on = cbUseProxy->isChecked();
+  for (QLineEdit* e : {edProxy, edProxyPort, edProxyUser, edProxyPass}) {
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base,
+               on ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+    e->setPalette(p);
+  }
+}
+
+void TmfStrokeSplit::btHideProxyClick() {
+  const bool show = gbProxy->isHidden();
+  gbProxy->setVisible(show);
+  btHideProxy->setText(show ? QStringLiteral(">>") : QStringLiteral("<<"));
+  plInfo->setFixedHeight(show ? kInfoHeightOpen : kInfoHeightClosed);
+}
+
+void TmfStrokeSplit::edBaojuChange() {
+  settings_.RootURL = edBaoju->text();
+}
+
+void TmfStrokeSplit::edProxyPassChange(int tag) {
+  switch (tag) {
+    case 0:
+      settings_.ContributorName = edContributor->text();
+      break;
+    case 1:
+      settings_.Proxy = edProxy->text();
+      break;
+    case 2: {
+      bool ok = false;
+      const int port = edProxyPort->text().trimmed().toInt(&ok);
+      if (!ok)
+        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(edProxyPort->text()));
+      settings_.ProxyPort = port;
+      break;
+    }
+    case 3:
+      settings_.ProxyUserName = edProxyUser->text();
+      break;
+    case 4:
+      if (settings_.setProxyPassword(edProxyPass->text()) ==
+          RegsConfigure::PasswordKept::ForThisRunTellUser)
+        dialogs().message(this, QString(),
+                          QString::fromUtf8(RegsConfigure::kKeyringUnavailableText));
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- stroke files and sending ----
+
+void TmfStrokeSplit::ToolButton7Click() {
+  const QString proposed = edUnicode->text().isEmpty()
+                               ? QString()
+                               : QStringLiteral("U") + edUnicode->text() + QStringLiteral(".csi");
+  const QString path =
+      defaultSuffix(dialogs().saveFile(this, QStringLiteral("保存笔画信息"), proposed,
+                                       {QString::fromUtf8(kStrokeFileFilter)}),
+                    "csi");
+  if (path.isEmpty()) return;
+  const QByteArray bytes =
+      encodeLines(strokeFileLines(edUnicode->text(), edContributor->text(),
+                                  strokeDateText(QDateTime::currentDateTime()), strokeEntries()));
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+}
+
+void TmfStrokeSplit::ToolButton6Click() {
+  const QString path = dialogs().openFile(this, QStringLiteral("载入笔画信息"), QString(),
+                                          {QString::fromUtf8(kStrokeFileFilter)});
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+  // A stroke file is a few hundred bytes; anything far larger is not one.
+  constexpr qint64 kMaxStrokeFile = 1 << 20;
+  if (file.size() > kMaxStrokeFile)
+    throw Error(QStringLiteral("\"%1\" is too large for a stroke file.").arg(path));
+  const LoadedStrokes loaded = parseStrokeFile(file.readAll());
+  if (loaded.unicode) edUnicode->setText(*loaded.unicode);
+  if (loaded.contributor) edContributor->setText(*loaded.contributor);
+  lbStrokeList->clear();
+  lbStrokeList->addItems(loaded.strokes);
+  edStrokeNum->clear();
+  edPinYin->clear();
+  refreshStrokeCount();
+}
+
+void TmfStrokeSplit::setComment(const QString& comment) {
+  comment_ = comment;
+  lbStrokeList->setToolTip(comment);
+}
+
+void TmfStrokeSplit::ToolButton10Click() {
+  QDialog editor(this);
+  editor.setObjectName(QStringLiteral("CommentEditor"));
+  editor.setWindowTitle(QString::fromUtf8(kCommentCaption));
+  editor.resize(300, 300);
+  auto* layout = new QVBoxLayout(&editor);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* text = new QPlainTextEdit(comment_, &editor);
+  text->setLineWrapMode(QPlainTextEdit::NoWrap);
+  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  layout->addWidget(text);
+  editor.exec();
+  // However the editor was closed, its text is the comment.
+  setComment(cutComment(text->toPlainText()));
+}
+
+void TmfStrokeSplit::N7Click() {
+  sendWithShift(Qt::NoModifier);
+}
+
+void TmfStrokeSplit::btPutCharMouseDown(Qt::KeyboardModifiers shift) {
+  sendWithShift(shift);
+}
+
+void TmfStrokeSplit::N12Click() {
+  checkUncheckedSend(lbStrokeList->count(), edStrokeNum->text());
+  sendWithShift(Qt::ControlModifier);
+}
+
+void TmfStrokeSplit::sendWithShift(Qt::KeyboardModifiers shift) {
+  const bool ctrl = shift.testFlag(Qt::ControlModifier);
+  if (const auto refusal = sendRefusal(lbStrokeList->count(), edUnicode->text(),
+                                       edStrokeNum->text(), imChar->picture().width(), ctrl)) {
+    dialogs().message(this, QString(), *refusal);
+    return;
+  }
+  if (ctrl && comment_.isEmpty()) {
+    ToolButton10Click();
+    if (comment_.isEmpty()) {
+      dialogs().message(this, QString(), QString::fromUtf8(kNeedCommentText));
+      return;
+    }
+  }
+  if (edBaoju->text().isEmpty()) return;
+  if (!strokeOrderConfirmed()) {
+    if (dialogs().message(this, QString::fromUtf8(kPrompt), QString::fromUtf8(kConfirmOrderText),
+                          Dialogs::Buttons::OkCancel,
+                          Dialogs::Icon::Question) != Dialogs::Answer::Ok)
+      return;
+    strokeOrderConfirmed() = true;
+  }
+  HttpRequest request;
+  request.proxy = ApplyProxySettings();
+  request.post = true;
+  request.body =
+      submissionBody(strokeFileLines(edUnicode->text(), edContributor->text(),
+                                     strokeDateText(QDateTime::currentDateTime()), strokeEntries()),
+                     comment_);
+  request.url = edBaoju->text() + QStringLiteral("putchar.cgi");
+  btPutChar->setEnabled(false);
+  N7->setEnabled(false);
+  N12->setEnabled(false);
+  log(QStringLiteral(
+      ">>正在发送汉字笔画信息...(如果此时计算机防火墙提示有外向的连接，请允许本次连接)"));
+  const QString code = edUnicode->text();
+  startRequest(request, [this, code](const HttpReply& reply) {
+    btPutChar->setEnabled(true);
+    N7->setEnabled(true);
+    N12->setEnabled(true);
+    if (!reply.ok) {
+      log(QString::fromUtf8(kFailureLine));
+      return;
+    }
+    log(QStringLiteral(">>发送U") + code +
+        QStringLiteral("成功！感谢您的贡献，请回到第一步获取下一个汉字。"));
+    startBlinking();
+  });
+}
+
+// ---- animation, marking, display, help ----
+
+void TmfStrokeSplit::btAniClick() {
+  aniTag_ = aniTag_ ? 0 : 1;
+  if (aniTag_ == 0) {
+    aniStop();
+    return;
+  }
+  btAni->setText(QStringLiteral("停止"));
+  imChar->clearOverlay();
+  aniSteps_ = animationSteps(strokeEntries(), imChar->width(),
+                             [this] { return random_.bounded(16777216u); });
+  aniPos_ = 0;
+  aniPen_ = Qt::black;
+  aniAt_ = QPoint();
+  aniAdvance();
+}
+
+void TmfStrokeSplit::aniAdvance() {
+  while (aniTag_ != 0 && aniPos_ < aniSteps_.size()) {
+    const AnimationStep& step = aniSteps_[aniPos_++];
+    switch (step.kind) {
+      case AnimationStep::Kind::Colour:
+        aniPen_ = QColor::fromRgb(step.colour);
+        break;
+      case AnimationStep::Kind::MoveTo:
+        aniAt_ = step.point;
+        break;
+      case AnimationStep::Kind::LineTo:
+        imChar->addOverlayLine(QLine(aniAt_, step.point), aniPen_, 3);
+        aniAt_ = step.point;
+        break;
+      case AnimationStep::Kind::Pause:
+        break;
+    }
+    if (step.waitMs > 0) {
+      aniTimer_->start(step.waitMs);
+      return;
+    }
+  }
+  aniStop();
+}
+
+void TmfStrokeSplit::aniStop() {
+  aniTimer_->stop();
+  aniTag_ = 0;
+  aniSteps_.clear();
+  btAni->setText(QStringLiteral("笔画动态演示"));
+}
+
+void TmfStrokeSplit::btMarkTaiwanClick() {
+  for (int i = 0; i < lbStrokeList->count(); ++i) {
+    QListWidgetItem* item = lbStrokeList->item(i);
+    if (!item->isSelected() || item->text().contains(QLatin1String("TW:"))) continue;
+    item->setText(markedTaiwan(item->text()));
+    return;
+  }
+}
+
+void TmfStrokeSplit::edUnicodeChange() {
+  const CodeCharacter c = codeCharacter(edUnicode->text());
+  if (c.applies) lbUnicode->setText(c.text);
+}
+
+void TmfStrokeSplit::N13Click() {
+  TfmHelp help(settings_, this);
+  help.exec();
+}
+
+void TmfStrokeSplit::N6Click() {
+  dialogs().message(this, QString(), QString::fromUtf8(kProgramHelpText));
+}
+
+void TmfStrokeSplit::N10Click() {
+  dialogs().message(this, QString(), QString::fromUtf8(kAboutText));
+}
+
+void TmfStrokeSplit::Label9Click() {
+  dialogs().message(this, QString(), QString::fromUtf8(kStrokeNumberHelpText));
+}
+
+void TmfStrokeSplit::N8Click(int tag) {
+  if (tag < 0 || tag > 2) return;
+  QDesktopServices::openUrl(QUrl(settings_.RootURL + QLatin1String(kLinkPaths[tag])));
+}
+
+}  // namespace zelk

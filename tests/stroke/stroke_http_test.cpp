@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QToolButton>
+#include <QtConcurrent>
+#include <cstdlib>
+
+#include "platform/code_page.h"
+#include "stroke/glyph_text.h"
+#include "stroke/glyph_view.h"
+#include "stroke/send_rules.h"
+#include "stroke/stroke_file.h"
+#include "stroke/stroke_http.h"
+#include "stroke/stroke_split_window.h"
+#include "stroke/stroke_test_support.h"
+#include "stroke/test_http_server.h"
+#include "support/scripted_dialogs.h"
+
+namespace zelk::stroke::test {
+namespace {
+
+using Answer = Dialogs::Answer;
+
+// Runs the blocking request on a worker while this thread serves the test servers.
+HttpReply run(const HttpRequest& request) {
+  QFuture<HttpReply> f = QtConcurrent::run(performRequest, request);
+  EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isFinished(); }, 20000));
+  return f.result();
+}
+
+QByteArray glyphText() {
+  return renderedGlyphText(U'永', 40, QStringLiteral("5"), QStringLiteral("yǒng"));
+}
+
+TEST(HttpClient, GetSendsTheFixedHeadersOverHttp10) {
+  GlyphServer server;
+  server.setGlyphs({glyphText()});
+  // The environment's proxy is not used for a direct connection.
+  setenv("http_proxy", "http://127.0.0.1:1", 1);
+  HttpRequest request;
+  request.url = server.rootUrl() + QStringLiteral("getchar.cgi?0000abcd");
+  const HttpReply reply = run(request);
+  unsetenv("http_proxy");
+  ASSERT_TRUE(reply.ok) << reply.error.toStdString();
+  EXPECT_EQ(200, reply.status);
+  EXPECT_EQ(glyphText(), reply.body);
+  ASSERT_EQ(1u, server.requests().size());
+  const ReceivedRequest& r = server.requests()[0];
+  EXPECT_EQ("GET", r.method);
+  EXPECT_EQ("/cgi-bin/getchar.cgi?0000abcd", r.target);
+  EXPECT_EQ("HTTP/1.0", r.version);
+  EXPECT_EQ("Mozilla/3.0 (compatible)", r.headers.value("user-agent"));
+  EXPECT_EQ("image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*", r.headers.value("accept"));
+}
+
+TEST(HttpClient, PostSendsTheBodyUnchanged) {
+  GlyphServer server;
+  HttpRequest request;
+  request.url = server.rootUrl() + QStringLiteral("putchar.cgi");
+  request.post = true;
+  request.body = QByteArray("LNFCSI=%UNICODE: 4E00\r\n\xd2\xbb a+b&c=%\r\n");
+  const HttpReply reply = run(request);
+  ASSERT_TRUE(reply.ok) << reply.error.toStdString();
+  ASSERT_EQ(1, server.stored().size());
+  EXPECT_EQ(request.body, server.stored()[0]);
+  EXPECT_EQ("application/x-www-form-urlencoded",
+            server.requests()[0].headers.value("content-type"));
+  EXPECT_EQ("POST", server.requests()[0].method);
+}
+
+TEST(HttpClient, ProxyWithUserAndPassword) {
+  GlyphServer server;
+  server.setGlyphs({glyphText()});
+  ProxyServer proxy("lanfu", "pa:ss");
+  HttpRequest request;
+  request.url = server.rootUrl() + QStringLiteral("getchar.cgi?00000001");
+  request.proxy = {QStringLiteral("127.0.0.1"), proxy.port(), QStringLiteral("lanfu"),
+                   QStringLiteral("pa:ss")};
+  HttpReply reply = run(request);
+  ASSERT_TRUE(reply.ok) << reply.error.toStdString();
+  EXPECT_EQ(glyphText(), reply.body);
+  EXPECT_EQ(1, proxy.forwarded());
+  EXPECT_EQ(("Basic " + QByteArray("lanfu:pa:ss").toBase64()),
+            proxy.requests()[0].headers.value("proxy-authorization"));
+  EXPECT_TRUE(proxy.requests()[0].target.startsWith("http://127.0.0.1:"));
+
+  request.proxy.password = QStringLiteral("wrong");
+  reply = run(request);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(407, reply.status);
+  EXPECT_TRUE(reply.body.isEmpty());
+  EXPECT_EQ(1, proxy.forwarded());
+}
+
+TEST(HttpClient, FailuresOfTheServer) {
+  GlyphServer server;
+  HttpRequest request;
+  request.url = server.rootUrl() + QStringLiteral("getchar.cgi?00000001");
+
+  server.setMode(GlyphServer::Mode::Error500);
+  HttpReply reply = run(request);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(500, reply.status);
+
+  server.setMode(GlyphServer::Mode::Oversized);
+  reply = run(request);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_TRUE(reply.body.isEmpty());
+  EXPECT_TRUE(reply.error.contains(QStringLiteral("larger"))) << reply.error.toStdString();
+
+  server.setMode(GlyphServer::Mode::Hang);
+  request.timeoutMs = 300;
+  QElapsedTimer clock;
+  clock.start();
+  reply = run(request);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_LT(clock.elapsed(), 5000);
+
+  // Nobody listening.
+  HttpRequest nowhere;
+  nowhere.url = QStringLiteral("http://127.0.0.1:1/cgi-bin/getchar.cgi?0");
+  EXPECT_FALSE(run(nowhere).ok);
+  // Only web addresses.
+  HttpRequest file;
+  file.url = QStringLiteral("file:///etc/hostname");
+  EXPECT_FALSE(run(file).ok);
+}
+
+TEST(HttpClient, AbortEndsARequest) {
+  GlyphServer server;
+  server.setMode(GlyphServer::Mode::Hang);
+  HttpRequest request;
+  request.url = server.rootUrl() + QStringLiteral("getchar.cgi?1");
+  request.abort = std::make_shared<std::atomic_bool>(false);
+  QFuture<HttpReply> f = QtConcurrent::run(performRequest, request);
+  QTest::qWait(100);
+  request.abort->store(true);
+  ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isFinished(); }, 5000));
+  EXPECT_FALSE(f.result().ok);
+}
+
+// ---- the window against the local servers ----
+
+class StrokeNetworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    strokeOrderConfirmed() = false;
+    settings = freshSettings(&keyring);
+    settings->RootURL = server.rootUrl();
+    settings->ContributorName = QStringLiteral("张三");
+    server.setGlyphs({renderedGlyphText(U'永', 40, QStringLiteral("5"), QStringLiteral("yǒng"),
+                                        &expectedPicture)});
+  }
+  void TearDown() override {
+    window.reset();
+    settings.reset();
+  }
+  void open() {
+    window = std::make_unique<TmfStrokeSplit>(*settings);
+    window->setRequestTimeout(2000);
+    window->show();
+    QCoreApplication::processEvents();
+  }
+  bool waitForRequest() {
+    return QTest::qWaitFor([this] { return !window->requestRunning(); }, 10000);
+  }
+  QString lastLog() const {
+    return window->mmLogWin->toPlainText().split(QLatin1Char('\n')).last();
+  }
+  // Clicks pixel (c, r) of the glyph on the screen.
+  void clickPixel(int c, int r) {
+    const QImage& p = window->imChar->picture();
+    const QSize s = window->imChar->size();
+    QTest::mouseClick(
+        window->imChar, Qt::LeftButton, Qt::NoModifier,
+        QPoint(int((c + 0.5) * s.width() / p.width()), int((r + 0.5) * s.height() / p.height())));
+  }
+  std::vector<QPoint> strokePixels() const {
+    std::vector<QPoint> pixels;
+    const QImage& p = window->imChar->picture();
+    for (int r = 0; r < p.height(); ++r)
+      for (int c = 0; c < p.width(); ++c)
+        if (p.pixel(c, r) == qRgb(0, 0, 255)) pixels.emplace_back(c, r);
+    return pixels;
+  }
+
+  GlyphServer server;
+  QImage expectedPicture;
+  std::map<QString, QString> keyring;
+  std::unique_ptr<RegsConfigure> settings;
+  zelk::test::ScopedScriptedDialogs dialogs;
+  std::unique_ptr<TmfStrokeSplit> window;
+};
+
+TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
+  ProxyServer proxy("lanfu", "s3cret");
+  settings->UseProxy = 1;
+  settings->Proxy = QStringLiteral("127.0.0.1");
+  settings->ProxyPort = proxy.port();
+  settings->ProxyUserName = QStringLiteral("lanfu");
+  settings->setProxyPassword(QStringLiteral("s3cret"));
+  open();
+  window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.1,0.2;0.2"));
+  window->setComment(QStringLiteral("old"));
+
+  window->btGetChar->click();
+  EXPECT_FALSE(window->btGetChar->isEnabled());
+  EXPECT_EQ(QStringLiteral(">>正在通过代理127.0.0.1获取汉字点阵..."), lastLog());
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_TRUE(window->btGetChar->isEnabled());
+  EXPECT_EQ(QStringLiteral(">>获取成功：U_6C38"), lastLog());
+  EXPECT_EQ(QStringLiteral("6C38"), window->edUnicode->text());
+  EXPECT_EQ(QStringLiteral("永"), window->lbUnicode->text());
+  EXPECT_EQ(QStringLiteral("5"), window->edStrokeNum->text());
+  EXPECT_EQ(QStringLiteral("yǒng"), window->edPinYin->text());
+  EXPECT_EQ(expectedPicture, window->imChar->picture().convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(0, window->lbStrokeList->count());
+  EXPECT_TRUE(window->comment().isEmpty());
+  EXPECT_FALSE(window->Timer1->isActive());
+  ASSERT_EQ(1, proxy.forwarded());
+  EXPECT_TRUE(
+      QRegularExpression(
+          QStringLiteral("^http://127\\.0\\.0\\.1:\\d+/cgi-bin/getchar\\.cgi\\?[0-9a-f]{8}$"))
+          .match(QString::fromLatin1(proxy.requests()[0].target))
+          .hasMatch())
+      << proxy.requests()[0].target.constData();
+
+  // Five strokes, each from two stroke pixels, named 横 by its button.
+  const std::vector<QPoint> pixels = strokePixels();
+  ASSERT_GT(pixels.size(), 20u);
+  for (int s = 0; s < 5; ++s) {
+    clickPixel(pixels[s * 4].x(), pixels[s * 4].y());
+    clickPixel(pixels[s * 4 + 1].x(), pixels[s * 4 + 1].y());
+    ASSERT_EQ(2, window->lbCoord->count());
+    QTest::mouseClick(window->strokeButtons[0].button, Qt::LeftButton);
+  }
+  ASSERT_EQ(5, window->lbStrokeList->count());
+  EXPECT_TRUE(dialogs->messages().isEmpty());
+
+  window->btAni->click();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return window->animationTag() == 0; }, 10000));
+  EXPECT_EQ(50, window->imChar->overlayLineCount());
+
+  dialogs->queueAnswer(Answer::Ok);  // the stroke-order reminder
+  QTest::mouseClick(window->btPutChar, Qt::LeftButton);
+  EXPECT_EQ(QStringList{QString::fromUtf8(kConfirmOrderText)}, dialogs->messages());
+  EXPECT_EQ(QStringLiteral("提示"), dialogs->shown().back().title);
+  EXPECT_FALSE(window->btPutChar->isEnabled());
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_TRUE(window->btPutChar->isEnabled());
+  EXPECT_TRUE(lastLog().startsWith(QStringLiteral(">>发送U6C38"))) << lastLog().toStdString();
+  EXPECT_TRUE(window->Timer1->isActive());
+  ASSERT_EQ(1, server.stored().size());
+  EXPECT_EQ(2, proxy.forwarded());
+
+  const QByteArray body = server.stored()[0];
+  const QRegularExpressionMatch date =
+      QRegularExpression(QStringLiteral("%DATE: ([^\r]*)\r\n")).match(QString::fromLatin1(body));
+  ASSERT_TRUE(date.hasMatch());
+  QStringList entries;
+  for (int i = 0; i < window->lbStrokeList->count(); ++i)
+    entries << window->lbStrokeList->item(i)->text();
+  EXPECT_EQ(submissionBody(strokeFileLines(QStringLiteral("6C38"), QStringLiteral("张三"),
+                                           date.captured(1), entries),
+                           QString()),
+            body);
+  EXPECT_TRUE(body.startsWith("LNFCSI=%UNICODE: 6C38\r\n%VERSION: 1.11bc\r\n"));
+  EXPECT_TRUE(body.contains("%CREATOR: \xd5\xc5\xc8\xfd\r\n"));
+
+  // The reminder is asked once per run.
+  QTest::mouseClick(window->btPutChar, Qt::LeftButton);
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(1, dialogs->messages().size());
+  EXPECT_EQ(2, server.stored().size());
+}
+
+TEST_F(StrokeNetworkTest, ReminderAskedAgainAfterCancelAndCommentSent) {
+  open();
+  window->edUnicode->setText(QStringLiteral("4E00"));
+  for (int i = 0; i < 4; ++i) window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.5,0.9;0.5"));
+  dialogs->queueAnswer(Answer::Cancel);
+  window->N7Click();
+  EXPECT_FALSE(window->requestRunning());
+  EXPECT_TRUE(server.stored().isEmpty());
+
+  // Ctrl: the comment editor comes first, then the reminder again.
+  whenModal([](QWidget* editor) {
+    editor->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("第一行\n第二行"));
+    editor->close();
+  });
+  dialogs->queueAnswer(Answer::Ok);
+  QTest::mouseClick(window->btPutChar, Qt::RightButton, Qt::ControlModifier);
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(QStringList(2, QString::fromUtf8(kConfirmOrderText)), dialogs->messages());
+  ASSERT_EQ(1, server.stored().size());
+  EXPECT_TRUE(server.stored()[0].endsWith(
+      "H,0.1;0.5,0.9;0.5\r\n\r\n%COMMENT:\r\n" + CodePage::toGbk(QStringLiteral("第一行")) +
+      "\r\n" + CodePage::toGbk(QStringLiteral("第二行")) + "\r\n%ENDCOMMENT\r\n"));
+  EXPECT_TRUE(strokeOrderConfirmed());
+}
+
+TEST_F(StrokeNetworkTest, FailedFetchesKeepTheAnalysis) {
+  ProxyServer proxy("lanfu", "s3cret");
+  settings->UseProxy = 1;
+  settings->Proxy = QStringLiteral("127.0.0.1");
+  settings->ProxyPort = proxy.port();
+  settings->ProxyUserName = QStringLiteral("lanfu");
+  settings->setProxyPassword(QStringLiteral("wrong"));
+  open();
+  window->setRequestTimeout(300);
+  window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.1,0.2;0.2"));
+  window->lbCoord->addItem(QStringLiteral("0.1000;0.1000"));
+  window->setComment(QStringLiteral("kept"));
+  const QImage picture = window->imChar->picture();
+
+  auto expectUnchanged = [&](const char* what) {
+    EXPECT_EQ(QString::fromUtf8(TmfStrokeSplit::kFailureLine), lastLog()) << what;
+    EXPECT_EQ(1, window->lbStrokeList->count()) << what;
+    EXPECT_EQ(1, window->lbCoord->count()) << what;
+    EXPECT_EQ(QStringLiteral("kept"), window->comment()) << what;
+    EXPECT_EQ(picture, window->imChar->picture()) << what;
+    EXPECT_TRUE(window->btGetChar->isEnabled()) << what;
+  };
+
+  window->btGetCharClick();  // the proxy answers 407
+  ASSERT_TRUE(waitForRequest());
+  expectUnchanged("407");
+  EXPECT_EQ(0, proxy.forwarded());
+
+  window->cbUseProxy->click();
+  for (GlyphServer::Mode mode :
+       {GlyphServer::Mode::Error500, GlyphServer::Mode::Oversized, GlyphServer::Mode::Hang}) {
+    server.setMode(mode);
+    window->btGetCharClick();
+    ASSERT_TRUE(waitForRequest());
+    expectUnchanged(mode == GlyphServer::Mode::Hang ? "hang" : "status or size");
+  }
+  EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(StrokeNetworkTest, BadGlyphShowsItsMessageButStillResets) {
+  server.setGlyphs(
+      {QByteArray("UNICODE 4E00\nSTROKENUM 1\nDWIDTH 301 0\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\n")});
+  open();
+  window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.1,0.2;0.2"));
+  const QImage picture = window->imChar->picture();
+  dialogs->queueAnswer(Answer::Ok);
+  window->btGetCharClick();
+  EXPECT_EQ(QStringLiteral(
+                ">>正在获取在汉字点阵...(如果此时计算机防火墙提示有外向的连接，请允许本次连接)"),
+            lastLog());
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(QStringList{QString::fromUtf8(kCellSizeText)}, dialogs->messages());
+  EXPECT_EQ(picture, window->imChar->picture());
+  EXPECT_EQ(0, window->lbStrokeList->count());
+  EXPECT_EQ(QStringLiteral("4E00"), window->edUnicode->text());
+  EXPECT_EQ(QStringLiteral(">>获取成功：U_4E00"), lastLog());
+}
+
+TEST_F(StrokeNetworkTest, EmptyServerAddressDoesNothing) {
+  settings->RootURL.clear();
+  open();
+  window->btGetCharClick();
+  EXPECT_FALSE(window->requestRunning());
+  EXPECT_EQ(QStringLiteral("输出信息："), window->mmLogWin->toPlainText());
+}
+
+TEST_F(StrokeNetworkTest, GlyphOf24PixelsSendsWithoutCountCheck) {
+  server.setGlyphs({renderedGlyphText(U'字', 24, QStringLiteral("12"), QStringLiteral("zì"))});
+  open();
+  window->btGetCharClick();
+  ASSERT_TRUE(waitForRequest());
+  ASSERT_EQ(24, window->imChar->picture().width());
+  for (int i = 0; i < 11; ++i) window->lbStrokeList->addItem(QStringLiteral("S,0.5;0.1,0.5;0.9"));
+  dialogs->queueAnswer(Answer::Ok);
+  window->N7Click();
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(QStringList{QString::fromUtf8(kConfirmOrderText)}, dialogs->messages());
+  EXPECT_EQ(1, server.stored().size());
+}
+
+}  // namespace
+}  // namespace zelk::stroke::test
