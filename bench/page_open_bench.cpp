@@ -1,0 +1,216 @@
+// Opening a page end to end: read the file, decode, expand to 32 bits, draw
+// two figures, scale for a view 900 pixels wide. The page is A4 at 300 dpi
+// (2480 x 3508) set with Chinese text. Besides the Google Benchmark figures,
+// the program prints each step's share of the whole and the whole against
+// the decode alone.
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/page_image.h"
+#include "app/page_loader.h"
+#include "codecs/pdg_decode.h"
+#include "codecs/pdg_encode.h"
+#include "page_writers.h"
+
+namespace {
+
+constexpr int kWidth = 2480;
+constexpr int kHeight = 3508;
+constexpr int kViewWidth = 900;
+
+zelk::BiLevelImage TextPage() {
+  QImage page(kWidth, kHeight, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter p(&page);
+    QFont font(QStringLiteral("Noto Serif CJK SC"));
+    font.setPixelSize(50);
+    font.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(font);
+    const QString text =
+        QString::fromUtf8("子曰学而时习之不亦说乎有朋自远方来不亦乐乎人不知而不愠不亦君子乎");
+    for (int line = 0; line < 38; ++line) {
+      p.drawText(250, 300 + line * 80, text.mid(line % 7) + text.left(line % 7));
+    }
+  }
+  const QImage mono = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+  zelk::BiLevelImage image;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.stride = zelk::PdgDecode::StrideFor(kWidth);
+  image.rows.resize(static_cast<size_t>(image.stride) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    // Qt's mono is 1 for the second colour; make 1 white.
+    const bool oneIsWhite = mono.color(1) == qRgb(255, 255, 255);
+    const uchar* row = mono.constScanLine(y);
+    for (int i = 0; i < image.stride; ++i) {
+      const uchar b = i < mono.bytesPerLine() ? row[i] : 0;
+      image.rows[static_cast<size_t>(y) * image.stride + i] = oneIsWhite ? b : ~b;
+    }
+  }
+  return image;
+}
+
+std::vector<uint8_t> Figure(int w, int h) {
+  QImage picture(w, h, QImage::Format_RGB32);
+  QPainter p(&picture);
+  QLinearGradient g(0, 0, w, h);
+  g.setColorAt(0, QColor(30, 90, 200));
+  g.setColorAt(1, QColor(240, 200, 120));
+  p.fillRect(picture.rect(), g);
+  p.end();
+  const QByteArray jpeg = zelk::samples::WriteJpeg(picture, 85);
+  return std::vector<uint8_t>(jpeg.begin(), jpeg.end());
+}
+
+struct Fixture {
+  QTemporaryDir dir;
+  QString path;
+  QByteArray record;
+  Fixture() {
+    zelk::PdgEncodeOptions options;
+    options.figures.push_back({250, 3200, 1150, 3450, Figure(900, 250)});
+    options.figures.push_back({1330, 3200, 2230, 3450, Figure(900, 250)});
+    const std::vector<uint8_t> bytes = zelk::PdgEncode(TextPage(), options);
+    record = QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                        static_cast<qsizetype>(bytes.size()));
+    path = dir.filePath(QStringLiteral("000001.pdg"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size()) std::abort();
+  }
+};
+
+Fixture& Page() {
+  static Fixture fixture;
+  return fixture;
+}
+
+const QSize kView(kViewWidth, kHeight* kViewWidth / kWidth);
+
+const uint8_t* Bytes(const QByteArray& a) {
+  return reinterpret_cast<const uint8_t*>(a.data());
+}
+
+void Decode() {
+  zelk::PdgDecode decoder;
+  decoder.Decode(Bytes(Page().record), static_cast<uint32_t>(Page().record.size()));
+  benchmark::DoNotOptimize(decoder.GetBits());
+}
+
+void BM_ReadFile(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(zelk::ReadPageFile(Page().path));
+}
+void BM_Decode(benchmark::State& state) {
+  for (auto _ : state) Decode();
+}
+void BM_DecodeAndExpand(benchmark::State& state) {
+  for (auto _ : state) {
+    zelk::PdgDecode decoder;
+    decoder.Decode(Bytes(Page().record), static_cast<uint32_t>(Page().record.size()));
+    benchmark::DoNotOptimize(zelk::ExpandBiLevelRows(decoder.GetBits(), decoder.GetStride(),
+                                                     decoder.GetWidth(), decoder.GetHeight()));
+  }
+}
+void BM_DrawFigures(benchmark::State& state) {
+  QImage page(kWidth, kHeight, QImage::Format_ARGB32);
+  page.fill(zelk::kPageWhite);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zelk::DrawPageFigures(
+        Bytes(Page().record), static_cast<size_t>(Page().record.size()), page));
+  }
+}
+void BM_ScaleForView(benchmark::State& state) {
+  QImage page(kWidth, kHeight, QImage::Format_ARGB32);
+  page.fill(zelk::kPageWhite);
+  for (auto _ : state) benchmark::DoNotOptimize(zelk::ScalePageImage(page, kView, true));
+}
+void OpenEndToEnd() {
+  zelk::TPageInfo info;
+  QImage image;
+  const QByteArray data = zelk::ReadPageFile(Page().path);
+  zelk::LoadPageData(Page().path, data, true, {}, info, image);
+  benchmark::DoNotOptimize(zelk::ScalePageImage(image, kView, true));
+}
+void BM_OpenEndToEnd(benchmark::State& state) {
+  for (auto _ : state) OpenEndToEnd();
+}
+
+BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndExpand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFigures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleForView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenEndToEnd)->Unit(benchmark::kMillisecond);
+
+// The median of `runs` timings of `step`, in milliseconds.
+template <typename Step>
+double Median(Step step, int runs = 15) {
+  std::vector<double> ms;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    step();
+    ms.push_back(t.nsecsElapsed() / 1e6);
+  }
+  std::sort(ms.begin(), ms.end());
+  return ms[ms.size() / 2];
+}
+
+void PrintShares() {
+  Fixture& page = Page();
+  QByteArray data;
+  zelk::PdgDecode decoder;
+  QImage image;
+  const double read = Median([&] { data = zelk::ReadPageFile(page.path); });
+  const double decode =
+      Median([&] { decoder.Decode(Bytes(data), static_cast<uint32_t>(data.size())); });
+  const double expand = Median([&] {
+    image = zelk::ExpandBiLevelRows(decoder.GetBits(), decoder.GetStride(), decoder.GetWidth(),
+                                    decoder.GetHeight());
+  });
+  const double figures =
+      Median([&] { zelk::DrawPageFigures(Bytes(data), static_cast<size_t>(data.size()), image); });
+  const double scale =
+      Median([&] { benchmark::DoNotOptimize(zelk::ScalePageImage(image, kView, true)); });
+  const double whole = Median(OpenEndToEnd);
+  const double sum = read + decode + expand + figures + scale;
+  std::printf("\nOpening an A4 300 dpi PDG page (%d x %d, %lld bytes, 2 figures), median ms:\n",
+              kWidth, kHeight, static_cast<long long>(data.size()));
+  const struct {
+    const char* name;
+    double ms;
+  } steps[] = {{"read file", read},
+               {"decode (PdgDecode)", decode},
+               {"rows to 32 bits", expand},
+               {"draw 2 figures", figures},
+               {"scale to 900 wide", scale}};
+  for (const auto& s : steps) {
+    std::printf("  %-20s %8.2f ms  %5.1f%%\n", s.name, s.ms, 100.0 * s.ms / sum);
+  }
+  std::printf("  %-20s %8.2f ms\n", "whole open", whole);
+  std::printf("  whole / decode = %.2f (target: at most 2)\n", whole / decode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintShares();
+  return 0;
+}
