@@ -1,13 +1,718 @@
 #include "app/zelk_view.h"
 
-namespace zelk {
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cstdlib>
 
-TZelkView::TZelkView(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
-  Q_UNUSED(arguments);
-  setWindowTitle(QStringLiteral("Zelk Viewer (Pemmic)"));
-  resize(732, 542);
+#include "app/application.h"
+#include "app/color_panel.h"
+#include "app/command_line.h"
+#include "app/page_view.h"
+#include "platform/dialogs.h"
+#include "platform/regs_configure.h"
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void initIconResources() {
+  Q_INIT_RESOURCE(icons);
 }
 
-TZelkView::~TZelkView() = default;
+namespace zelk {
+namespace {
+
+// Sizes, colours and texts of the design.
+namespace design {
+constexpr int kPageListWidth = 144;
+constexpr int kSplitterWidth = 4;
+constexpr int kZoomBarWidth = 185;
+constexpr int kZoomBarHeight = 24;
+constexpr int kZoomBlueWidth = 80;
+constexpr int kZoomSplitterWidth = 6;
+constexpr int kDecoderWidth = 82;
+constexpr int kSpeedWidth = 48;
+constexpr int kSpeedMax = 10000;
+constexpr int kSpeedAtDesign = 100;
+constexpr QSize kColorPanelSize{25, 22};
+constexpr QSize kToolBar1Button{24, 24};
+constexpr int kToolBar2ButtonWidth = 25;
+constexpr int kAutoScrollInterval = 300;
+constexpr int kClockInterval = 1000;
+constexpr int kHistoryIndent = 19;
+constexpr int kClockPanel = 8;
+constexpr int kPanelWidths[TZelkView::kStatusPanels] = {100, 100, 100, 80, 40, 80, 70, 60, 100, 50};
+constexpr const char* kBuiltInDecoder = "zkv decoder";
+constexpr const char* kBookmarksNotSaved = "无法保存书签";
+}  // namespace design
+
+QString text(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+
+// A status panel; the clock panel is drawn by the window.
+class StatusPanel : public QLabel {
+ public:
+  StatusPanel(TZelkView* view, int index, bool ownerDrawn)
+      : view_(view), index_(index), ownerDrawn_(ownerDrawn) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!ownerDrawn_) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    runGuarded([&] { view_->sbInfoDrawPanel(painter, index_, contentsRect()); });
+  }
+
+ private:
+  TZelkView* view_;
+  int index_;
+  bool ownerDrawn_;
+};
+
+// The row of status panels: each keeps its design width, the last one also
+// takes what is left, and panels past the right edge are cut off, so the
+// status bar never holds the window wider than it is.
+class PanelRow : public QWidget {
+ public:
+  using QWidget::QWidget;
+  void addPanel(QLabel* panel, int width) {
+    panel->setParent(this);
+    panels_.append({panel, width});
+  }
+  QSize sizeHint() const override {
+    int w = 0;
+    for (const auto& p : panels_) w += p.width;
+    return {w, minimumSizeHint().height()};
+  }
+  QSize minimumSizeHint() const override {
+    int h = 0;
+    for (const auto& p : panels_) h = std::max(h, p.panel->sizeHint().height());
+    return {0, h};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    int x = 0;
+    for (qsizetype i = 0; i < panels_.size(); ++i) {
+      int w = panels_[i].width;
+      if (i == panels_.size() - 1) w = std::max(w, width() - x);
+      panels_[i].panel->setGeometry(x, 0, w, height());
+      x += w;
+    }
+  }
+
+ private:
+  struct Placed {
+    QLabel* panel;
+    int width;
+  };
+  QList<Placed> panels_;
+};
+
+bool isInside(const QObject* object, const QWidget* ancestor) {
+  const auto* widget = qobject_cast<const QWidget*>(object);
+  return widget && ancestor && (widget == ancestor || ancestor->isAncestorOf(widget));
+}
+
+}  // namespace
+
+TZelkView::TZelkView(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+  initIconResources();
+  setObjectName(QStringLiteral("ZelkView"));
+  setWindowTitle(text(kDesignCaption));
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("zelk-viewer"),
+                                 QIcon(QStringLiteral(":/icons/zelk-viewer.svg"))));
+  setProperty("tag", 0);
+  resize(kDesignWidth, kDesignHeight);
+  buildControls();
+  FormCreate(arguments);
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+TZelkView::~TZelkView() {
+  qApp->removeEventFilter(this);
+  FormDestroy();
+}
+
+QAction* TZelkView::command(const QString& name) const {
+  return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+QLabel* TZelkView::sbInfoPanel(int index) const {
+  return sbInfoPanels_.value(index);
+}
+
+void TZelkView::setToolbarAreaVisible(bool visible) {
+  ToolBar1->setVisible(visible);
+  ToolBar2->setVisible(visible);
+}
+
+// ---- Building the window ----
+
+void TZelkView::buildControls() {
+  buildMenus();
+  buildToolBars();
+
+  lsFileList = new QTreeWidget;
+  lsFileList->setObjectName(QStringLiteral("lsFileList"));
+  lsFileList->setColumnCount(2);
+  lsFileList->setHeaderLabels({text("页面"), text("类型")});
+  lsFileList->header()->setMinimumSectionSize(20);
+  lsFileList->setColumnWidth(0, 90);
+  lsFileList->setRootIsDecorated(false);
+  lsFileList->setUniformRowHeights(true);
+  lsFileList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  lsFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lsFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  {
+    // White text on grey; the selection stays visible when the list loses focus.
+    QPalette p = lsFileList->palette();
+    p.setColor(QPalette::Base, QColor(128, 128, 128));
+    p.setColor(QPalette::Text, Qt::white);
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+      p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
+    lsFileList->setPalette(p);
+  }
+
+  scBookPanel = new PageView;
+
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->setObjectName(QStringLiteral("Splitter1"));
+  Splitter1->setHandleWidth(design::kSplitterWidth);
+  Splitter1->setStyleSheet(
+      QStringLiteral("QSplitter#Splitter1::handle { background-color: silver; }"));
+  Splitter1->addWidget(lsFileList);
+  Splitter1->addWidget(scBookPanel);
+  Splitter1->setStretchFactor(0, 0);
+  Splitter1->setStretchFactor(1, 1);
+  Splitter1->setSizes(
+      {design::kPageListWidth, kDesignWidth - design::kPageListWidth - design::kSplitterWidth});
+  setCentralWidget(Splitter1);
+  connect(Splitter1, &QSplitter::splitterMoved, this,
+          [this] { runHandler(&TZelkView::Splitter1Moved, Splitter1); });
+
+  buildStatusBar();
+
+  // The bookmark list floats over the page when asked for.
+  trHistory = new QTreeWidget(this);
+  trHistory->setObjectName(QStringLiteral("trHistory"));
+  trHistory->setHeaderHidden(true);
+  trHistory->setRootIsDecorated(false);
+  trHistory->setItemsExpandable(false);
+  trHistory->setIndentation(design::kHistoryIndent);
+  trHistory->hide();
+
+  tmAutoSc = new QTimer(this);
+  tmAutoSc->setObjectName(QStringLiteral("tmAutoSc"));
+  tmAutoSc->setInterval(design::kAutoScrollInterval);
+  connect(tmAutoSc, &QTimer::timeout, this,
+          [this] { runHandler(&TZelkView::tmAutoScTimer, tmAutoSc); });
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(design::kClockInterval);
+  connect(Timer1, &QTimer::timeout, this, [this] { runHandler(&TZelkView::Timer1Timer, Timer1); });
+  Timer1->start();
+
+  // Key preview: the window sees keys and wheel steps before the control
+  // that has the focus or lies under the pointer.
+  qApp->installEventFilter(this);
+}
+
+QAction* TZelkView::makeCommand(const CommandEntry& entry, QObject* owner) {
+  auto* action = new QAction(owner);
+  if (entry.name) action->setObjectName(QString::fromLatin1(entry.name));
+  if (entry.kind == EntryKind::Separator) {
+    action->setSeparator(true);
+  } else {
+    action->setText(text(entry.caption ? entry.caption : entry.hint));
+    action->setProperty("tag", entry.tag);
+  }
+  if (entry.hint) action->setToolTip(text(entry.hint));
+  if (entry.icon) {
+    action->setIcon(QIcon::fromTheme(
+        QString::fromLatin1(entry.icon),
+        QIcon(QStringLiteral(":/icons/%1.svg").arg(QString::fromLatin1(entry.fallback)))));
+  }
+  if (entry.flags & kCheck) {
+    action->setCheckable(true);
+    action->setChecked(entry.flags & kDown);
+  }
+  if (entry.flags & kDisabled) action->setEnabled(false);
+  if (entry.flags & kHidden) action->setVisible(false);
+  if (entry.shortcut && !(entry.flags & kStartShortcut))
+    action->setShortcut(
+        QKeySequence(QString::fromLatin1(entry.shortcut), QKeySequence::PortableText));
+  if (entry.handler) {
+    connect(action, &QAction::triggered, this, [this, action, handler = entry.handler] {
+      // Qt has already toggled a check item; put it back so that the handler
+      // alone decides the new state.
+      if (action->isCheckable()) {
+        const QSignalBlocker blocker(action);
+        action->setChecked(!action->isChecked());
+      }
+      runHandler(handler, action);
+    });
+  }
+  return action;
+}
+
+void TZelkView::buildMenus() {
+  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+  for (const MenuEntry& m : mainMenuTable()) {
+    QMenu* menu = menuBar()->addMenu(text(m.caption));
+    menu->setObjectName(QString::fromLatin1(m.name));
+    for (const CommandEntry& entry : m.items) menu->addAction(makeCommand(entry, this));
+  }
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  for (const CommandEntry& entry : popupMenuTable())
+    PopupMenu1->addAction(makeCommand(entry, this));
+
+  AntiAliasSmooth1 = command(QStringLiteral("AntiAliasSmooth1"));
+  AutoScroll1 = command(QStringLiteral("AutoScroll1"));
+  AutoScroll2 = command(QStringLiteral("AutoScroll2"));
+  FullScreen1 = command(QStringLiteral("FullScreen1"));
+  Escapefullscreenmode1 = command(QStringLiteral("Escapefullscreenmode1"));
+  N7 = command(QStringLiteral("N7"));
+  FullSize1 = command(QStringLiteral("FullSize1"));
+  Fitwidth1 = command(QStringLiteral("Fitwidth1"));
+  FitHeight1 = command(QStringLiteral("FitHeight1"));
+  Zoom1 = command(QStringLiteral("Zoom1"));
+}
+
+void TZelkView::buildToolBars() {
+  brZoomAll = new QFrame;
+  brZoomAll->setObjectName(QStringLiteral("brZoomAll"));
+  brZoomAll->setFixedSize(design::kZoomBarWidth, design::kZoomBarHeight);
+  brZoomAll->setEnabled(false);
+  // The blue part keeps its colour while the bar is disabled.
+  brZoomAll->setStyleSheet(
+      QStringLiteral("QSplitter#Splitter2::handle { background-color: silver; }"
+                     " QFrame#brZoom { background-color: rgb(62, 158, 255); }"
+                     " QLabel#txZoom { color: white; background: transparent; }"));
+  auto* zoomLayout = new QHBoxLayout(brZoomAll);
+  zoomLayout->setContentsMargins(0, 0, 0, 0);
+  Splitter2 = new QSplitter(Qt::Horizontal);
+  Splitter2->setObjectName(QStringLiteral("Splitter2"));
+  Splitter2->setHandleWidth(design::kZoomSplitterWidth);
+  Splitter2->setChildrenCollapsible(false);
+  zoomLayout->addWidget(Splitter2);
+  brZoom = new QFrame;
+  brZoom->setObjectName(QStringLiteral("brZoom"));
+  auto* blueLayout = new QHBoxLayout(brZoom);
+  blueLayout->setContentsMargins(0, 0, 0, 0);
+  txZoom = new QLabel;
+  txZoom->setObjectName(QStringLiteral("txZoom"));
+  txZoom->setAlignment(Qt::AlignCenter);
+  txZoom->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  {
+    QFont f = txZoom->font();
+    f.setPixelSize(11);
+    txZoom->setFont(f);
+  }
+  blueLayout->addWidget(txZoom);
+  brZoomRight = new QLabel(text("放缩"));
+  brZoomRight->setObjectName(QStringLiteral("brZoomRight"));
+  brZoomRight->setAlignment(Qt::AlignCenter);
+  brZoomRight->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  brZoomRight->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  Splitter2->addWidget(brZoom);
+  Splitter2->addWidget(brZoomRight);
+  Splitter2->setSizes({design::kZoomBlueWidth, design::kZoomBarWidth - design::kZoomBlueWidth -
+                                                   design::kZoomSplitterWidth});
+  Splitter2->handle(1)->setToolTip(text("放缩设置"));
+  connect(Splitter2, &QSplitter::splitterMoved, this,
+          [this] { runHandler(&TZelkView::Splitter2Moved, Splitter2); });
+
+  cbDecoder = new QComboBox;
+  cbDecoder->setObjectName(QStringLiteral("cbDecoder"));
+  cbDecoder->setFixedWidth(design::kDecoderWidth);
+  edSpeed = new QSpinBox;
+  edSpeed->setObjectName(QStringLiteral("edSpeed"));
+  edSpeed->setFixedWidth(design::kSpeedWidth);
+  edSpeed->setRange(0, design::kSpeedMax);
+  edSpeed->setValue(design::kSpeedAtDesign);
+  edSpeed->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  bkColor = new ColorPanel;
+  bkColor->setObjectName(QStringLiteral("bkColor"));
+  bkColor->setFixedSize(design::kColorPanelSize);
+  bkColor->setColorRef(0xFFFFFF);
+  foreColor = new ColorPanel;
+  foreColor->setObjectName(QStringLiteral("foreColor"));
+  foreColor->setFixedSize(design::kColorPanelSize);
+  foreColor->setColorRef(0);
+
+  ToolBar1 = new QToolBar(text("浏览控制"), this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar2 = new QToolBar(text("图像控制"), this);
+  ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+  for (QToolBar* bar : {ToolBar1, ToolBar2}) {
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setMovable(true);
+    bar->setFloatable(true);
+  }
+  addToolBar(Qt::TopToolBarArea, ToolBar1);
+  addToolBarBreak(Qt::TopToolBarArea);
+  addToolBar(Qt::TopToolBarArea, ToolBar2);
+  addToolBarEntries(ToolBar1, toolBar1Table());
+  addToolBarEntries(ToolBar2, toolBar2Table());
+  for (QAction* a : ToolBar1->actions()) {
+    if (QWidget* w = ToolBar1->widgetForAction(a);
+        w && !a->isSeparator() && !a->objectName().isEmpty())
+      w->setFixedSize(design::kToolBar1Button);
+  }
+  for (QAction* a : ToolBar2->actions()) {
+    if (QWidget* w = ToolBar2->widgetForAction(a);
+        w && !a->isSeparator() && !a->objectName().isEmpty())
+      w->setFixedWidth(design::kToolBar2ButtonWidth);
+  }
+
+  btLoadPDG = command(QStringLiteral("btLoadPDG"));
+  btLoadBook = command(QStringLiteral("btLoadBook"));
+  btOpenZip = command(QStringLiteral("btOpenZip"));
+  ToolButton10 = command(QStringLiteral("ToolButton10"));
+  btNewWin = command(QStringLiteral("btNewWin"));
+  btLoadNewWin = command(QStringLiteral("btLoadNewWin"));
+  btPrint = command(QStringLiteral("btPrint"));
+  btSmooth = command(QStringLiteral("btSmooth"));
+  btFullSize = command(QStringLiteral("btFullSize"));
+  btFitWidth = command(QStringLiteral("btFitWidth"));
+  btFitHeight = command(QStringLiteral("btFitHeight"));
+  btZoom = command(QStringLiteral("btZoom"));
+  btFirst = command(QStringLiteral("btFirst"));
+  btPrior = command(QStringLiteral("btPrior"));
+  btNext = command(QStringLiteral("btNext"));
+  btLast = command(QStringLiteral("btLast"));
+  btRegister = command(QStringLiteral("btRegister"));
+  btAbout = command(QStringLiteral("btAbout"));
+  btExit = command(QStringLiteral("btExit"));
+  btSSWin = command(QStringLiteral("btSSWin"));
+  btHidePages = command(QStringLiteral("btHidePages"));
+  btFullScreen = command(QStringLiteral("btFullScreen"));
+  btShowHistory = command(QStringLiteral("btShowHistory"));
+  btBookmark = command(QStringLiteral("btBookmark"));
+  btRot90 = command(QStringLiteral("btRot90"));
+  btRot270 = command(QStringLiteral("btRot270"));
+  btFlipH = command(QStringLiteral("btFlipH"));
+  btFlipV = command(QStringLiteral("btFlipV"));
+  btAutoScroll = command(QStringLiteral("btAutoScroll"));
+  ToolButton18 = command(QStringLiteral("ToolButton18"));
+  btCompress = command(QStringLiteral("btCompress"));
+  btVec = command(QStringLiteral("btVec"));
+  btBmp = command(QStringLiteral("btBmp"));
+  btLnf = command(QStringLiteral("btLnf"));
+  btVecHelp = command(QStringLiteral("btVecHelp"));
+}
+
+void TZelkView::addToolBarEntries(QToolBar* bar, std::span<const CommandEntry> entries) {
+  for (const CommandEntry& entry : entries) {
+    switch (entry.kind) {
+      case EntryKind::Separator:
+        bar->addSeparator();
+        break;
+      case EntryKind::Command: {
+        QAction* action = makeCommand(entry, this);
+        bar->addAction(action);
+        if (QWidget* button = bar->widgetForAction(action))
+          button->setObjectName(action->objectName());
+        break;
+      }
+      case EntryKind::Control: {
+        QWidget* widget = controlByName(entry.name);
+        Q_ASSERT(widget);
+        bar->addWidget(widget);
+        if (entry.hint) widget->setToolTip(text(entry.hint));
+        if (entry.handler) connectControl(entry, widget);
+        break;
+      }
+    }
+  }
+}
+
+QWidget* TZelkView::controlByName(const char* name) const {
+  const QString n = QString::fromLatin1(name);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{brZoomAll, cbDecoder, edSpeed, bkColor, foreColor}) {
+    if (w->objectName() == n) return w;
+  }
+  return nullptr;
+}
+
+void TZelkView::connectControl(const CommandEntry& entry, QWidget* widget) {
+  const CommandHandler handler = entry.handler;
+  if (auto* panel = qobject_cast<ColorPanel*>(widget)) {
+    connect(panel, &ColorPanel::clicked, this,
+            [this, handler, panel] { runHandler(handler, panel); });
+  } else if (auto* spin = qobject_cast<QSpinBox*>(widget)) {
+    connect(spin, &QSpinBox::valueChanged, this,
+            [this, handler, spin] { runHandler(handler, spin); });
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    // Only the user's choice is a change; filling the list is not.
+    connect(combo, &QComboBox::activated, this,
+            [this, handler, combo] { runHandler(handler, combo); });
+  }
+}
+
+void TZelkView::buildStatusBar() {
+  sbInfo = new QStatusBar(this);
+  sbInfo->setObjectName(QStringLiteral("sbInfo"));
+  setStatusBar(sbInfo);
+  auto* row = new PanelRow;
+  for (int i = 0; i < kStatusPanels; ++i) {
+    auto* panel = new StatusPanel(this, i, i == design::kClockPanel);
+    panel->setObjectName(QStringLiteral("sbInfoPanel%1").arg(i));
+    row->addPanel(panel, design::kPanelWidths[i]);
+    sbInfoPanels_.append(panel);
+  }
+  sbInfo->addWidget(row, 1);
+}
+
+void TZelkView::runHandler(CommandHandler handler, QObject* sender) {
+  runGuarded([&] { (this->*handler)(sender); });
+}
+
+// ---- Creation, closing, destruction ----
+
+void TZelkView::FormCreate(const QStringList& arguments) {
+  settings_ = std::make_unique<RegsConfigure>();
+  FillDecoderList();
+  foreColor->setColorRef(settings_->ForeColor);
+  bkColor->setColorRef(settings_->BackColor);
+  edSpeed->setValue(settings_->Interval);  // the spin edit keeps it within its range
+  LoadBookmarks();
+  std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
+
+  pathDelimiter_ = QString(QDir::separator());
+  assignStartShortcuts();
+  if (!openCommandLine(arguments, this,
+                       [this](const QString& path) { openCommandLinePage(path); })) {
+    // The page could not be shown: open with no book rather than half a one.
+    lsFileList->clear();
+  }
+  decoderControl = nullptr;
+}
+
+void TZelkView::FormClose() {
+  try {
+    SaveBookmarks();
+    FreeDecoderControl();
+  } catch (...) {
+    dialogs().inform(this, text(design::kBookmarksNotSaved));
+  }
+}
+
+void TZelkView::FormDestroy() {
+  runGuarded([this] { ReleaseBookmarkData(); });
+  runGuarded([this] { settings_.reset(); });  // writes the settings
+}
+
+void TZelkView::FillDecoderList() {
+  cbDecoder->clear();
+  cbDecoder->addItem(QString::fromLatin1(design::kBuiltInDecoder));
+  cbDecoder->setCurrentIndex(0);
+}
+
+void TZelkView::assignStartShortcuts() {
+  QList<QKeySequence> menuKeys;
+  for (QAction* a : menuBar()->actions()) {
+    if (QMenu* m = a->menu())
+      for (QAction* item : m->actions())
+        if (!item->shortcut().isEmpty()) menuKeys.append(item->shortcut());
+  }
+  for (const CommandEntry& entry : popupMenuTable()) {
+    if (!entry.name || !entry.shortcut) continue;
+    QAction* action = command(QString::fromLatin1(entry.name));
+    if (entry.flags & kStartShortcut)
+      action->setShortcut(
+          QKeySequence(QString::fromLatin1(entry.shortcut), QKeySequence::PortableText));
+    // A pop-up item's shortcut works while the menu is closed only when the
+    // window carries the item too; a key that a main-menu item already has
+    // stays with that item, since two owners would cancel each other.
+    if (!menuKeys.contains(action->shortcut())) addAction(action);
+  }
+}
+
+void TZelkView::LoadBookmarks() {}
+void TZelkView::SaveBookmarks() {}
+void TZelkView::ReleaseBookmarkData() {}
+void TZelkView::FreeDecoderControl() {}
+
+void TZelkView::openCommandLinePage(const QString& path) {
+  Q_UNUSED(path);
+}
+
+// ---- Window events ----
+
+bool TZelkView::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      // Once per key: at the control with the focus, before it sees the key.
+      QWidget* target = QApplication::focusWidget();
+      if (!target) target = this;
+      if (watched != target || !isInside(watched, this)) break;
+      auto* key = static_cast<QKeyEvent*>(event);
+      bool handled = false;
+      runGuarded([&] { handled = imPDGImageKeyDown(key); });
+      if (!handled && isInside(watched, lsFileList))
+        runGuarded([&] { handled = lsFileListKeyDown(key); });
+      return handled;
+    }
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      // Once per step: at the control under the pointer.
+      if (!isInside(watched, this) ||
+          QApplication::widgetAt(wheel->globalPosition().toPoint()) != watched)
+        break;
+      const int delta = wheel->angleDelta().y();
+      if (delta == 0) break;
+      bool handled = false;
+      runGuarded(
+          [&] { handled = delta < 0 ? FormMouseWheelDown(wheel) : FormMouseWheelUp(wheel); });
+      return handled;
+    }
+    case QEvent::MouseButtonDblClick:
+      if (lsFileList && watched == lsFileList->viewport())
+        runHandler(&TZelkView::lsFileListDblClick, lsFileList);
+      break;
+    case QEvent::MouseButtonPress:
+      if (trHistory && watched == trHistory->viewport())
+        runGuarded([&] { trHistoryMouseDown(static_cast<QMouseEvent*>(event)); });
+      break;
+    case QEvent::MouseButtonRelease:
+      if (trHistory && watched == trHistory->viewport())
+        runHandler(&TZelkView::trHistoryClick, trHistory);
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TZelkView::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TZelkView::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (settings_) runHandler(&TZelkView::FormResize, nullptr);
+}
+
+void TZelkView::contextMenuEvent(QContextMenuEvent* event) {
+  PopupMenu1->exec(event->globalPos());
+}
+
+// ---- Commands ----
+
+void TZelkView::btExitClick(QObject*) {
+  close();
+}
+
+// Page loading.
+void TZelkView::btLoadPDGClick(QObject*) {}
+void TZelkView::ToolButton18Click(QObject*) {}
+void TZelkView::lsFileListDblClick(QObject*) {}
+bool TZelkView::lsFileListKeyDown(QKeyEvent*) {
+  return false;
+}
+
+// Book folders and ZIP books.
+void TZelkView::btLoadBookClick(QObject*) {}
+void TZelkView::ToolButton10Click(QObject*) {}
+void TZelkView::btOpenZipClick(QObject*) {}
+void TZelkView::btCompressClick(QObject*) {}
+
+// The page view.
+void TZelkView::btSmoothClick(QObject*) {}
+void TZelkView::AntiAliasSmooth1Click(QObject*) {}
+void TZelkView::btFullSizeClick(QObject*) {}
+void TZelkView::SetForegroundColor1Click(QObject*) {}
+void TZelkView::SetBackgroundColor1Click(QObject*) {}
+void TZelkView::foreColorClick(QObject*) {}
+void TZelkView::btRot90Click(QObject*) {}
+void TZelkView::btFlipHClick(QObject*) {}
+void TZelkView::FastMode1Click(QObject*) {}
+void TZelkView::FineMode1Click(QObject*) {}
+void TZelkView::FormResize(QObject*) {}
+void TZelkView::Splitter1Moved(QObject*) {}
+void TZelkView::Splitter2Moved(QObject*) {}
+
+// Navigation and reading modes.
+void TZelkView::btFirstClick(QObject*) {}
+void TZelkView::ScrollDown1Click(QObject*) {}
+void TZelkView::ScrollUp1Click(QObject*) {}
+void TZelkView::btAutoScrollClick(QObject*) {}
+void TZelkView::AutoScroll1Click(QObject*) {}
+void TZelkView::edSpeedChange(QObject*) {}
+void TZelkView::btHidePagesClick(QObject*) {}
+void TZelkView::btFullScreenClick(QObject*) {}
+void TZelkView::FullScreen1Click(QObject*) {}
+void TZelkView::Escapefullscreenmode1Click(QObject*) {}
+void TZelkView::tmAutoScTimer(QObject*) {}
+void TZelkView::Timer1Timer(QObject*) {}
+bool TZelkView::imPDGImageKeyDown(QKeyEvent*) {
+  return false;
+}
+bool TZelkView::FormMouseWheelDown(QWheelEvent*) {
+  return false;
+}
+bool TZelkView::FormMouseWheelUp(QWheelEvent*) {
+  return false;
+}
+
+// Status bar.
+void TZelkView::sbInfoDrawPanel(QPainter&, int, const QRect&) {}
+
+// Bookmarks.
+void TZelkView::btBookmarkClick(QObject*) {}
+void TZelkView::btShowHistoryClick(QObject*) {}
+void TZelkView::trHistoryClick(QObject*) {}
+void TZelkView::trHistoryMouseDown(QMouseEvent*) {}
+
+// Printing.
+void TZelkView::btPrintClick(QObject*) {}
+
+// New windows, the file association and web links.
+void TZelkView::btNewWinClick(QObject*) {}
+void TZelkView::btLoadNewWinClick(QObject*) {}
+void TZelkView::btRegisterClick(QObject*) {}
+void TZelkView::btBmpClick(QObject*) {}
+void TZelkView::VisitZelkViewhomepage1Click(QObject*) {}
+
+// Outside decoders.
+void TZelkView::cbDecoderChange(QObject*) {}
+void TZelkView::btSSWinClick(QObject*) {}
+void TZelkView::Definedecoder1Click(QObject*) {}
+
+// The stroke tool and the about box.
+void TZelkView::btVecClick(QObject*) {}
+void TZelkView::btAboutClick(QObject*) {}
+void TZelkView::AboutAuthors1Click(QObject*) {}
 
 }  // namespace zelk

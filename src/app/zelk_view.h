@@ -2,15 +2,239 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
+
+#include "app/commands.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPainter;
+class QSpinBox;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QTreeWidget;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
 
 namespace zelk {
 
-// The main window. Built in full by the main-window work; this is its seed.
+class ColorPanel;
+class PageView;
+class RegsConfigure;
+
+// The main window: toolbars, menus, the page list, the page view and the
+// status bar, and the command table that binds every command to its handler.
+// Controls carry their design names as object names and are reachable here
+// by the same names. Handlers stay thin: they read their sender and call the
+// code that does the work.
 class TZelkView : public QMainWindow {
   Q_OBJECT
  public:
+  static constexpr int kDesignWidth = 732;
+  static constexpr int kDesignHeight = 542;
+  static constexpr const char* kDesignCaption = "Zelk Viewer (Pemmic)";
+  static constexpr int kStatusPanels = 10;
+
+  // `arguments` as the application received them, the program's name first.
   explicit TZelkView(const QStringList& arguments, QWidget* parent = nullptr);
   ~TZelkView() override;
+
+  // The live settings, from window creation to window destruction.
+  RegsConfigure& settings() { return *settings_; }
+
+  // The path delimiter joined between a book location and a page name.
+  const QString& pathDelimiter() const { return pathDelimiter_; }
+
+  // Any command item or toolbar button of the window by its design name.
+  QAction* command(const QString& name) const;
+  // Status panel 0..9 of `sbInfo`.
+  QLabel* sbInfoPanel(int index) const;
+
+  // Shows or hides the whole toolbar area (both toolbars).
+  void setToolbarAreaVisible(bool visible);
+
+  // Opens the page named on the command line: lists its book, shows the page
+  // and selects its row.
+  virtual void openCommandLinePage(const QString& path);
+
+  // Controls, by design name.
+  QMenu* PopupMenu1 = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolBar* ToolBar2 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QTreeWidget* lsFileList = nullptr;
+  PageView* scBookPanel = nullptr;
+  QStatusBar* sbInfo = nullptr;
+  QTreeWidget* trHistory = nullptr;
+  // Zoom bar: blue part `brZoom` with the text `txZoom`, the splitter, the rest.
+  QFrame* brZoomAll = nullptr;
+  QSplitter* Splitter2 = nullptr;
+  QFrame* brZoom = nullptr;
+  QLabel* txZoom = nullptr;
+  QLabel* brZoomRight = nullptr;
+  QComboBox* cbDecoder = nullptr;
+  QSpinBox* edSpeed = nullptr;
+  ColorPanel* bkColor = nullptr;
+  ColorPanel* foreColor = nullptr;
+  QTimer* tmAutoSc = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  // Toolbar buttons.
+  QAction* btLoadPDG = nullptr;
+  QAction* btLoadBook = nullptr;
+  QAction* btOpenZip = nullptr;
+  QAction* ToolButton10 = nullptr;
+  QAction* btNewWin = nullptr;
+  QAction* btLoadNewWin = nullptr;
+  QAction* btPrint = nullptr;
+  QAction* btSmooth = nullptr;
+  QAction* btFullSize = nullptr;
+  QAction* btFitWidth = nullptr;
+  QAction* btFitHeight = nullptr;
+  QAction* btZoom = nullptr;
+  QAction* btFirst = nullptr;
+  QAction* btPrior = nullptr;
+  QAction* btNext = nullptr;
+  QAction* btLast = nullptr;
+  QAction* btRegister = nullptr;
+  QAction* btAbout = nullptr;
+  QAction* btExit = nullptr;
+  QAction* btSSWin = nullptr;
+  QAction* btHidePages = nullptr;
+  QAction* btFullScreen = nullptr;
+  QAction* btShowHistory = nullptr;
+  QAction* btBookmark = nullptr;
+  QAction* btRot90 = nullptr;
+  QAction* btRot270 = nullptr;
+  QAction* btFlipH = nullptr;
+  QAction* btFlipV = nullptr;
+  QAction* btAutoScroll = nullptr;
+  QAction* ToolButton18 = nullptr;
+  QAction* btCompress = nullptr;
+  QAction* btVec = nullptr;
+  QAction* btBmp = nullptr;
+  QAction* btLnf = nullptr;
+  QAction* btVecHelp = nullptr;
+
+  // Menu items that other commands keep in step.
+  QAction* AntiAliasSmooth1 = nullptr;
+  QAction* AutoScroll1 = nullptr;
+  QAction* AutoScroll2 = nullptr;
+  QAction* FullScreen1 = nullptr;
+  QAction* Escapefullscreenmode1 = nullptr;
+  QAction* N7 = nullptr;
+  QAction* FullSize1 = nullptr;
+  QAction* Fitwidth1 = nullptr;
+  QAction* FitHeight1 = nullptr;
+  QAction* Zoom1 = nullptr;
+
+  // The live outside decoder control; none at start.
+  QWidget* decoderControl = nullptr;
+
+ public slots:
+  // Commands. Check buttons and check items do not toggle by themselves: the
+  // handler sees the state from before the click and sets the new one.
+  virtual void btLoadPDGClick(QObject* sender);
+  virtual void btOpenZipClick(QObject* sender);
+  virtual void btLoadBookClick(QObject* sender);
+  virtual void ToolButton10Click(QObject* sender);
+  virtual void btNewWinClick(QObject* sender);
+  virtual void btLoadNewWinClick(QObject* sender);
+  virtual void btPrintClick(QObject* sender);
+  virtual void btExitClick(QObject* sender);
+  virtual void btSmoothClick(QObject* sender);
+  virtual void AntiAliasSmooth1Click(QObject* sender);
+  virtual void btFullSizeClick(QObject* sender);
+  virtual void SetForegroundColor1Click(QObject* sender);
+  virtual void SetBackgroundColor1Click(QObject* sender);
+  virtual void foreColorClick(QObject* sender);
+  virtual void btRot90Click(QObject* sender);
+  virtual void btFlipHClick(QObject* sender);
+  virtual void FastMode1Click(QObject* sender);
+  virtual void FineMode1Click(QObject* sender);
+  virtual void ToolButton18Click(QObject* sender);
+  virtual void btFirstClick(QObject* sender);
+  virtual void ScrollDown1Click(QObject* sender);
+  virtual void ScrollUp1Click(QObject* sender);
+  virtual void btAutoScrollClick(QObject* sender);
+  virtual void AutoScroll1Click(QObject* sender);
+  virtual void edSpeedChange(QObject* sender);
+  virtual void btHidePagesClick(QObject* sender);
+  virtual void btFullScreenClick(QObject* sender);
+  virtual void FullScreen1Click(QObject* sender);
+  virtual void Escapefullscreenmode1Click(QObject* sender);
+  virtual void btBookmarkClick(QObject* sender);
+  virtual void btShowHistoryClick(QObject* sender);
+  virtual void btCompressClick(QObject* sender);
+  virtual void cbDecoderChange(QObject* sender);
+  virtual void btSSWinClick(QObject* sender);
+  virtual void Definedecoder1Click(QObject* sender);
+  virtual void btRegisterClick(QObject* sender);
+  virtual void btVecClick(QObject* sender);
+  virtual void btBmpClick(QObject* sender);
+  virtual void btAboutClick(QObject* sender);
+  virtual void AboutAuthors1Click(QObject* sender);
+  virtual void VisitZelkViewhomepage1Click(QObject* sender);
+
+  // Window events.
+  virtual void FormResize(QObject* sender);
+  virtual void lsFileListDblClick(QObject* sender);
+  virtual void Splitter1Moved(QObject* sender);
+  virtual void Splitter2Moved(QObject* sender);
+  virtual void tmAutoScTimer(QObject* sender);
+  virtual void Timer1Timer(QObject* sender);
+  virtual void trHistoryClick(QObject* sender);
+
+ public:
+  // Key and wheel events of the whole window, seen before the control under
+  // focus or under the pointer; true when the event was handled.
+  virtual bool imPDGImageKeyDown(QKeyEvent* event);
+  virtual bool lsFileListKeyDown(QKeyEvent* event);
+  virtual bool FormMouseWheelDown(QWheelEvent* event);
+  virtual bool FormMouseWheelUp(QWheelEvent* event);
+  virtual void trHistoryMouseDown(QMouseEvent* event);
+  // Draws an owner-drawn status panel.
+  virtual void sbInfoDrawPanel(QPainter& painter, int panel, const QRect& rect);
+
+ protected:
+  // Bookmarks and the outside decoder control at start and exit.
+  virtual void LoadBookmarks();
+  virtual void SaveBookmarks();
+  virtual void ReleaseBookmarkData();
+  virtual void FreeDecoderControl();
+
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void buildControls();
+  void buildMenus();
+  void buildToolBars();
+  void buildStatusBar();
+  QAction* makeCommand(const CommandEntry& entry, QObject* owner);
+  void addToolBarEntries(QToolBar* bar, std::span<const CommandEntry> entries);
+  QWidget* controlByName(const char* name) const;
+  void connectControl(const CommandEntry& entry, QWidget* widget);
+  void runHandler(CommandHandler handler, QObject* sender);
+
+  void FormCreate(const QStringList& arguments);
+  void FormClose();
+  void FormDestroy();
+
+  void FillDecoderList();
+  void assignStartShortcuts();
+
+  std::unique_ptr<RegsConfigure> settings_;
+  QString pathDelimiter_;
+  QList<QLabel*> sbInfoPanels_;
 };
 
 }  // namespace zelk

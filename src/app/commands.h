@@ -1,0 +1,62 @@
+#pragma once
+
+#include <span>
+
+class QObject;
+
+namespace zelk {
+
+class TZelkView;
+
+// A command handler of the main window. It receives the control or menu item
+// that triggered it; handlers shared by several items read the sender's
+// "tag" property.
+using CommandHandler = void (TZelkView::*)(QObject* sender);
+
+// Start states and kinds of a command item.
+enum CommandFlag : unsigned {
+  kPlain = 0,
+  kCheck = 1u << 0,     // a check button or check item
+  kDown = 1u << 1,      // checked at start
+  kDisabled = 1u << 2,  // disabled at start
+  kHidden = 1u << 3,    // hidden at start
+  // The shortcut is assigned while the window is created, after the items
+  // are built, rather than being part of the item's design.
+  kStartShortcut = 1u << 4,
+};
+
+enum class EntryKind {
+  Command,    // a menu item or a toolbar button
+  Separator,  // a separator line
+  Control,    // a control that the window builds itself and places here by name
+};
+
+// One row of the command table. For toolbar buttons `caption` is empty and
+// `hint` is the tooltip; for menu items `caption` is the shown text.
+struct CommandEntry {
+  EntryKind kind;
+  const char* name;  // object name (design name)
+  const char* caption;
+  const char* hint;
+  CommandHandler handler;  // null: an item without a handler
+  int tag;
+  const char* shortcut;  // portable key text such as "Ctrl+O", or null
+  unsigned flags;
+  const char* icon;      // freedesktop icon name
+  const char* fallback;  // our own icon in the resources, shown when the theme has none
+};
+
+struct MenuEntry {
+  const char* name;
+  const char* caption;
+  std::span<const CommandEntry> items;
+};
+
+// The main menu's top items with their items, the window's pop-up menu and
+// the two toolbars, each in the order shown.
+std::span<const MenuEntry> mainMenuTable();
+std::span<const CommandEntry> popupMenuTable();
+std::span<const CommandEntry> toolBar1Table();
+std::span<const CommandEntry> toolBar2Table();
+
+}  // namespace zelk

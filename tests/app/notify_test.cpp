@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <stdexcept>
+
+#include "app/application.h"
+#include "platform/errors.h"
+#include "support/scripted_dialogs.h"
+
+namespace zelk {
+namespace {
+
+const QEvent::Type kFailEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// Throws from its event handler what the test asks for.
+class Thrower : public QObject {
+ public:
+  std::function<void()> fail;
+  int delivered = 0;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != kFailEvent) return QObject::event(e);
+    ++delivered;
+    fail();
+    return true;
+  }
+};
+
+// The application object's report catches what escapes an event handler.
+TEST(GeneralErrorReport, AnExceptionEscapingAnEventIsShownAndTheLoopGoesOn) {
+  test::ScopedScriptedDialogs dialogs;
+  for (int i = 0; i < 3; ++i) dialogs->queueAnswer(Dialogs::Answer::Ok);
+  Thrower thrower;
+
+  thrower.fail = [] { throw Error(QStringLiteral("无法读取页面")); };
+  QEvent sent(kFailEvent);
+  EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &sent));
+
+  thrower.fail = [] { throw std::runtime_error("bad header"); };
+  QCoreApplication::postEvent(&thrower, new QEvent(kFailEvent));
+  QCoreApplication::processEvents();
+
+  thrower.fail = [] { throw 7; };
+  QCoreApplication::postEvent(&thrower, new QEvent(kFailEvent));
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(thrower.delivered, 3);
+  EXPECT_EQ(dialogs->messages(), QStringList({"无法读取页面", "bad header", ""}));
+
+  // The loop still delivers events afterwards.
+  thrower.fail = [] {};
+  QCoreApplication::postEvent(&thrower, new QEvent(kFailEvent));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(thrower.delivered, 4);
+}
+
+TEST(GeneralErrorReport, ApplicationTitle) {
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Zelk Viewer"));
+}
+
+}  // namespace
+}  // namespace zelk
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  zelk::ZelkApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <stdexcept>
+
+#include "app/color_panel.h"
+#include "app/command_line.h"
+#include "app/page_view.h"
+#include "app/zelk_view.h"
+#include "platform/errors.h"
+#include "platform/regs_configure.h"
+#include "support/scripted_dialogs.h"
+
+namespace zelk {
+namespace {
+
+const QStringList kNoArguments = {QStringLiteral("zelk-viewer")};
+
+class StartStopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QSettings s{QStringLiteral("Zelk"), QStringLiteral("Viewer")};
+    s.clear();
+    s.sync();
+  }
+  static QString key(const char* name) {
+    return QStringLiteral("Configure/") + QLatin1String(name);
+  }
+  void store(const char* name, const QVariant& value) {
+    QSettings s{QStringLiteral("Zelk"), QStringLiteral("Viewer")};
+    s.setValue(key(name), value);
+  }
+  QVariant stored(const char* name) {
+    QSettings s{QStringLiteral("Zelk"), QStringLiteral("Viewer")};
+    return s.value(key(name));
+  }
+
+  test::ScopedScriptedDialogs dialogs;
+};
+
+TEST_F(StartStopTest, FirstRunShowsTheDesignStartState) {
+  TZelkView view(kNoArguments);
+  EXPECT_EQ(view.windowTitle(), QStringLiteral("Zelk Viewer (Pemmic)"));
+  EXPECT_EQ(view.size(), QSize(732, 542));
+  EXPECT_EQ(view.foreColor->colorRef(), 0);
+  EXPECT_EQ(view.foreColor->color(), QColor(Qt::black));
+  EXPECT_EQ(view.bkColor->colorRef(), 0xFFFFFF);
+  EXPECT_EQ(view.bkColor->color(), QColor(Qt::white));
+  EXPECT_EQ(view.edSpeed->value(), 100);
+  EXPECT_EQ(view.edSpeed->minimum(), 0);
+  EXPECT_EQ(view.edSpeed->maximum(), 10000);
+  ASSERT_EQ(view.cbDecoder->count(), 1);
+  EXPECT_EQ(view.cbDecoder->itemText(0), QStringLiteral("zkv decoder"));
+  EXPECT_EQ(view.cbDecoder->currentIndex(), 0);
+  EXPECT_EQ(view.pathDelimiter(), QString(QDir::separator()));
+  EXPECT_EQ(view.settings().RootURL, QString::fromLatin1(RegsConfigure::kDefaultRootURL));
+  EXPECT_TRUE(view.settings().StartShow);
+
+  // Empty page list of two columns, the page view beside it, timers.
+  EXPECT_EQ(view.lsFileList->topLevelItemCount(), 0);
+  ASSERT_EQ(view.lsFileList->columnCount(), 2);
+  EXPECT_EQ(view.lsFileList->headerItem()->text(0), QStringLiteral("页面"));
+  EXPECT_EQ(view.lsFileList->headerItem()->text(1), QStringLiteral("类型"));
+  EXPECT_EQ(view.lsFileList->columnWidth(0), 90);
+  EXPECT_EQ(view.scBookPanel->objectName(), QStringLiteral("scBookPanel"));
+  EXPECT_FALSE(view.trHistory->isVisible());
+  EXPECT_FALSE(view.tmAutoSc->isActive());
+  EXPECT_EQ(view.tmAutoSc->interval(), 300);
+  EXPECT_TRUE(view.Timer1->isActive());
+  EXPECT_EQ(view.Timer1->interval(), 1000);
+  EXPECT_FALSE(view.brZoomAll->isEnabled());
+  EXPECT_EQ(view.findChild<QTreeWidget*>(QStringLiteral("lsFileList")), view.lsFileList);
+
+  view.show();
+  EXPECT_EQ(view.lsFileList->width(), 144);
+  const int widths[] = {100, 100, 100, 80, 40, 80, 70, 60, 100, 50};
+  int x = 0;
+  for (int i = 0; i < TZelkView::kStatusPanels; ++i) {
+    QLabel* panel = view.sbInfoPanel(i);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->objectName(), QStringLiteral("sbInfoPanel%1").arg(i));
+    EXPECT_TRUE(view.sbInfo->isAncestorOf(panel));
+    EXPECT_TRUE(panel->text().isEmpty());
+    // Side by side at their design widths; the last one takes what is left.
+    EXPECT_EQ(panel->x(), x) << i;
+    if (i < TZelkView::kStatusPanels - 1)
+      EXPECT_EQ(panel->width(), widths[i]) << i;
+    else
+      EXPECT_GE(panel->width(), widths[i]);
+    x += widths[i];
+  }
+}
+
+// The status bar must not hold the window wider than its design width.
+TEST_F(StartStopTest, WindowKeepsItsDesignWidthWhenShown) {
+  TZelkView view(kNoArguments);
+  view.show();
+  EXPECT_LE(view.minimumSizeHint().width(), 732);
+  EXPECT_EQ(view.width(), 732);
+}
+
+TEST_F(StartStopTest, SpeedEditShowsTheIntervalWithinItsRange) {
+  const struct {
+    int stored;
+    int shown;
+  } cases[] = {{20000, 10000}, {2500, 2500}, {0, 0}, {-5, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    store("Interval", c.stored);
+    TZelkView view(kNoArguments);
+    EXPECT_EQ(view.edSpeed->value(), c.shown);
+  }
+}
+
+TEST_F(StartStopTest, StoredValuesSurviveAStartAndAStop) {
+  store("DecoderIdx", 7);
+  store("Background", QStringLiteral("/home/读者/背景.png"));
+  store("ForeColor", 0x0000FF);  // red ink
+  store("BackColor", 0x00FFFF);  // yellow paper
+  {
+    TZelkView view(kNoArguments);
+    EXPECT_EQ(view.foreColor->color(), QColor(255, 0, 0));
+    EXPECT_EQ(view.bkColor->color(), QColor(255, 255, 0));
+    // Colours chosen while running are not settings.
+    view.foreColor->setColor(Qt::green);
+    view.bkColor->setColor(Qt::blue);
+    view.close();
+  }
+  EXPECT_EQ(stored("DecoderIdx").toInt(), 7);
+  EXPECT_EQ(stored("Background").toString(), QStringLiteral("/home/读者/背景.png"));
+  EXPECT_EQ(stored("ForeColor").toInt(), 0x0000FF);
+  EXPECT_EQ(stored("BackColor").toInt(), 0x00FFFF);
+
+  TZelkView again(kNoArguments);
+  EXPECT_EQ(again.foreColor->color(), QColor(255, 0, 0));
+  EXPECT_EQ(again.settings().DecoderIdx, 7);
+}
+
+TEST_F(StartStopTest, SettingsAreWrittenWhenTheWindowIsDestroyed) {
+  {
+    TZelkView view(kNoArguments);
+    view.settings().Interval = 1234;
+    EXPECT_FALSE(stored("Interval").isValid());
+  }
+  EXPECT_EQ(stored("Interval").toInt(), 1234);
+}
+
+// Records the exit steps; saving the bookmarks may be told to fail.
+class ClosingView : public TZelkView {
+ public:
+  using TZelkView::TZelkView;
+  QStringList steps;
+  bool failSaving = false;
+
+ protected:
+  void SaveBookmarks() override {
+    steps << QStringLiteral("SaveBookmarks");
+    if (failSaving) throw Error(QStringLiteral("disk full"));
+  }
+  void FreeDecoderControl() override { steps << QStringLiteral("FreeDecoderControl"); }
+};
+
+TEST_F(StartStopTest, ClosingSavesBookmarksThenFreesTheDecoder) {
+  ClosingView view(kNoArguments);
+  view.show();
+  EXPECT_TRUE(view.close());
+  EXPECT_EQ(view.steps, QStringList({"SaveBookmarks", "FreeDecoderControl"}));
+  EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(StartStopTest, BookmarksThatCannotBeSavedAreReportedAndTheWindowStillCloses) {
+  {
+    ClosingView view(kNoArguments);
+    view.failSaving = true;
+    view.settings().Interval = 4321;
+    view.show();
+    dialogs->queueAnswer(Dialogs::Answer::Ok);
+    EXPECT_TRUE(view.close());
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(dialogs->messages(), QStringList({"无法保存书签"}));
+  }
+  EXPECT_EQ(stored("Interval").toInt(), 4321);  // the settings are still written
+}
+
+// ---- The command line ----
+
+TEST(CommandLinePath, TakesTheFirstArgumentUnquotedAndTrimmed) {
+  const struct {
+    QStringList arguments;
+    std::optional<QString> path;
+  } cases[] = {
+      {{"zelk-viewer"}, std::nullopt},
+      {{"zelk-viewer", "/books/a/p1.pdg"}, "/books/a/p1.pdg"},
+      {{"zelk-viewer", "\"/books/my book/page 1.pdg\""}, "/books/my book/page 1.pdg"},
+      {{"zelk-viewer", "/books/a/p1.pdg", "further", "words"}, "/books/a/p1.pdg"},
+      {{"zelk-viewer", "  \t/books/a/p1.pdg \r\n"}, "/books/a/p1.pdg"},
+      {{"zelk-viewer", "\x01/books/a/p1.pdg\x1f"}, "/books/a/p1.pdg"},
+      {{"zelk-viewer", "\" /books/a/p1.pdg \""}, "/books/a/p1.pdg"},
+      {{"zelk-viewer", "\"/books/a/p1.pdg"}, "/books/a/p1.pdg"},
+      {{"zelk-viewer", "/books/a/p1.pdg\""}, "/books/a/p1.pdg"},
+      {{"zelk-viewer", "/books/a\"b/p1.pdg"}, "/books/a\"b/p1.pdg"},
+      {{"zelk-viewer", "\""}, ""},
+      {{"zelk-viewer", "/books/全书/第1页.pdg"}, "/books/全书/第1页.pdg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.join(QLatin1Char('|')).toStdString());
+    EXPECT_EQ(commandLinePath(c.arguments), c.path);
+  }
+}
+
+class CommandLineTest : public StartStopTest {
+ protected:
+  void SetUp() override {
+    StartStopTest::SetUp();
+    ASSERT_TRUE(books.isValid());
+    ASSERT_TRUE(QDir(books.path()).mkpath(QStringLiteral("my book")));
+    page = books.path() + QStringLiteral("/my book/page 1.pdg");
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("page");
+  }
+  QTemporaryDir books;
+  QString page;
+  QStringList opened;
+  std::function<void(const QString&)> record = [this](const QString& p) { opened << p; };
+};
+
+TEST_F(CommandLineTest, AQuotedPathWithBlanksOpensThatPage) {
+  EXPECT_TRUE(openCommandLine({"zelk-viewer", "\"" + page + "\""}, nullptr, record));
+  EXPECT_EQ(opened, QStringList({page}));
+  EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(CommandLineTest, FurtherWordsAreIgnored) {
+  EXPECT_TRUE(openCommandLine({"zelk-viewer", page, "-x", "other.pdg"}, nullptr, record));
+  EXPECT_EQ(opened, QStringList({page}));
+}
+
+TEST_F(CommandLineTest, AMissingFileOrAFolderIsReported) {
+  const QString missing = books.path() + QStringLiteral("/my book/page 2.pdg");
+  const QString folder = books.path() + QStringLiteral("/my book");
+  dialogs->queueAnswer(Dialogs::Answer::Ok);
+  dialogs->queueAnswer(Dialogs::Answer::Ok);
+  EXPECT_TRUE(openCommandLine({"zelk-viewer", "\"" + missing + "\""}, nullptr, record));
+  EXPECT_TRUE(openCommandLine({"zelk-viewer", folder}, nullptr, record));
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(dialogs->messages(), QStringList({missing + QStringLiteral("\n文件不存在!"),
+                                              folder + QStringLiteral("\n文件不存在!")}));
+}
+
+TEST_F(CommandLineTest, NoArgumentDoesNothing) {
+  EXPECT_TRUE(openCommandLine({"zelk-viewer"}, nullptr, record));
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(dialogs->shown().empty());
+}
+
+// A page that fails to load is reported, and the start goes on.
+TEST_F(CommandLineTest, AnErrorWhileOpeningThePageIsShownAndTheStartGoesOn) {
+  const struct {
+    std::function<void()> fail;
+    QString message;
+  } cases[] = {
+      {[] { throw Error(QStringLiteral("页面文件已损坏")); }, QStringLiteral("页面文件已损坏")},
+      {[] { throw std::runtime_error("bad page"); }, QStringLiteral("bad page")},
+      {[] { throw 42; }, QString()},
+  };
+  for (const auto& c : cases) {
+    dialogs->clear();
+    dialogs->queueAnswer(Dialogs::Answer::Ok);
+    EXPECT_FALSE(
+        openCommandLine({"zelk-viewer", page}, nullptr, [&](const QString&) { c.fail(); }));
+    EXPECT_EQ(dialogs->messages(), QStringList({c.message}));
+  }
+}
+
+TEST_F(CommandLineTest, WindowOpensAfterReportingAMissingFile) {
+  const QString missing = QStringLiteral("/nonexistent/第 1 页.pdg");
+  dialogs->queueAnswer(Dialogs::Answer::Ok);
+  TZelkView view({"zelk-viewer", "\"" + missing + "\"", "more"});
+  EXPECT_EQ(dialogs->messages(), QStringList({missing + QStringLiteral("\n文件不存在!")}));
+  view.show();
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_EQ(view.windowTitle(), QStringLiteral("Zelk Viewer (Pemmic)"));
+  EXPECT_EQ(view.lsFileList->topLevelItemCount(), 0);
+}
+
+TEST_F(CommandLineTest, WindowOpensWithAnExistingFile) {
+  dialogs->setLenient(true);  // what the page itself may report is not this test's matter
+  TZelkView view({"zelk-viewer", "\"" + page + "\""});
+  view.show();
+  EXPECT_TRUE(view.isVisible());
+  for (const QString& m : dialogs->messages())
+    EXPECT_FALSE(m.contains(QStringLiteral("文件不存在")));
+}
+
+}  // namespace
+}  // namespace zelk
