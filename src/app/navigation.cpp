@@ -1,0 +1,114 @@
+#include "app/navigation.h"
+
+#include <algorithm>
+
+namespace zelk {
+
+PageTurn PageTurnFor(const PageListState& list, int tag) {
+  PageTurn turn;
+  if (list.rowCount < 2) return turn;
+  turn.acts = true;
+  if (list.selected < 0 || list.selected >= list.rowCount) {
+    turn.select = 0;
+    return turn;
+  }
+  switch (tag) {
+    case kTurnPrevious:
+    case kTurnNext: {
+      const int target = list.selected + tag;
+      turn.select = (target >= 0 && target < list.rowCount) ? target : -1;
+      break;
+    }
+    case kTurnFirst:
+      turn.select = 0;
+      break;
+    case kTurnLast:
+      turn.select = list.rowCount - 1;
+      break;
+    default:
+      turn.select = -1;
+      break;
+  }
+  return turn;
+}
+
+namespace {
+
+// A view lower than the overlap still moves by a pixel a step.
+int ScreenAdvance(const ScrollState& scroll) {
+  return std::max(scroll.clientHeight - kScreenOverlap, 1);
+}
+
+}  // namespace
+
+ScreenStep ScrollDownStep(const ScrollState& scroll, bool fitHeight) {
+  ScreenStep step;
+  if (fitHeight || scroll.position >= scroll.maximum) {
+    step.turnTag = kTurnNext;
+    return step;
+  }
+  step.position = std::min(scroll.position + ScreenAdvance(scroll), scroll.maximum);
+  return step;
+}
+
+ScreenStep ScrollUpStep(const ScrollState& scroll) {
+  ScreenStep step;
+  if (scroll.position <= 0) {
+    step.turnTag = kTurnPrevious;
+    step.toBottomAfterTurn = true;
+    return step;
+  }
+  step.position = std::max(scroll.position - ScreenAdvance(scroll), 0);
+  return step;
+}
+
+KeyAction KeyActionFor(int key, Qt::KeyboardModifiers modifiers) {
+  if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) return KeyAction::None;
+  switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_PageUp:
+      return KeyAction::TurnBack;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageDown:
+      return KeyAction::TurnForward;
+    case Qt::Key_Space:
+      return KeyAction::ScreenDown;
+    case Qt::Key_End:
+      return KeyAction::BottomRight;
+    case Qt::Key_Home:
+      return KeyAction::TopLeft;
+    case Qt::Key_Up:
+      return KeyAction::LineUp;
+    case Qt::Key_Down:
+      return KeyAction::LineDown;
+    default:
+      return KeyAction::None;
+  }
+}
+
+bool AutoScrollIntervalValid(int interval) {
+  return interval >= kMinAutoScrollInterval && interval <= kMaxAutoScrollInterval;
+}
+
+bool AutoScrollTimerRuns(bool buttonDown, int interval) {
+  return buttonDown && interval > 0;
+}
+
+bool AutoScrollTurns(int before, int after) {
+  return after == before;
+}
+
+bool AdvanceAnimationCounter(qint32& counter) {
+  const qint32 c = counter;
+  counter = c + 1;
+  const bool starts = c % kAnimationEvery == 0 && counter != 1;
+  if (counter > kAnimationCounterLimit) counter = 0;
+  return starts;
+}
+
+ProjectButtonImages RotateProjectButtonImages(const ProjectButtonImages& images) {
+  return {images[1], images[2], images[3], images[0]};
+}
+
+}  // namespace zelk

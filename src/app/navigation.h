@@ -1,0 +1,112 @@
+#pragma once
+
+#include <qnamespace.h>
+#include <QtGlobal>
+#include <array>
+#include <optional>
+
+namespace zelk {
+
+// Page turns by tag: where the sender says to go.
+enum PageTurnTag : int {
+  kTurnFirst = -2,
+  kTurnPrevious = -1,
+  kTurnNext = 1,
+  kTurnLast = 2,
+};
+
+// The page list as a page turn sees it: its rows and the selected row.
+struct PageListState {
+  int rowCount = 0;
+  int selected = -1;  // -1: no row selected
+};
+
+// What a page turn does to the list.
+struct PageTurn {
+  bool acts = false;  // false on a list of fewer than 2 rows: nothing at all
+  int select = -1;    // the row to select, -1 for none (the selection is cleared)
+};
+
+// With no row selected a turn in any direction selects the first row. A turn
+// past either end selects nothing, so the turn after it starts at the first
+// row again. Tags other than the four select nothing.
+PageTurn PageTurnFor(const PageListState& list, int tag);
+
+// The vertical scroll state of the page view, in scroll-bar terms: `position`
+// runs from 0 to `maximum` (the range less the client height).
+struct ScrollState {
+  int position = 0;
+  int maximum = 0;
+  int clientHeight = 0;
+};
+
+// Scrolling by screens keeps this much of the last screen in view.
+inline constexpr int kScreenOverlap = 30;
+// Up and down arrows.
+inline constexpr int kLineStep = 10;
+// One wheel step over the page image.
+inline constexpr int kWheelStep = 20;
+
+// A screen step: either a page turn (with the position to take afterwards,
+// if any) or a new scroll position.
+struct ScreenStep {
+  std::optional<int> turnTag;
+  bool toBottomAfterTurn = false;
+  int position = 0;  // when no turn: the new position, kept within 0..maximum
+};
+
+// Space: turn forward at the bottom or in fit-height mode, else down by a
+// screen less the overlap.
+ScreenStep ScrollDownStep(const ScrollState& scroll, bool fitHeight);
+// Shift+Space: at the top turn back and show the bottom of the page turned
+// to, else up by a screen less the overlap.
+ScreenStep ScrollUpStep(const ScrollState& scroll);
+
+// What a key does in the viewer window, seen before the focused control.
+enum class KeyAction {
+  None,
+  TurnBack,     // Backspace, Page Up
+  TurnForward,  // Enter, Page Down
+  ScreenDown,   // Space
+  BottomRight,  // End
+  TopLeft,      // Home
+  LineUp,       // Up arrow
+  LineDown,     // Down arrow
+};
+// `key` is a Qt::Key; keys with modifiers other than the keypad's are not in
+// the table (they belong to the shortcuts).
+KeyAction KeyActionFor(int key, Qt::KeyboardModifiers modifiers);
+
+// The auto-scroll speed edit's range, in milliseconds per pixel.
+inline constexpr int kMinAutoScrollInterval = 0;
+inline constexpr int kMaxAutoScrollInterval = 10000;
+// Whether the auto-scroll timer takes `interval`.
+bool AutoScrollIntervalValid(int interval);
+// Whether the auto-scroll timer should run: the button is down and the
+// interval is not 0 (speed 0 leaves the button down and the timer idle).
+bool AutoScrollTimerRuns(bool buttonDown, int interval);
+// One auto-scroll tick moved the page from `before` to `after` (the view keeps
+// the position within its range): true when it could not move, so the page
+// turns forward.
+bool AutoScrollTurns(int before, int after);
+
+// The one-second timer's counter of ticks, kept in the tag of `btVec`.
+inline constexpr qint32 kAnimationEvery = 300;
+inline constexpr qint32 kAnimationCounterLimit = 32767;
+// Advances the counter by one tick; true when the button animation starts on
+// this tick (the counter goes from a multiple of 300, other than 0, to the
+// next number). Past 32767 the counter starts again at 0.
+bool AdvanceAnimationCounter(qint32& counter);
+
+// The image indexes of the four project buttons, in the order btVec, btBmp,
+// btLnf, btVecHelp.
+using ProjectButtonImages = std::array<int, 4>;
+inline constexpr ProjectButtonImages kProjectButtonImages = {15, 16, 14, 17};
+// One step of the animation: each button takes the image of the next one,
+// the last the old image of the first. Four steps give every button its own
+// image back.
+ProjectButtonImages RotateProjectButtonImages(const ProjectButtonImages& images);
+inline constexpr int kAnimationSteps = 4;
+inline constexpr int kAnimationStepMs = 500;
+
+}  // namespace zelk

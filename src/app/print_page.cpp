@@ -1,0 +1,44 @@
+#include "app/print_page.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include "platform/dialogs.h"
+
+namespace zelk {
+
+QSize PrintedPageSize(QSize page, QSize printable) {
+  const qint64 w = page.width();
+  const qint64 h = page.height();
+  const qint64 pw = printable.width();
+  const qint64 ph = printable.height();
+  if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return {};
+  // Relatively wider than the paper: the width limits, else the height.
+  if (w * ph > h * pw) return QSize(static_cast<int>(pw), static_cast<int>(h * pw / w));
+  return QSize(static_cast<int>(w * ph / h), static_cast<int>(ph));
+}
+
+bool PrintPageImage(const QImage& image, QPrinter& printer) {
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const QSize size = PrintedPageSize(image.size(), QSize(printer.width(), printer.height()));
+  painter.drawImage(QRect(QPoint(0, 0), size), image);
+  const bool ended = painter.end();
+  return ended && printer.printerState() != QPrinter::Error &&
+         printer.printerState() != QPrinter::Aborted;
+}
+
+PrintOutcome PrintShownPage(QWidget* parent, const QImage& image, QPrinter& printer) {
+  if (image.isNull()) return PrintOutcome::NothingToPrint;
+  printer.setPrintRange(QPrinter::PageRange);
+  printer.setFromTo(1, 1);
+  if (!dialogs().printSetup(parent, printer)) return PrintOutcome::Cancelled;
+  if (!PrintPageImage(image, printer)) {
+    dialogs().inform(parent, QString::fromUtf8(kPrintFailedText));
+    return PrintOutcome::Failed;
+  }
+  dialogs().inform(parent, QString::fromUtf8(kPrintDoneText));
+  return PrintOutcome::Printed;
+}
+
+}  // namespace zelk

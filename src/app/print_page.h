@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace zelk {
+
+inline constexpr const char* kPrintDoneText = "打印成功!";
+inline constexpr const char* kPrintFailedText = "打印失败!";
+
+// The size a page of `page` pixels prints at on a printable area of
+// `printable` device pixels: as large as fits both ways, proportions kept.
+// Products are taken before dividing and rounded down. A page exactly as
+// proportioned as the paper (square on square paper, say) fits the height.
+QSize PrintedPageSize(QSize page, QSize printable);
+
+// Prints `image` once on one sheet of `printer`, at the top left of the
+// printable area, at PrintedPageSize. False when the job could not be started
+// or the printer reports an error.
+bool PrintPageImage(const QImage& image, QPrinter& printer);
+
+enum class PrintOutcome { NothingToPrint, Cancelled, Printed, Failed };
+
+// The print command: nothing for an empty image; otherwise the print dialog
+// preset to page 1 (whatever range is picked, the shown page prints once),
+// then the job and the message that says how it went.
+PrintOutcome PrintShownPage(QWidget* parent, const QImage& image, QPrinter& printer);
+
+}  // namespace zelk
