@@ -1,0 +1,266 @@
+// Runs the built zelk-pdg and checks what scripts rely on: output, files,
+// stderr lines and exit codes.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "codecs/pdg_decode.h"
+#include "codecs/pdg_encode.h"
+#include "codecs/pdg_figures.h"
+
+namespace zelk {
+namespace {
+
+struct ToolRun {
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+};
+
+ToolRun ZelkPdg(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(ZELK_PDG_PATH), args);
+  EXPECT_TRUE(p.waitForFinished(60000));
+  ToolRun r;
+  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = p.readAllStandardOutput();
+  r.err = p.readAllStandardError();
+  return r;
+}
+
+QByteArray ToBytes(const std::vector<uint8_t>& v) {
+  return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+// A page: white, a black box at (2..9, 3..6), width 37, height 11.
+BiLevelImage TestImage() {
+  BiLevelImage image;
+  image.width = 37;
+  image.height = 11;
+  image.stride = 8;
+  image.rows.assign(88, 0xFF);
+  for (int y = 3; y < 7; ++y) {
+    for (int x = 2; x < 10; ++x)
+      image.rows[y * 8 + x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+  }
+  return image;
+}
+
+QByteArray RedJpeg() {
+  QImage red(16, 16, QImage::Format_RGB32);
+  red.fill(qRgb(255, 0, 0));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "JPEG", 95);
+  return bytes;
+}
+
+class ZelkPdgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    PdgEncodeOptions options;
+    options.typeCode = 0x2C;
+    const QByteArray jpeg = RedJpeg();
+    options.figures.push_back({20, 0, 30, 5, std::vector<uint8_t>(jpeg.begin(), jpeg.end())});
+    Write("fig.pdg", ToBytes(PdgEncode(TestImage(), options)));
+    Write("plain.pdg", ToBytes(PdgEncode(TestImage())));
+    std::vector<uint8_t> refused = PdgEncode(TestImage());
+    refused[15] = 0x64;
+    Write("refused.pdg", ToBytes(refused));
+    Write("red.jpg", jpeg);
+  }
+
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  void Write(const QString& name, const QByteArray& bytes) {
+    QFile f(Path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  QByteArray Read(const QString& name) const {
+    QFile f(Path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(ZelkPdgTest, InfoPrintsTheStatusBarFields) {
+  const ToolRun r = ZelkPdg({QStringLiteral("info"), Path("fig.pdg"), Path("plain.pdg")});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out,
+            "File:fig.pdg\t37X11\t1bit\tFormat:PDG\tType:2CH\tFigures:1\n"
+            "File:plain.pdg\t37X11\t1bit\tFormat:PDG\tType:00H\tFigures:0\n");
+  EXPECT_TRUE(r.err.isEmpty());
+}
+
+TEST_F(ZelkPdgTest, InfoJsonIsOneArray) {
+  const ToolRun r = ZelkPdg(
+      {QStringLiteral("info"), QStringLiteral("--json"), Path("fig.pdg"), Path("plain.pdg")});
+  EXPECT_EQ(r.exitCode, 0);
+  const QJsonArray pages = QJsonDocument::fromJson(r.out).array();
+  ASSERT_EQ(pages.size(), 2);
+  const QJsonObject first = pages[0].toObject();
+  EXPECT_EQ(first.value("file").toString(), QStringLiteral("fig.pdg"));
+  EXPECT_EQ(first.value("format").toString(), QStringLiteral("PDG"));
+  EXPECT_EQ(first.value("width").toInt(), 37);
+  EXPECT_EQ(first.value("height").toInt(), 11);
+  EXPECT_EQ(first.value("bitsPerPixel").toInt(), 1);
+  EXPECT_EQ(first.value("typeCode").toInt(), 0x2C);
+  EXPECT_EQ(first.value("figureCount").toInt(), 1);
+  EXPECT_EQ(pages[1].toObject().value("figureCount").toInt(), 0);
+}
+
+TEST_F(ZelkPdgTest, FailedPagesAreReportedAndTheRestStillRun) {
+  const ToolRun r = ZelkPdg(
+      {QStringLiteral("info"), Path("refused.pdg"), Path("missing.pdg"), Path("plain.pdg")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "File:plain.pdg\t37X11\t1bit\tFormat:PDG\tType:00H\tFigures:0\n");
+  const QList<QByteArray> lines = r.err.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith(Path("refused.pdg").toUtf8() + ": refused"));
+  EXPECT_TRUE(lines[1].startsWith(Path("missing.pdg").toUtf8() + ": "));
+
+  const ToolRun json = ZelkPdg(
+      {QStringLiteral("info"), QStringLiteral("--json"), Path("refused.pdg"), Path("plain.pdg")});
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_EQ(QJsonDocument::fromJson(json.out).array().size(), 1);
+}
+
+TEST_F(ZelkPdgTest, DecodeRawIsTheDecodersRowBlock) {
+  const ToolRun r = ZelkPdg(
+      {QStringLiteral("decode"), QStringLiteral("--raw"), Path("plain.pdg"), "-o", Path("p.raw")});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QByteArray page = Read("plain.pdg");
+  PdgDecode d;
+  ASSERT_EQ(d.Decode(reinterpret_cast<const uint8_t*>(page.constData()),
+                     static_cast<uint32_t>(page.size())),
+            0);
+  EXPECT_EQ(Read("p.raw"), QByteArray(reinterpret_cast<const char*>(d.GetBits()), d.GetBitsSize()));
+}
+
+TEST_F(ZelkPdgTest, DecodePbmAndPng) {
+  EXPECT_EQ(ZelkPdg({"decode", "--pbm", Path("plain.pdg"), "-o", Path("p.pbm")}).exitCode, 0);
+  const QByteArray pbm = Read("p.pbm");
+  ASSERT_TRUE(pbm.startsWith("P4\n37 11\n"));
+  EXPECT_EQ(pbm.size(), 9 + 11 * 5);
+  const QImage fromPbm(Path("p.pbm"));
+  ASSERT_EQ(fromPbm.size(), QSize(37, 11));
+  EXPECT_EQ(fromPbm.pixel(2, 3), qRgb(0, 0, 0));
+  EXPECT_EQ(fromPbm.pixel(10, 3), qRgb(255, 255, 255));
+  EXPECT_EQ(fromPbm.pixel(36, 10), qRgb(255, 255, 255));
+
+  EXPECT_EQ(ZelkPdg({"decode", "--png", Path("fig.pdg"), "-o", Path("f.png")}).exitCode, 0);
+  const QImage png(Path("f.png"));
+  ASSERT_EQ(png.size(), QSize(37, 11));
+  EXPECT_EQ(png.pixel(5, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(png.pixel(15, 8), qRgb(255, 255, 255));
+  // The red figure is drawn over (20, 0) to (30, 5).
+  const QRgb figure = png.pixel(25, 2);
+  EXPECT_GT(qRed(figure), 200);
+  EXPECT_LT(qGreen(figure), 60);
+  EXPECT_EQ(png.pixel(25, 8), qRgb(255, 255, 255));
+}
+
+TEST_F(ZelkPdgTest, DecodeManyPagesIntoAFolder) {
+  const ToolRun r = ZelkPdg({"decode", "--format", "pbm", "-d", Path("out"), Path("fig.pdg"),
+                             Path("refused.pdg"), Path("plain.pdg")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.count('\n'), 1);
+  EXPECT_TRUE(QFile::exists(Path("out/fig.pbm")));
+  EXPECT_TRUE(QFile::exists(Path("out/plain.pbm")));
+  EXPECT_FALSE(QFile::exists(Path("out/refused.pbm")));
+  EXPECT_EQ(Read("out/plain.pbm"), Read("out/fig.pbm"));  // the figure is not in the bi-level page
+}
+
+TEST_F(ZelkPdgTest, EncodeMakesAPageThatDecodesBack) {
+  QImage source(37, 11, QImage::Format_RGB32);
+  source.fill(Qt::white);
+  for (int y = 3; y < 7; ++y) {
+    for (int x = 2; x < 10; ++x) source.setPixel(x, y, qRgb(20, 20, 20));
+  }
+  ASSERT_TRUE(source.save(Path("src.png")));
+  const ToolRun r = ZelkPdg({"encode", Path("src.png"), "-o", Path("made.pdg"), "--type", "3Ah",
+                             "--figure", "1,2,3,4," + Path("red.jpg")});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QByteArray made = Read("made.pdg");
+  const auto* bytes = reinterpret_cast<const uint8_t*>(made.constData());
+  EXPECT_EQ(PdgTypeCode(bytes, static_cast<size_t>(made.size())), 0x3A);
+  // The bi-level rows equal those of the hand-made page.
+  EXPECT_EQ(ZelkPdg({"decode", "--pbm", Path("made.pdg"), "-o", Path("m.pbm")}).exitCode, 0);
+  EXPECT_EQ(ZelkPdg({"decode", "--pbm", Path("plain.pdg"), "-o", Path("p.pbm")}).exitCode, 0);
+  EXPECT_EQ(Read("m.pbm"), Read("p.pbm"));
+  const PdgFigureTable table = ReadPdgFigureTable(bytes, static_cast<size_t>(made.size()));
+  ASSERT_EQ(table.count, 1);
+  EXPECT_EQ(table.figures[0].right, 3);
+  EXPECT_EQ(made.mid(table.figures[0].offset, table.figures[0].length), Read("red.jpg"));
+
+  const ToolRun missing = ZelkPdg({"encode", Path("src.png"), "-o", Path("x.pdg"), "--figure",
+                                   "1,2,3,4," + Path("nothere.jpg")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.startsWith(Path("nothere.jpg").toUtf8() + ": "));
+  const ToolRun unreadable = ZelkPdg({"encode", Path("fig.pdg"), "-o", Path("x.pdg")});
+  EXPECT_EQ(unreadable.exitCode, 1);
+  EXPECT_FALSE(QFile::exists(Path("x.pdg")));
+}
+
+TEST_F(ZelkPdgTest, JpegPagesGoThroughThePageLoader) {
+  QImage photo(24, 18, QImage::Format_RGB32);
+  photo.fill(qRgb(0, 0, 255));
+  ASSERT_TRUE(photo.save(Path("photo.jpg"), "JPEG", 95));
+  const ToolRun info = ZelkPdg({"info", Path("photo.jpg")});
+  EXPECT_EQ(info.exitCode, 0);
+  EXPECT_TRUE(info.out.startsWith("File:photo.jpg\t24X18\t24bit\tFormat:JPG\tType:"));
+  EXPECT_TRUE(info.out.endsWith("\tFigures:1\n"));
+
+  EXPECT_EQ(ZelkPdg({"decode", "--png", Path("photo.jpg"), "-o", Path("photo.png")}).exitCode, 0);
+  const QImage png(Path("photo.png"));
+  ASSERT_EQ(png.size(), QSize(24, 18));
+  EXPECT_GT(qBlue(png.pixel(12, 9)), 200);
+
+  const ToolRun raw = ZelkPdg({"decode", "--raw", Path("photo.jpg"), "-o", Path("photo.raw")});
+  EXPECT_EQ(raw.exitCode, 1);
+  EXPECT_EQ(raw.err.count('\n'), 1);
+  EXPECT_TRUE(raw.err.startsWith(Path("photo.jpg").toUtf8() + ": "));
+  EXPECT_FALSE(QFile::exists(Path("photo.raw")));
+}
+
+TEST_F(ZelkPdgTest, WrongUsageExitsTwoWithTheUsageText) {
+  const std::vector<QStringList> cases = {
+      {},
+      {"frobnicate"},
+      {"info"},
+      {"info", "--xml", Path("plain.pdg")},
+      {"decode", Path("plain.pdg"), "-o", Path("o")},
+      {"decode", "--raw", Path("plain.pdg")},
+      {"decode", "--raw", Path("plain.pdg"), Path("fig.pdg"), "-o", Path("o")},
+      {"decode", "--format", "tiff", "-d", Path("o"), Path("plain.pdg")},
+      {"decode", "--raw", "--png", Path("plain.pdg"), "-o", Path("o")},
+      {"decode", "--raw", Path("plain.pdg"), "-o", Path("o"), "-d", Path("d")},
+      {"encode", Path("src.png")},
+      {"encode", Path("src.png"), "-o", Path("o"), "--type", "1FF"},
+      {"encode", Path("src.png"), "-o", Path("o"), "--type", "zz"},
+      {"encode", Path("src.png"), "-o", Path("o"), "--figure", "1,2,3," + Path("red.jpg")},
+      {"encode", Path("src.png"), "-o", Path("o"), "--figure", "1,2,3,70000," + Path("red.jpg")},
+  };
+  for (const QStringList& args : cases) {
+    const ToolRun r = ZelkPdg(args);
+    EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains("usage: zelk-pdg info")) << args.join(' ').toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+  }
+  EXPECT_FALSE(QFile::exists(Path("o")));
+}
+
+}  // namespace
+}  // namespace zelk

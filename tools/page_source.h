@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+
+namespace zelk::tools {
+
+// One page as zelk-pdg sees it: what the status bar would show, the built-in
+// decoder's row block, and (when asked for) the page image as the viewer
+// shows it with its default colours.
+struct LoadedPage {
+  bool ok = false;
+  QString error;  // the reason, when not ok
+
+  QString fileName;  // name part of the path
+  QString format;    // "PDG", "GIF" or "JPG"
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitsPerPixel = 0;
+  uint8_t typeCode = 0;
+  int32_t figureCount = 0;
+
+  QByteArray rows;  // height × stride bytes, 1 = white (PDG pages only)
+  int32_t stride = 0;
+  QImage image;  // ARGB32, opaque, figures drawn (only when asked for)
+};
+
+// Reads and decodes one page through the viewer's page loader. Not ok, with
+// the reason, when the file cannot be read, is empty, is a PDG page the
+// built-in decoder refuses, or the loader cannot decode it.
+LoadedPage LoadPage(const QString& path, bool wantImage);
+
+}  // namespace zelk::tools

@@ -1,0 +1,348 @@
+#include "tools/pdg_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QSaveFile>
+#include <optional>
+#include <vector>
+
+#include "codecs/pdg_encode.h"
+#include "codecs/pdg_record.h"
+#include "tools/page_source.h"
+
+namespace zelk::tools {
+namespace {
+
+const char kUsage[] =
+    "usage: zelk-pdg info [--json] PAGE...\n"
+    "       zelk-pdg decode --raw|--pbm|--png PAGE -o OUT\n"
+    "       zelk-pdg decode --format raw|pbm|png -d DIR PAGE...\n"
+    "       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure "
+    "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n";
+
+int Usage(QTextStream& err, const QString& problem) {
+  err << "zelk-pdg: " << problem << "\n" << kUsage;
+  err.flush();
+  return kExitUsage;
+}
+
+void PageFailed(QTextStream& err, const QString& file, const QString& reason) {
+  err << file << ": " << reason << "\n";
+  err.flush();
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    *error = QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
+    return false;
+  }
+  return true;
+}
+
+// Binary PBM: 1 is black there, so the rows are inverted; padding bits are 0.
+QByteArray Pbm(const LoadedPage& page) {
+  QByteArray out = QStringLiteral("P4\n%1 %2\n").arg(page.width).arg(page.height).toLatin1();
+  const int32_t bytesPerRow = (page.width + 7) / 8;
+  const uint8_t lastMask =
+      page.width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - page.width % 8));
+  for (int32_t y = 0; y < page.height; ++y) {
+    const auto* row = reinterpret_cast<const uint8_t*>(page.rows.constData()) +
+                      static_cast<size_t>(y) * static_cast<size_t>(page.stride);
+    for (int32_t i = 0; i < bytesPerRow; ++i) {
+      uint8_t b = static_cast<uint8_t>(~row[i]);
+      if (i == bytesPerRow - 1) b &= lastMask;
+      out.append(static_cast<char>(b));
+    }
+  }
+  return out;
+}
+
+enum class OutputFormat { kRaw, kPbm, kPng };
+
+std::optional<OutputFormat> ParseFormat(const QString& name) {
+  if (name == QStringLiteral("raw")) return OutputFormat::kRaw;
+  if (name == QStringLiteral("pbm")) return OutputFormat::kPbm;
+  if (name == QStringLiteral("png")) return OutputFormat::kPng;
+  return std::nullopt;
+}
+
+// Decodes one page into `outPath`; false (and one line on err) on failure.
+bool DecodeOne(const QString& pagePath, OutputFormat format, const QString& outPath,
+               QTextStream& err) {
+  const LoadedPage page = LoadPage(pagePath, format == OutputFormat::kPng);
+  if (!page.ok) {
+    PageFailed(err, pagePath, page.error);
+    return false;
+  }
+  QString error;
+  if (format != OutputFormat::kPng && page.format != QStringLiteral("PDG")) {
+    PageFailed(err, pagePath, page.format + QStringLiteral(" page: raw and pbm are for PDG pages"));
+    return false;
+  }
+  switch (format) {
+    case OutputFormat::kRaw:
+      if (!WriteFile(outPath, page.rows, &error)) break;
+      return true;
+    case OutputFormat::kPbm:
+      if (!WriteFile(outPath, Pbm(page), &error)) break;
+      return true;
+    case OutputFormat::kPng: {
+      if (page.image.isNull()) {
+        error = QStringLiteral("an empty page cannot be written as PNG");
+        break;
+      }
+      QSaveFile file(outPath);
+      if (!file.open(QIODevice::WriteOnly) || !page.image.save(&file, "PNG") || !file.commit()) {
+        error =
+            QStringLiteral("cannot write ") + outPath + QStringLiteral(": ") + file.errorString();
+        break;
+      }
+      return true;
+    }
+  }
+  PageFailed(err, pagePath, error);
+  return false;
+}
+
+int Info(const QStringList& args, QTextStream& out, QTextStream& err) {
+  bool json = false;
+  QStringList pages;
+  for (const QString& a : args) {
+    if (a == QStringLiteral("--json")) {
+      json = true;
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      return Usage(err, QStringLiteral("unknown option ") + a);
+    } else {
+      pages << a;
+    }
+  }
+  if (pages.isEmpty()) return Usage(err, QStringLiteral("info needs at least one page"));
+  int status = kExitOk;
+  QJsonArray array;
+  for (const QString& path : pages) {
+    const LoadedPage page = LoadPage(path, false);
+    if (!page.ok) {
+      PageFailed(err, path, page.error);
+      status = kExitPageFailed;
+      continue;
+    }
+    if (json) {
+      array.append(QJsonObject{{QStringLiteral("file"), page.fileName},
+                               {QStringLiteral("format"), page.format},
+                               {QStringLiteral("width"), page.width},
+                               {QStringLiteral("height"), page.height},
+                               {QStringLiteral("bitsPerPixel"), page.bitsPerPixel},
+                               {QStringLiteral("typeCode"), page.typeCode},
+                               {QStringLiteral("figureCount"), page.figureCount}});
+    } else {
+      // The status bar's panels, tab-separated.
+      out << "File:" << page.fileName << '\t' << page.width << 'X' << page.height << '\t'
+          << page.bitsPerPixel << "bit\tFormat:" << page.format << "\tType:"
+          << QStringLiteral("%1H").arg(page.typeCode, 2, 16, QLatin1Char('0')).toUpper()
+          << "\tFigures:" << page.figureCount << '\n';
+    }
+  }
+  if (json) out << QJsonDocument(array).toJson(QJsonDocument::Indented);
+  out.flush();
+  return status;
+}
+
+int Decode(const QStringList& args, QTextStream& err) {
+  std::optional<OutputFormat> format;
+  QString outPath, dir;
+  QStringList pages;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    auto value = [&](QString& into) {
+      if (i + 1 >= args.size()) return false;
+      into = args[++i];
+      return true;
+    };
+    if (a == QStringLiteral("--raw") || a == QStringLiteral("--pbm") ||
+        a == QStringLiteral("--png")) {
+      if (format) return Usage(err, QStringLiteral("more than one output format"));
+      format = ParseFormat(a.mid(2));
+    } else if (a == QStringLiteral("--format")) {
+      QString name;
+      if (!value(name)) return Usage(err, QStringLiteral("--format needs raw, pbm or png"));
+      if (format) return Usage(err, QStringLiteral("more than one output format"));
+      format = ParseFormat(name);
+      if (!format) return Usage(err, QStringLiteral("unknown format ") + name);
+    } else if (a == QStringLiteral("-o")) {
+      if (!value(outPath)) return Usage(err, QStringLiteral("-o needs a file"));
+    } else if (a == QStringLiteral("-d")) {
+      if (!value(dir)) return Usage(err, QStringLiteral("-d needs a folder"));
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      return Usage(err, QStringLiteral("unknown option ") + a);
+    } else {
+      pages << a;
+    }
+  }
+  if (!format) return Usage(err, QStringLiteral("decode needs an output format"));
+  if (outPath.isEmpty() == dir.isEmpty()) {
+    return Usage(err, QStringLiteral("decode needs either -o OUT or -d DIR"));
+  }
+  if (pages.isEmpty()) return Usage(err, QStringLiteral("decode needs a page"));
+  if (!outPath.isEmpty()) {
+    if (pages.size() != 1) return Usage(err, QStringLiteral("-o takes exactly one page"));
+    return DecodeOne(pages[0], *format, outPath, err) ? kExitOk : kExitPageFailed;
+  }
+  if (!QDir().mkpath(dir)) {
+    PageFailed(err, dir, QStringLiteral("cannot create the folder"));
+    return kExitPageFailed;
+  }
+  static const char* const kExtensions[] = {"raw", "pbm", "png"};
+  const QString extension = QLatin1String(kExtensions[static_cast<int>(*format)]);
+  int status = kExitOk;
+  for (const QString& page : pages) {
+    const QString out = QDir(dir).filePath(QFileInfo(page).completeBaseName() + u'.' + extension);
+    if (!DecodeOne(page, *format, out, err)) status = kExitPageFailed;
+  }
+  return status;
+}
+
+// "LEFT,TOP,RIGHT,BOTTOM,JPEG": four numbers from 0 to 65535 and a path
+// (which may itself hold commas).
+std::optional<std::pair<PdgFigureSource, QString>> ParseFigure(const QString& spec) {
+  const QStringList parts = spec.split(u',');
+  if (parts.size() < 5) return std::nullopt;
+  PdgFigureSource figure;
+  uint16_t* fields[4] = {&figure.left, &figure.top, &figure.right, &figure.bottom};
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    const uint value = parts[i].trimmed().toUInt(&ok, 10);
+    if (!ok || value > 65535) return std::nullopt;
+    *fields[i] = static_cast<uint16_t>(value);
+  }
+  const QString path = parts.mid(4).join(u',');
+  if (path.isEmpty()) return std::nullopt;
+  return std::make_pair(figure, path);
+}
+
+// "2C", "2CH" or "0x2C".
+std::optional<uint8_t> ParseType(QString text) {
+  if (text.endsWith(u'H') || text.endsWith(u'h')) text.chop(1);
+  if (text.startsWith(QStringLiteral("0x")) || text.startsWith(QStringLiteral("0X"))) {
+    text = text.mid(2);
+  }
+  if (text.isEmpty() || text.size() > 2) return std::nullopt;
+  bool ok = false;
+  const uint value = text.toUInt(&ok, 16);
+  if (!ok) return std::nullopt;
+  return static_cast<uint8_t>(value);
+}
+
+// Any image Qt reads, laid over white and cut at half brightness.
+BiLevelImage ToBiLevel(const QImage& source) {
+  QImage flat(source.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  {
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, source);
+  }
+  BiLevelImage image;
+  image.width = flat.width();
+  image.height = flat.height();
+  image.stride = (image.width + 31) / 32 * 4;
+  image.rows.assign(static_cast<size_t>(image.stride) * static_cast<size_t>(image.height), 0);
+  for (int y = 0; y < image.height; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(flat.constScanLine(y));
+    uint8_t* row = image.rows.data() + static_cast<size_t>(y) * static_cast<size_t>(image.stride);
+    for (int x = 0; x < image.width; ++x) {
+      if (qGray(in[x]) >= 128) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+  }
+  return image;
+}
+
+int Encode(const QStringList& args, QTextStream& err) {
+  QString imagePath, outPath;
+  PdgEncodeOptions options;
+  std::vector<QString> figurePaths;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QStringLiteral("-o")) {
+      if (i + 1 >= args.size()) return Usage(err, QStringLiteral("-o needs a file"));
+      outPath = args[++i];
+    } else if (a == QStringLiteral("--type")) {
+      if (i + 1 >= args.size())
+        return Usage(err, QStringLiteral("--type needs a hexadecimal byte"));
+      const auto type = ParseType(args[++i]);
+      if (!type) return Usage(err, QStringLiteral("bad type code ") + args[i]);
+      options.typeCode = *type;
+    } else if (a == QStringLiteral("--figure")) {
+      if (i + 1 >= args.size()) return Usage(err, QStringLiteral("--figure needs a value"));
+      const auto figure = ParseFigure(args[++i]);
+      if (!figure) return Usage(err, QStringLiteral("bad figure ") + args[i]);
+      options.figures.push_back(figure->first);
+      figurePaths.push_back(figure->second);
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      return Usage(err, QStringLiteral("unknown option ") + a);
+    } else if (imagePath.isEmpty()) {
+      imagePath = a;
+    } else {
+      return Usage(err, QStringLiteral("encode takes one image"));
+    }
+  }
+  if (imagePath.isEmpty() || outPath.isEmpty()) {
+    return Usage(err, QStringLiteral("encode needs IMAGE and -o PAGE.pdg"));
+  }
+  if (options.figures.size() > static_cast<size_t>(pdg::kMaxFigures)) {
+    return Usage(err, QStringLiteral("at most ten figures"));
+  }
+  for (size_t i = 0; i < figurePaths.size(); ++i) {
+    QFile file(figurePaths[i]);
+    if (!file.open(QIODevice::ReadOnly)) {
+      PageFailed(err, figurePaths[i], QStringLiteral("cannot open: ") + file.errorString());
+      return kExitPageFailed;
+    }
+    const QByteArray jpeg = file.readAll();
+    options.figures[i].jpeg.assign(jpeg.begin(), jpeg.end());
+  }
+  const QImage source(imagePath);
+  if (source.isNull()) {
+    PageFailed(err, imagePath, QStringLiteral("cannot read the image"));
+    return kExitPageFailed;
+  }
+  const std::vector<uint8_t> record = PdgEncode(ToBiLevel(source), options);
+  if (record.empty()) {
+    PageFailed(err, imagePath,
+               QStringLiteral("cannot be made a PDG page (larger than 65535 pixels, or a row "
+                              "with too many colour changes)"));
+    return kExitPageFailed;
+  }
+  QString error;
+  if (!WriteFile(outPath,
+                 QByteArray(reinterpret_cast<const char*>(record.data()),
+                            static_cast<qsizetype>(record.size())),
+                 &error)) {
+    PageFailed(err, imagePath, error);
+    return kExitPageFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
+  if (args.isEmpty()) return Usage(err, QStringLiteral("no command"));
+  const QString command = args[0];
+  const QStringList rest = args.mid(1);
+  if (command == QStringLiteral("info")) return Info(rest, out, err);
+  if (command == QStringLiteral("decode")) return Decode(rest, err);
+  if (command == QStringLiteral("encode")) return Encode(rest, err);
+  if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
+    out << kUsage;
+    return kExitOk;
+  }
+  return Usage(err, QStringLiteral("unknown command ") + command);
+}
+
+}  // namespace zelk::tools
