@@ -20,6 +20,8 @@ ColorPanel::ColorPanel(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(1);
   setAutoFillBackground(true);
+  // Explicit, or the panel would take the toolbar's button role.
+  setBackgroundRole(QPalette::Window);
   setColorRef(0);
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QSettings>
 #include <QSpinBox>
@@ -25,6 +26,12 @@ namespace zelk {
 namespace {
 
 const QStringList kNoArguments = {QStringLiteral("zelk-viewer")};
+
+// The colour painted at the middle of a control.
+QColor shownColour(QWidget* w) {
+  const QImage image = w->grab().toImage();
+  return image.pixelColor(image.width() / 2, image.height() / 2);
+}
 
 class StartStopTest : public ::testing::Test {
  protected:
@@ -82,6 +89,10 @@ TEST_F(StartStopTest, FirstRunShowsTheDesignStartState) {
   EXPECT_EQ(view.findChild<QTreeWidget*>(QStringLiteral("lsFileList")), view.lsFileList);
 
   view.show();
+  // What the screen shows, not only what the controls hold.
+  EXPECT_EQ(shownColour(view.foreColor), QColor(Qt::black));
+  EXPECT_EQ(shownColour(view.bkColor), QColor(Qt::white));
+  EXPECT_EQ(shownColour(view.brZoom), QColor(62, 158, 255));  // blue while disabled too
   EXPECT_EQ(view.lsFileList->width(), 144);
   const int widths[] = {100, 100, 100, 80, 40, 80, 70, 60, 100, 50};
   int x = 0;
@@ -131,6 +142,9 @@ TEST_F(StartStopTest, StoredValuesSurviveAStartAndAStop) {
     TZelkView view(kNoArguments);
     EXPECT_EQ(view.foreColor->color(), QColor(255, 0, 0));
     EXPECT_EQ(view.bkColor->color(), QColor(255, 255, 0));
+    view.show();
+    EXPECT_EQ(shownColour(view.foreColor), QColor(255, 0, 0));
+    EXPECT_EQ(shownColour(view.bkColor), QColor(255, 255, 0));
     // Colours chosen while running are not settings.
     view.foreColor->setColor(Qt::green);
     view.bkColor->setColor(Qt::blue);
