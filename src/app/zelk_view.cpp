@@ -563,10 +563,6 @@ void TZelkView::SaveBookmarks() {}
 void TZelkView::ReleaseBookmarkData() {}
 void TZelkView::FreeDecoderControl() {}
 
-void TZelkView::openCommandLinePage(const QString& path) {
-  Q_UNUSED(path);
-}
-
 // ---- Window events ----
 
 bool TZelkView::eventFilter(QObject* watched, QEvent* event) {
@@ -635,33 +631,12 @@ void TZelkView::btExitClick(QObject*) {
 }
 
 // Page loading.
-void TZelkView::btLoadPDGClick(QObject*) {}
-void TZelkView::ToolButton18Click(QObject*) {}
-void TZelkView::lsFileListDblClick(QObject*) {}
-bool TZelkView::lsFileListKeyDown(QKeyEvent*) {
-  return false;
-}
 
 // Book folders and ZIP books.
-void TZelkView::btLoadBookClick(QObject*) {}
-void TZelkView::ToolButton10Click(QObject*) {}
 void TZelkView::btOpenZipClick(QObject*) {}
 void TZelkView::btCompressClick(QObject*) {}
 
 // The page view.
-void TZelkView::btSmoothClick(QObject*) {}
-void TZelkView::AntiAliasSmooth1Click(QObject*) {}
-void TZelkView::btFullSizeClick(QObject*) {}
-void TZelkView::SetForegroundColor1Click(QObject*) {}
-void TZelkView::SetBackgroundColor1Click(QObject*) {}
-void TZelkView::foreColorClick(QObject*) {}
-void TZelkView::btRot90Click(QObject*) {}
-void TZelkView::btFlipHClick(QObject*) {}
-void TZelkView::FastMode1Click(QObject*) {}
-void TZelkView::FineMode1Click(QObject*) {}
-void TZelkView::FormResize(QObject*) {}
-void TZelkView::Splitter1Moved(QObject*) {}
-void TZelkView::Splitter2Moved(QObject*) {}
 
 // Navigation and reading modes.
 void TZelkView::btFirstClick(QObject*) {}
@@ -675,7 +650,9 @@ void TZelkView::btFullScreenClick(QObject*) {}
 void TZelkView::FullScreen1Click(QObject*) {}
 void TZelkView::Escapefullscreenmode1Click(QObject*) {}
 void TZelkView::tmAutoScTimer(QObject*) {}
-void TZelkView::Timer1Timer(QObject*) {}
+void TZelkView::Timer1Timer(QObject*) {
+  showClock();
+}
 bool TZelkView::imPDGImageKeyDown(QKeyEvent*) {
   return false;
 }
@@ -687,7 +664,6 @@ bool TZelkView::FormMouseWheelUp(QWheelEvent*) {
 }
 
 // Status bar.
-void TZelkView::sbInfoDrawPanel(QPainter&, int, const QRect&) {}
 
 // Bookmarks.
 void TZelkView::btBookmarkClick(QObject*) {}

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/page_info.h"
+#include "books/book_info.h"
 
 class QAction;
 class QComboBox;
@@ -26,6 +28,7 @@ namespace zelk {
 
 class ColorPanel;
 class PageView;
+enum class ZoomMode;
 class RegsConfigure;
 
 // The main window: toolbars, menus, the page list, the page view and the
@@ -62,6 +65,26 @@ class TZelkView : public QMainWindow {
   // Opens the page named on the command line: lists its book, shows the page
   // and selects its row.
   virtual void openCommandLinePage(const QString& path);
+
+  // The current page record (written only by the page loader) and the book
+  // information record (written by the book listings).
+  TPageInfo pageInfo;
+  TBookInfo bookInfo;
+
+  // Showing a book: loading a page (`force` skips the test for the page
+  // already shown), opening a page file the user chose, listing a book
+  // folder or ZIP book, selecting a page's row.
+  void LoadPageFile(const QString& path, bool force);
+  void OpenPageFile(const QString& path);
+  void ListBookFolder(const QString& folder);
+  void ListZipBook(const QString& zipPath);
+  void SelectPageRow(const QString& path);
+  // Enables the zoom commands while a page is shown.
+  void UpdateZoomCommands();
+  // Caption, status panels and the shown row's state image after a load.
+  void UpdatePageStatus();
+  // The zoom bar may be dragged only while zoom is enabled.
+  bool Splitter2CanResize() const;
 
   // Controls, by design name.
   QMenu* PopupMenu1 = nullptr;
@@ -228,6 +251,13 @@ class TZelkView : public QMainWindow {
   void FormCreate(const QStringList& arguments);
   void FormClose();
   void FormDestroy();
+
+  // Page view helpers.
+  ZoomMode currentZoomMode() const;
+  void checkZoomMode(ZoomMode mode);
+  void showZoomBar();
+  void setSmoothing(bool on);
+  void showClock();
 
   void FillDecoderList();
   void assignStartShortcuts();

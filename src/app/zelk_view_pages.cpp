@@ -1,0 +1,342 @@
+// The main window's part in showing a book: loading and reloading pages,
+// listing book folders, the page view's commands, the status bar and the
+// caption. The work itself is done by the page loader, the page view and the
+// book listing; these handlers read their senders and call them.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QSplitter>
+#include <QStorageInfo>
+#include <QTime>
+#include <QTreeWidget>
+
+#include "app/color_panel.h"
+#include "app/page_list.h"
+#include "app/page_loader.h"
+#include "app/page_status.h"
+#include "app/page_view.h"
+#include "app/zelk_view.h"
+#include "books/book_folder.h"
+#include "books/zip_book.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+
+namespace zelk {
+namespace {
+
+int TagOf(const QObject* sender) {
+  return sender ? sender->property("tag").toInt() : 0;
+}
+
+// The extension as the platform's path functions give it: from the last dot
+// of the name part, dot included.
+QString Extension(const QString& path) {
+  const QString name = path.mid(path.lastIndexOf(QLatin1Char(kPathDelimiter)) + 1);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : name.mid(dot);
+}
+
+}  // namespace
+
+// ---- Loading pages ----
+
+void TZelkView::LoadPageFile(const QString& path, bool force) {
+  QByteArray data;
+  if (ListBookKind(lsFileList) == BookKind::Zip) {
+    const PagePathParts parts = SplitPagePath(path);
+    ZipPageRead read = readZipPage(StripTrailingDelimiter(parts.folder), parts.fileName);
+    if (read.status == ZipBookArchive::Status::NotFound) {
+      dialogs().inform(this, QString::fromUtf8(kZipPageMissingText));
+      return;
+    }
+    if (read.status != ZipBookArchive::Status::Ok) throw Error(read.error);
+    data = std::move(read.bytes);
+  } else {
+    data = ReadPageFile(path);
+  }
+
+  PageLoadOptions options;
+  options.builtInDecoder = cbDecoder->currentIndex() <= 0;
+  options.ink = PixelFromColourValue(foreColor->colorRef());
+  options.paper = PixelFromColourValue(bkColor->colorRef());
+  QImage image = scBookPanel->pageImage();
+  const PageLoadResult result = LoadPageData(path, data, force, options, pageInfo, image);
+  data = QByteArray();
+  switch (result) {
+    case PageLoadResult::Skipped:
+    case PageLoadResult::EmptyFile:
+      return;
+    case PageLoadResult::OutsideDecoder:
+      // Pages for an outside decoder show nothing until one is wired in.
+      return;
+    case PageLoadResult::Shown:
+      break;
+  }
+  scBookPanel->setPageImage(image);
+  scBookPanel->setZoomMode(currentZoomMode());
+  scBookPanel->setZoomBarWidths(scBookPanel->zoomBarBlueWidth(), brZoomAll->width());
+  scBookPanel->showPage();
+  showZoomBar();
+  UpdateZoomCommands();
+  UpdatePageStatus();
+}
+
+void TZelkView::OpenPageFile(const QString& path) {
+  if (Extension(path) == QLatin1String(".zip")) {
+    ListZipBook(path);
+    return;
+  }
+  ListBookFolder(SplitPagePath(path).folder);
+  LoadPageFile(path, false);
+  SelectPageRow(path);
+}
+
+void TZelkView::openCommandLinePage(const QString& path) {
+  ListBookFolder(SplitPagePath(path).folder);
+  LoadPageFile(path, false);
+  SelectPageRow(path);
+}
+
+void TZelkView::btLoadPDGClick(QObject*) {
+  const QStringList filters = {
+      QStringLiteral("PDG文件(*.pdg) (*.pdg)"),
+      QStringLiteral("Image files(*.jpg,*.gif) (*.jpg *.gif)"),
+      QStringLiteral("Zipped book(*.zip) (*.zip)"),
+  };
+  const QString path = dialogs().openFile(this, QStringLiteral("打开"), QString(), filters);
+  if (!path.isEmpty()) OpenPageFile(path);
+}
+
+void TZelkView::lsFileListDblClick(QObject*) {
+  if (QTreeWidgetItem* row = SelectedRow(lsFileList)) {
+    LoadPageFile(RowPath(lsFileList, row, pathDelimiter()), false);
+  }
+}
+
+void TZelkView::ToolButton18Click(QObject*) {
+  if (QTreeWidgetItem* row = SelectedRow(lsFileList)) {
+    LoadPageFile(RowPath(lsFileList, row, pathDelimiter()), true);
+  }
+}
+
+bool TZelkView::lsFileListKeyDown(QKeyEvent*) {
+  // The list never moves its selection by itself; the window's key handler
+  // has already seen the key.
+  return true;
+}
+
+// ---- Book folders ----
+
+void TZelkView::ListBookFolder(const QString& folder) {
+  const QString location = StripTrailingDelimiter(folder);
+  if (location == ListBookLocation(lsFileList)) return;
+  std::optional<BookFolderListing> listing = ReadBookFolder(location);
+  if (!listing) {
+    dialogs().inform(this, FolderMissingText(location));
+    return;
+  }
+  bookInfo = listing->info;
+  FillPageList(lsFileList, listing->pages);
+  SetListBook(lsFileList, location, BookKind::Folder);
+}
+
+void TZelkView::ListZipBook(const QString& zipPath) {
+  if (zipPath == ListBookLocation(lsFileList)) return;
+  std::optional<BookFolderListing> listing = ReadZipBook(zipPath);
+  if (!listing) {
+    dialogs().inform(this, ZipMissingText(zipPath));
+    return;
+  }
+  bookInfo = listing->info;
+  FillPageList(lsFileList, listing->pages);
+  SetListBook(lsFileList, listing->location, BookKind::Zip);
+}
+
+void TZelkView::SelectPageRow(const QString& path) {
+  zelk::SelectPageRow(lsFileList, path);
+}
+
+void TZelkView::btLoadBookClick(QObject*) {
+  QString start = ListBookLocation(lsFileList);
+  if (ListBookKind(lsFileList) == BookKind::Zip) {
+    start = StripTrailingDelimiter(SplitPagePath(start).folder);
+  }
+  if (start.isEmpty() || !QFileInfo(start).isDir()) {
+    // The drive that holds the program.
+    start = QStorageInfo(QCoreApplication::applicationDirPath()).rootPath();
+  }
+  const QString chosen =
+      dialogs().chooseFolder(this, QStringLiteral("Please select book folder"), start);
+  if (chosen.isEmpty()) {
+    raise();
+    activateWindow();
+    return;
+  }
+  ListBookFolder(chosen);
+}
+
+void TZelkView::ToolButton10Click(QObject*) {
+  ScanFileTypes(lsFileList, pathDelimiter());
+}
+
+// ---- Page view ----
+
+ZoomMode TZelkView::currentZoomMode() const {
+  if (btFullSize->isChecked()) return ZoomMode::FullSize;
+  if (btFitWidth->isChecked()) return ZoomMode::FitWidth;
+  if (btFitHeight->isChecked()) return ZoomMode::FitHeight;
+  return ZoomMode::Zoom;
+}
+
+void TZelkView::checkZoomMode(ZoomMode mode) {
+  btFullSize->setChecked(mode == ZoomMode::FullSize);
+  btFitWidth->setChecked(mode == ZoomMode::FitWidth);
+  btFitHeight->setChecked(mode == ZoomMode::FitHeight);
+  btZoom->setChecked(mode == ZoomMode::Zoom);
+}
+
+void TZelkView::showZoomBar() {
+  const int blue = scBookPanel->zoomBarBlueWidth();
+  const int bar = scBookPanel->zoomBarWidth();
+  txZoom->setText(scBookPanel->zoomText());
+  Splitter2->setSizes({blue, std::max(0, bar - blue - Splitter2->handleWidth())});
+}
+
+void TZelkView::btFullSizeClick(QObject* sender) {
+  if (!scBookPanel->hasPage()) return;
+  if (qobject_cast<QAction*>(sender)) {
+    const int tag = TagOf(sender);
+    if (tag >= 0 && tag <= 3) checkZoomMode(static_cast<ZoomMode>(tag));
+  }
+  scBookPanel->setZoomMode(currentZoomMode());
+  scBookPanel->setZoomBarWidths(scBookPanel->zoomBarBlueWidth(), brZoomAll->width());
+  scBookPanel->layOutSheet();
+  showZoomBar();
+}
+
+void TZelkView::FormResize(QObject*) {
+  btFullSizeClick(nullptr);
+}
+
+void TZelkView::Splitter1Moved(QObject*) {
+  QList<int> sizes = Splitter1->sizes();
+  if (lsFileList->isVisible() && sizes.size() == 2 && sizes[0] == 0) {
+    Splitter1->setSizes({10, std::max(0, sizes[1] - 10)});
+  }
+  if (btFitWidth->isEnabled() && (btFitWidth->isChecked() || btZoom->isChecked())) {
+    btFullSizeClick(nullptr);
+  }
+}
+
+void TZelkView::Splitter2Moved(QObject*) {
+  checkZoomMode(ZoomMode::Zoom);
+  const QList<int> sizes = Splitter2->sizes();
+  if (!sizes.isEmpty()) scBookPanel->setZoomBarWidths(sizes.first(), brZoomAll->width());
+  btFullSizeClick(nullptr);
+}
+
+bool TZelkView::Splitter2CanResize() const {
+  return btZoom->isEnabled();
+}
+
+void TZelkView::UpdateZoomCommands() {
+  const bool enabled = scBookPanel->hasPage();
+  for (QAction* a :
+       {btFullSize, btFitWidth, btFitHeight, btZoom, FullSize1, Fitwidth1, FitHeight1, Zoom1}) {
+    a->setEnabled(enabled);
+  }
+  brZoomAll->setEnabled(enabled);
+  brZoom->setEnabled(enabled);
+}
+
+void TZelkView::setSmoothing(bool on) {
+  btSmooth->setChecked(on);
+  AntiAliasSmooth1->setChecked(on);
+  scBookPanel->setSmoothing(on);
+}
+
+void TZelkView::btSmoothClick(QObject*) {
+  setSmoothing(!btSmooth->isChecked());
+}
+
+void TZelkView::AntiAliasSmooth1Click(QObject*) {
+  setSmoothing(!btSmooth->isChecked());
+}
+
+void TZelkView::FastMode1Click(QObject*) {
+  setSmoothing(false);
+  bkColor->setColorRef(0xFFFFFF);
+  foreColor->setColorRef(0);
+  btFullSizeClick(btFitWidth);
+}
+
+void TZelkView::FineMode1Click(QObject*) {
+  setSmoothing(true);
+  btFullSizeClick(btFitWidth);
+}
+
+void TZelkView::btRot90Click(QObject* sender) {
+  if (!sender) return;
+  scBookPanel->rotatePage(TagOf(sender) == 0);
+  setSmoothing(false);
+}
+
+void TZelkView::btFlipHClick(QObject* sender) {
+  if (!sender) return;
+  scBookPanel->mirrorPage(TagOf(sender) == 0);
+  setSmoothing(false);
+}
+
+void TZelkView::foreColorClick(QObject* sender) {
+  auto* panel = qobject_cast<ColorPanel*>(sender);
+  if (!panel) return;
+  if (const std::optional<QColor> chosen = dialogs().chooseColour(this, panel->color())) {
+    panel->setColor(*chosen);
+  }
+}
+
+void TZelkView::SetForegroundColor1Click(QObject*) {
+  foreColorClick(foreColor);
+}
+
+void TZelkView::SetBackgroundColor1Click(QObject*) {
+  foreColorClick(bkColor);
+}
+
+// ---- Status bar and caption ----
+
+void TZelkView::UpdatePageStatus() {
+  const QString caption = PageCaption(bookInfo);
+  setWindowTitle(caption);
+  QGuiApplication::setApplicationDisplayName(caption);
+  const QStringList texts = PageStatusTexts(pageInfo, bookInfo);
+  for (int i = 0; i < texts.size(); ++i) sbInfoPanel(i)->setText(texts[i]);
+  if (QTreeWidgetItem* row = SelectedRow(lsFileList)) SetRowState(row, ShownRowState(pageInfo));
+}
+
+void TZelkView::sbInfoDrawPanel(QPainter& painter, int panel, const QRect& rect) {
+  if (panel != 8) return;
+  const QColor face = palette().color(QPalette::Button);
+  const QString text = sbInfoPanel(panel)->text();
+  if (text.isEmpty()) {
+    painter.fillRect(rect, face);
+    return;
+  }
+  painter.drawPixmap(rect.left() + 6, rect.top(), ClockPicture());
+  const QRect textRect = rect.adjusted(27, 0, 0, 0);
+  painter.fillRect(textRect, face);
+  painter.setPen(Qt::blue);
+  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+void TZelkView::showClock() {
+  sbInfoPanel(8)->setText(ClockText(QTime::currentTime()));
+}
+
+}  // namespace zelk

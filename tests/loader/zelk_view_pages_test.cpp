@@ -1,0 +1,346 @@
+// The main window showing a book, driven offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/color_panel.h"
+#include "app/page_image.h"
+#include "app/page_list.h"
+#include "app/page_view.h"
+#include "app/zelk_view.h"
+#include "page_fixtures.h"
+#include "platform/code_page.h"
+#include "support/scripted_dialogs.h"
+
+namespace zelk {
+namespace {
+
+using test::BiLevel;
+using test::PdgPage;
+
+// A book folder: text pages without figures, one page with two figures, a
+// JPEG page, an empty file and a bookinfo.dat.
+class BookWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    book = dir.filePath(QStringLiteral("Book"));
+    ASSERT_TRUE(QDir().mkpath(book));
+    write(QStringLiteral("000001.pdg"),
+          PdgPage(BiLevel(400, 600, [](int x, int y) { return x < 200 && y < 300; })));
+    write(QStringLiteral("000002.pdg"),
+          PdgPage(BiLevel(400, 600, [](int x, int) { return x % 7 == 0; }), TypeCode(0x1A)));
+    PdgEncodeOptions figures;
+    figures.figures.push_back(
+        {0, 0, 100, 100, test::JpegBytes(test::Solid(50, 50, qRgb(0, 0, 255)))});
+    figures.figures.push_back(
+        {200, 0, 300, 100, test::JpegBytes(test::Solid(50, 50, qRgb(255, 0, 0)))});
+    write(QStringLiteral("000003.pdg"),
+          PdgPage(BiLevel(400, 600, [](int, int) { return false; }), figures));
+    write(QStringLiteral("cov001.pdg"), samples::WriteJpeg(test::Solid(800, 600, qRgb(9, 9, 9))));
+    write(QStringLiteral("000004.pdg"), QByteArray());
+    write(QStringLiteral("bookinfo.dat"),
+          CodePage::toGbk(QStringLiteral("[General Information]\r\n书名=测试之书\r\n"
+                                         "作者=某人\r\n页数=4\r\n")));
+    view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+    view->resize(900, 700);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  }
+
+  static PdgEncodeOptions TypeCode(uint8_t type) {
+    PdgEncodeOptions o;
+    o.typeCode = type;
+    return o;
+  }
+  void write(const QString& name, const QByteArray& bytes) {
+    QFile file(QDir(book).filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QString page(const QString& name) const { return QDir(book).filePath(name); }
+  QTreeWidgetItem* row(const QString& caption) const {
+    const auto found = view->lsFileList->findItems(caption, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+  }
+  // Selects a row and double-clicks it as the user would.
+  void doubleClick(const QString& caption) {
+    QTreeWidgetItem* item = row(caption);
+    ASSERT_NE(item, nullptr) << caption.toStdString();
+    view->lsFileList->clearSelection();
+    item->setSelected(true);
+    const QRect r = view->lsFileList->visualItemRect(item);
+    QTest::mouseDClick(view->lsFileList->viewport(), Qt::LeftButton, {}, r.center());
+  }
+  QString panel(int i) const { return view->sbInfoPanel(i)->text(); }
+  const QImage& image() const { return view->scBookPanel->pageImage(); }
+
+  test::ScopedScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  QString book;
+  std::unique_ptr<TZelkView> view;
+};
+
+TEST_F(BookWindowTest, BeforeTheFirstPageNothingIsShownAndZoomIsDisabled) {
+  EXPECT_EQ(view->windowTitle(), QStringLiteral("Zelk Viewer (Pemmic)"));
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(panel(i).isEmpty()) << i;
+  EXPECT_FALSE(view->btFitWidth->isEnabled());
+  EXPECT_FALSE(view->Zoom1->isEnabled());
+  EXPECT_TRUE(view->scBookPanel->plBase->isHidden());
+  // Layout commands do nothing without a page.
+  view->btFullSizeClick(view->btZoom);
+  EXPECT_TRUE(view->btFitWidth->isChecked());
+}
+
+TEST_F(BookWindowTest, OpenDialogListsTheBookShowsThePageAndSelectsItsRow) {
+  dialogs->queueText(page(QStringLiteral("000002.pdg")));
+  view->btLoadPDGClick(view->btLoadPDG);
+  ASSERT_EQ(dialogs->shown().size(), 1u);
+  EXPECT_EQ(dialogs->shown()[0].title, QStringLiteral("打开"));
+  ASSERT_EQ(dialogs->shown()[0].filters.size(), 3);
+  EXPECT_TRUE(dialogs->shown()[0].filters[0].endsWith(QStringLiteral("(*.pdg)")));
+  EXPECT_EQ(dialogs->shown()[0].filters[1],
+            QStringLiteral("Image files(*.jpg,*.gif) (*.jpg *.gif)"));
+  EXPECT_EQ(dialogs->shown()[0].filters[2], QStringLiteral("Zipped book(*.zip) (*.zip)"));
+
+  QStringList captions;
+  for (int i = 0; i < view->lsFileList->topLevelItemCount(); ++i) {
+    captions << view->lsFileList->topLevelItem(i)->text(0);
+  }
+  EXPECT_EQ(captions,
+            (QStringList{"cov001.pdg", "000001.pdg", "000002.pdg", "000003.pdg", "000004.pdg"}));
+  EXPECT_EQ(SelectedRow(view->lsFileList), row(QStringLiteral("000002.pdg")));
+  // The row is selected after the load, so the load marks no row; the next
+  // load through the row does.
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000002.pdg"))), kRowListed);
+  EXPECT_EQ(view->windowTitle(), QStringLiteral("Zelk Viewer [测试之书]"));
+  EXPECT_EQ(panel(0), QStringLiteral("File:000002.pdg"));
+  EXPECT_EQ(panel(1), QStringLiteral("Total Page:4"));
+  EXPECT_EQ(panel(2), QStringLiteral("Author:某人"));
+  EXPECT_EQ(panel(3), QStringLiteral("400X600"));
+  EXPECT_EQ(panel(4), QStringLiteral("1bit"));
+  EXPECT_EQ(panel(5), QStringLiteral("Format:PDG"));
+  EXPECT_EQ(panel(6), QStringLiteral("Type:1AH"));
+  EXPECT_EQ(panel(7), QStringLiteral("Figures:0"));
+  EXPECT_TRUE(view->scBookPanel->plBase->isVisible());
+  EXPECT_TRUE(view->btFitWidth->isEnabled());
+  EXPECT_TRUE(view->brZoomAll->isEnabled());
+  EXPECT_TRUE(dialogs->messages().isEmpty());
+  view->ToolButton18Click(view->ToolButton18);
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000002.pdg"))), kRowShown);
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowListed);
+}
+
+TEST_F(BookWindowTest, DoubleClickSkipsTheShownPageAndReloadDecodesAgain) {
+  view->OpenPageFile(page(QStringLiteral("000001.pdg")));
+  const qint64 first = image().cacheKey();
+  doubleClick(QStringLiteral("000001.pdg"));
+  EXPECT_EQ(image().cacheKey(), first);
+  view->ToolButton18Click(view->ToolButton18);
+  EXPECT_NE(image().cacheKey(), first);
+
+  doubleClick(QStringLiteral("000003.pdg"));
+  EXPECT_EQ(panel(7), QStringLiteral("Figures:2"));
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000003.pdg"))), kRowShownWithFigures);
+  EXPECT_GT(qBlue(image().pixel(50, 50)), 200);
+
+  doubleClick(QStringLiteral("cov001.pdg"));
+  EXPECT_EQ(panel(3), QStringLiteral("800X600"));
+  EXPECT_EQ(panel(4), QStringLiteral("24bit"));
+  EXPECT_EQ(panel(5), QStringLiteral("Format:JPG"));
+  EXPECT_EQ(panel(7), QStringLiteral("Figures:1"));
+
+  // An empty file: the record takes its name; view and status stay.
+  const qint64 cover = image().cacheKey();
+  doubleClick(QStringLiteral("000004.pdg"));
+  EXPECT_EQ(view->pageInfo.fileName, QStringLiteral("000004.pdg"));
+  EXPECT_EQ(image().cacheKey(), cover);
+  EXPECT_EQ(panel(0), QStringLiteral("File:cov001.pdg"));
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000004.pdg"))), kRowListed);
+  EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(BookWindowTest, UpperCaseZipExtensionOpensAsAPage) {
+  write(QStringLiteral("pack.ZIP"), PdgPage(BiLevel(40, 60, [](int, int) { return true; })));
+  view->OpenPageFile(page(QStringLiteral("pack.ZIP")));
+  EXPECT_EQ(view->pageInfo.fileName, QStringLiteral("pack.ZIP"));
+  EXPECT_EQ(view->pageInfo.formatName, QStringLiteral("PDG"));
+  EXPECT_EQ(image().size(), QSize(40, 60));
+  EXPECT_EQ(ListBookLocation(view->lsFileList), book);
+}
+
+TEST_F(BookWindowTest, ListingTheSameBookAgainKeepsTheListAndAnotherSpellingListsAgain) {
+  view->OpenPageFile(page(QStringLiteral("000001.pdg")));
+  view->ToolButton18Click(view->ToolButton18);
+  ASSERT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowShown);
+  view->ListBookFolder(book + QLatin1Char('/'));
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowShown);
+
+  // The folder chooser on the same folder changes nothing either.
+  dialogs->queueText(book);
+  view->btLoadBookClick(view->btLoadBook);
+  EXPECT_EQ(dialogs->shown().back().title, QStringLiteral("Please select book folder"));
+  EXPECT_EQ(dialogs->shown().back().initial, book);
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowShown);
+
+  // Another letter case is another book location: listed again, marks reset.
+  const QString lower = dir.filePath(QStringLiteral("book"));
+  ASSERT_TRUE(QFile::link(book, lower));
+  view->ListBookFolder(lower);
+  EXPECT_EQ(ListBookLocation(view->lsFileList), lower);
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowListed);
+  EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+TEST_F(BookWindowTest, MissingFolderIsReportedAndChangesNothing) {
+  view->OpenPageFile(page(QStringLiteral("000001.pdg")));
+  const QString gone = dir.filePath(QStringLiteral("gone"));
+  dialogs->queueAnswer(Dialogs::Answer::Ok);
+  view->ListBookFolder(gone + QLatin1Char('/'));
+  EXPECT_EQ(dialogs->messages(), QStringList{gone + QStringLiteral("无法访问!")});
+  EXPECT_EQ(ListBookLocation(view->lsFileList), book);
+  EXPECT_EQ(view->bookInfo.title, QStringLiteral("测试之书"));
+}
+
+TEST_F(BookWindowTest, FolderChooserStartsAtTheProgramsDriveAndCancelChangesNothing) {
+  dialogs->queueText(std::nullopt);
+  view->btLoadBookClick(view->btLoadBook);
+  ASSERT_EQ(dialogs->shown().size(), 1u);
+  EXPECT_EQ(dialogs->shown()[0].initial, QStringLiteral("/"));
+  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 0);
+  dialogs->queueText(book);
+  view->btLoadBookClick(view->btLoadBook);
+  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 5);
+  EXPECT_EQ(SelectedRow(view->lsFileList), nullptr);
+}
+
+TEST_F(BookWindowTest, TypeScanFillsTheTypeColumn) {
+  view->ListBookFolder(book);
+  view->ToolButton10Click(view->ToolButton10);
+  EXPECT_EQ(row(QStringLiteral("000002.pdg"))->text(1), QStringLiteral("1AH"));
+  EXPECT_EQ(row(QStringLiteral("000001.pdg"))->text(1), QStringLiteral("00H"));
+  EXPECT_EQ(row(QStringLiteral("000004.pdg"))->text(1), QString());  // empty file
+}
+
+TEST_F(BookWindowTest, ZoomModesMoveTheButtonsAndTheZoomBar) {
+  view->OpenPageFile(page(QStringLiteral("000001.pdg")));
+  PageView* pane = view->scBookPanel;
+  EXPECT_EQ(pane->plBase->width(), pane->width() - 25);
+  view->btFullSizeClick(view->btFullSize);
+  EXPECT_TRUE(view->btFullSize->isChecked());
+  EXPECT_FALSE(view->btFitWidth->isChecked());
+  EXPECT_EQ(pane->plBase->size(), QSize(400, 600));
+  EXPECT_EQ(view->txZoom->text(), QStringLiteral("125%"));
+  view->btFullSizeClick(view->FitHeight1);
+  EXPECT_TRUE(view->btFitHeight->isChecked());
+  EXPECT_EQ(pane->plBase->height(), pane->height() - 5);
+  view->btFullSizeClick(view->btZoom);
+  EXPECT_TRUE(view->btZoom->isChecked());
+  // The zoom bar carries the last mode's scale: fit height's.
+  EXPECT_EQ(pane->zoomBarBlueWidth(), static_cast<int>(185 * pane->scale()));
+  // A sender with another tag changes no button.
+  QAction other;
+  other.setProperty("tag", 7);
+  view->btFullSizeClick(&other);
+  EXPECT_TRUE(view->btZoom->isChecked());
+}
+
+TEST_F(BookWindowTest, RotationAndMirroringSwitchSmoothingOff) {
+  view->OpenPageFile(page(QStringLiteral("000001.pdg")));
+  ASSERT_TRUE(view->btSmooth->isChecked());
+  const QImage shown = image();
+  view->btRot90Click(view->btRot90);
+  EXPECT_FALSE(view->btSmooth->isChecked());
+  EXPECT_FALSE(view->AntiAliasSmooth1->isChecked());
+  EXPECT_FALSE(view->scBookPanel->smoothing());
+  EXPECT_EQ(image().size(), QSize(600, 400));
+  view->btRot90Click(view->btRot90);
+  view->btRot90Click(view->btRot270);
+  view->btRot90Click(view->btRot270);
+  EXPECT_EQ(image(), shown);
+  view->btRot90Click(nullptr);
+  EXPECT_EQ(image(), shown);
+  view->btSmoothClick(view->btSmooth);
+  EXPECT_TRUE(view->btSmooth->isChecked());
+  EXPECT_TRUE(view->AntiAliasSmooth1->isChecked());
+  view->btFlipHClick(view->btFlipV);
+  EXPECT_FALSE(view->btSmooth->isChecked());
+  EXPECT_EQ(image().pixel(0, 599), kPageBlack);
+}
+
+TEST_F(BookWindowTest, InkColourAppliesFromTheNextLoad) {
+  view->OpenPageFile(page(QStringLiteral("000001.pdg")));
+  dialogs->queueColour(QColor(255, 0, 0));
+  view->SetForegroundColor1Click(nullptr);
+  EXPECT_EQ(view->foreColor->colorRef(), 0x0000FF);
+  EXPECT_EQ(image().pixel(10, 10), kPageBlack);
+  view->ToolButton18Click(view->ToolButton18);
+  EXPECT_EQ(image().pixel(10, 10), qRgb(255, 0, 0));
+  EXPECT_EQ(image().pixel(300, 10), kPageWhite);
+  // JPEG pages are never recoloured.
+  doubleClick(QStringLiteral("cov001.pdg"));
+  EXPECT_LT(qRed(image().pixel(10, 10)), 30);
+
+  // Fast mode: smoothing off, black on white, fit width; fine mode keeps colours.
+  view->btFullSizeClick(view->btZoom);
+  view->FastMode1Click(nullptr);
+  EXPECT_FALSE(view->btSmooth->isChecked());
+  EXPECT_EQ(view->foreColor->colorRef(), 0);
+  EXPECT_EQ(view->bkColor->colorRef(), 0xFFFFFF);
+  EXPECT_TRUE(view->btFitWidth->isChecked());
+  dialogs->queueColour(QColor(0, 0, 128));
+  view->foreColorClick(view->foreColor);
+  view->FineMode1Click(nullptr);
+  EXPECT_TRUE(view->btSmooth->isChecked());
+  EXPECT_EQ(view->foreColor->colorRef(), 0x800000);
+}
+
+TEST_F(BookWindowTest, ListKeysAreDiscardedAndTheClockShowsTheTime) {
+  view->OpenPageFile(page(QStringLiteral("000001.pdg")));
+  EXPECT_TRUE(view->lsFileListKeyDown(nullptr));
+  view->Timer1Timer(nullptr);
+  EXPECT_FALSE(panel(8).isEmpty());
+  QImage shot(200, 20, QImage::Format_ARGB32);
+  shot.fill(Qt::white);
+  QPainter painter(&shot);
+  view->sbInfoDrawPanel(painter, 8, shot.rect());
+  painter.end();
+  // The time is drawn in blue after the clock picture.
+  bool blue = false;
+  for (int x = 27; x < 200 && !blue; ++x) {
+    for (int y = 0; y < 20 && !blue; ++y) {
+      const QRgb p = shot.pixel(x, y);
+      blue = qBlue(p) > 150 && qRed(p) < 100 && qGreen(p) < 100;
+    }
+  }
+  EXPECT_TRUE(blue);
+}
+
+TEST(CommandLineWindow, OpensTheNamedPageBeforeTheWindowShows) {
+  test::ScopedScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("000001.pdg"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(PdgPage(BiLevel(64, 32, [](int x, int) { return x < 3; })));
+  file.close();
+  TZelkView view(QStringList{QStringLiteral("zelk-viewer"), path});
+  EXPECT_EQ(view.pageInfo.fileName, QStringLiteral("000001.pdg"));
+  EXPECT_EQ(view.scBookPanel->pageImage().size(), QSize(64, 32));
+  ASSERT_NE(SelectedRow(view.lsFileList), nullptr);
+  EXPECT_EQ(SelectedRow(view.lsFileList)->text(0), QStringLiteral("000001.pdg"));
+}
+
+}  // namespace
+}  // namespace zelk
