@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build/fuzz and runs each for a
+# given time: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
+# Corpora grow in build/fuzz/corpus/<target>; crashes land in
+# build/fuzz/findings/<target>. Exit status 1 when any target found something.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(fuzz_pdg_decode fuzz_g3fax2d fuzz_pdg_roundtrip)
+fi
+build=build/fuzz
+lock=(flock /tmp/zelk-build.lock)
+if [ ! -f "$build/build.ninja" ]; then
+  "${lock[@]}" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELK_BUILD_FUZZ=ON -DZELK_BUILD_TESTS=OFF
+fi
+"${lock[@]}" cmake --build "$build" --target fuzz_make_seeds "${targets[@]}" -j2
+"$build/fuzz/fuzz_make_seeds" "$build/corpus"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+for t in "${targets[@]}"; do
+  mkdir -p "$build/corpus/$t" "$build/findings/$t"
+  echo "== $t for ${seconds}s"
+  if ! "$build/fuzz/$t" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=4096 \
+      -max_len=65536 -artifact_prefix="$build/findings/$t/" "$build/corpus/$t" \
+      2>"$build/findings/$t.log"; then
+    status=1
+    echo "!! $t found a problem; see $build/findings/$t.log"
+  fi
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb|new_units_added)' \
+    "$build/findings/$t.log" || true
+  tail -n 2 "$build/findings/$t.log" | grep -E 'cov:|Done' || true
+done
+exit $status
