@@ -180,9 +180,11 @@ void TZelkView::buildControls() {
 
   lsFileList = new QTreeWidget;
   lsFileList->setObjectName(QStringLiteral("lsFileList"));
+  // The type column fills the rest of the narrow list instead of spilling over.
+  lsFileList->header()->setMinimumSectionSize(20);
+  lsFileList->header()->setDefaultSectionSize(50);
   lsFileList->setColumnCount(2);
   lsFileList->setHeaderLabels({text("页面"), text("类型")});
-  lsFileList->header()->setMinimumSectionSize(20);
   lsFileList->setColumnWidth(0, 90);
   lsFileList->setRootIsDecorated(false);
   lsFileList->setUniformRowHeights(true);

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -94,6 +95,8 @@ TEST_F(StartStopTest, FirstRunShowsTheDesignStartState) {
   EXPECT_EQ(shownColour(view.bkColor), QColor(Qt::white));
   EXPECT_EQ(shownColour(view.brZoom), QColor(62, 158, 255));  // blue while disabled too
   EXPECT_EQ(view.lsFileList->width(), 144);
+  // Both columns fit the list's width.
+  EXPECT_FALSE(view.lsFileList->horizontalScrollBar()->isVisible());
   const int widths[] = {100, 100, 100, 80, 40, 80, 70, 60, 100, 50};
   int x = 0;
   for (int i = 0; i < TZelkView::kStatusPanels; ++i) {
