@@ -13,7 +13,7 @@ packages=(
   # codecs, archives, network, keyring
   libjpeg62-turbo-dev libzip-dev zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libtiff-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libtiff-dev valgrind
   # running the window headless, screenshots, fonts and icons
   xvfb xauth imagemagick fonts-noto-cjk adwaita-icon-theme hicolor-icon-theme
 )
