@@ -3,7 +3,9 @@
 
 int main(int argc, char** argv) {
   zelk::ZelkApplication app(argc, argv);
-  int status = 0;
+  // An error while the window is made is reported and ends the program
+  // before the loop runs.
+  int status = 1;
   zelk::runGuarded([&] {
     zelk::TZelkView view(app.arguments());
     view.show();
