@@ -114,6 +114,12 @@ QLabel* makeLabel(QWidget* page, const char* name, const QString& text, QPoint a
   return label;
 }
 
+// Sized to its text, with room for the slant of italic type.
+void fitToText(QLabel* label) {
+  label->adjustSize();
+  label->resize(label->width() + 4, label->height());
+}
+
 void setTextColour(QLabel* label, const QColor& colour) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);
@@ -129,7 +135,7 @@ void styleAsLink(QLabel* label) {
   label->setFont(font);
   setTextColour(label, Qt::blue);
   label->setCursor(Qt::PointingHandCursor);
-  label->adjustSize();
+  fitToText(label);
 }
 
 }  // namespace
@@ -194,7 +200,7 @@ void TAboutme::buildIconPage() {
   edition.setItalic(true);
   Label8->setFont(edition);
   setTextColour(Label8, Qt::red);
-  Label8->adjustSize();
+  fitToText(Label8);
 
   Label5 = makeLabel(page, "Label5", about::ThankYouNote(), QPoint(8, 118));
   Label5->setWordWrap(true);
@@ -237,7 +243,7 @@ void TAboutme::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers modifiers,
   if (!AboutAnimationTriggered(modifiers, pos)) return;
   setFixedWidth(width() + AboutAnimation::kWiden);
   Label1->setText(AboutHiddenCredit());
-  Label1->adjustSize();
+  fitToText(Label1);
   setTextColour(Label1, Qt::white);
   AnimationTimer->start();
 }
@@ -246,7 +252,7 @@ void TAboutme::QTimerTimer() {
   QColor colour = Label1->palette().color(QPalette::WindowText);
   if (auto caption = AboutAnimationStep(aboutAnimation(), colour)) {
     Label1->setText(*caption);
-    Label1->adjustSize();
+    fitToText(Label1);
   }
   setTextColour(Label1, colour);
 }
