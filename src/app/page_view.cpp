@@ -271,6 +271,11 @@ void PageView::positionSheet() {
   plBase->move(sheetPos_ - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
 }
 
+void PageView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  emit resized();
+}
+
 void PageView::scrollContentsBy(int, int) {
   positionSheet();
 }

@@ -143,9 +143,11 @@ class PageView : public QAbstractScrollArea {
   PageImageView* imPDGImage = nullptr;
 
  signals:
-  // The page image control's pointer, for the window (Part of navigation).
+  // The page image control's pointer, for the window's navigation.
   void imageMouseEntered();
   void imageMouseLeft();
+  // The pane changed its size: the window lays the page out again.
+  void resized();
 
  private:
   void setScrollRange(const QSize& range);
@@ -155,6 +157,7 @@ class PageView : public QAbstractScrollArea {
   void imageMouseMoved(QPoint pos);
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
 

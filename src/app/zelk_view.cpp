@@ -202,6 +202,10 @@ void TZelkView::buildControls() {
   }
 
   scBookPanel = new PageView;
+  // The pane's own size is what the layout depends on; the window's resize
+  // comes before the splitter has sized the pane.
+  connect(scBookPanel, &PageView::resized, this,
+          [this] { runHandler(&TZelkView::FormResize, scBookPanel); });
 
   Splitter1 = new QSplitter(Qt::Horizontal, this);
   Splitter1->setObjectName(QStringLiteral("Splitter1"));
