@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -388,23 +389,28 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
   info->addLayout(proxyRow);
   gbProxy = new QGroupBox(plInfo);
   auto* proxyGrid = new QGridLayout(gbProxy);
-  proxyGrid->setContentsMargins(4, 2, 4, 2);
-  proxyGrid->setVerticalSpacing(1);
+  proxyGrid->setContentsMargins(3, 3, 3, 3);
+  proxyGrid->setHorizontalSpacing(3);
+  proxyGrid->setVerticalSpacing(3);
   edProxy = new QLineEdit(gbProxy);
   edProxyPort = new QLineEdit(gbProxy);
   edProxyUser = new QLineEdit(gbProxy);
   edProxyPass = new QLineEdit(gbProxy);
   edProxyPass->setEchoMode(QLineEdit::Password);
-  const std::pair<const char*, QLineEdit*> rows[] = {{"代理服务器", edProxy},
-                                                     {"端口", edProxyPort},
-                                                     {"登录用户名", edProxyUser},
-                                                     {"口令", edProxyPass}};
-  int r = 0;
-  for (const auto& [caption, edit] : rows) {
-    proxyGrid->addWidget(new QLabel(QString::fromUtf8(caption), gbProxy), r, 0);
-    edit->setFixedHeight(19);
-    proxyGrid->addWidget(edit, r++, 1);
+  // Two rows, so the group fits the panel's open height.
+  const std::pair<const char*, QLineEdit*> fields[] = {{"代理服务器", edProxy},
+                                                       {"端口", edProxyPort},
+                                                       {"登录用户名", edProxyUser},
+                                                       {"口令", edProxyPass}};
+  int cell = 0;
+  for (const auto& [caption, edit] : fields) {
+    proxyGrid->addWidget(new QLabel(QString::fromUtf8(caption), gbProxy), cell / 2, (cell % 2) * 2);
+    edit->setFixedHeight(20);
+    proxyGrid->addWidget(edit, cell / 2, (cell % 2) * 2 + 1);
+    ++cell;
   }
+  edProxyPort->setFixedWidth(44);
+  edProxyPass->setFixedWidth(44);
   gbProxy->setEnabled(false);
   info->addWidget(gbProxy, 1);
   col->addWidget(plInfo);
@@ -466,7 +472,19 @@ QWidget* TmfStrokeSplit::buildRightColumn() {
     b->setAutoRaise(true);
     b->setFixedSize(47, 47);
     b->setIconSize(QSize(kStrokePictureSize, kStrokePictureSize));
-    b->setIcon(QIcon(QPixmap::fromImage(strokePicture(e.index))));
+    // Disabled buttons keep their red crosses, only fainter: the pictures
+    // teach where the key points lie even before they can be picked.
+    const QImage picture = strokePicture(e.index);
+    QImage faint = picture;
+    faint.fill(Qt::transparent);
+    {
+      QPainter painter(&faint);
+      painter.setOpacity(0.4);
+      painter.drawImage(0, 0, picture);
+    }
+    QIcon icon(QPixmap::fromImage(picture));
+    icon.addPixmap(QPixmap::fromImage(faint), QIcon::Disabled);
+    b->setIcon(icon);
     b->setToolTip(strokeHint(e));
     b->setEnabled(false);
     grid->addWidget(b, row, column);

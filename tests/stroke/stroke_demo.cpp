@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "stroke/glyph_view.h"
@@ -36,6 +39,12 @@ int main(int argc, char** argv) {
   const int secondsAt = int(args.indexOf(QStringLiteral("--seconds")));
   const int seconds = secondsAt > 0 ? args.value(secondsAt + 1).toInt() : 60;
 
+  if (args.contains(QStringLiteral("--dump"))) {
+    std::fputs(
+        renderedGlyphText(U'永', 40, QStringLiteral("5"), QStringLiteral("yong")).constData(),
+        stdout);
+    return 0;
+  }
   GlyphServer server;
   server.setGlyphs({renderedGlyphText(U'永', 40, QStringLiteral("5"), QStringLiteral("yǒng"))});
   std::map<QString, QString> keyring;
@@ -51,30 +60,64 @@ int main(int argc, char** argv) {
   window.resize(1240, 860);
   window.move(20, 20);
   QTimer::singleShot(seconds * 1000, &window, &QDialog::accept);
+  // The walk: fetch, then click the key points of each stroke of 永 on its
+  // centre line and name the stroke from the catalogue menu, animate, send.
+  struct Stroke {
+    int index;
+    std::vector<QPoint> pixels;
+  };
+  const std::vector<Stroke> strokes = {
+      {3, {{13, 6}, {19, 8}, {24, 10}}},
+      {17, {{10, 13}, {20, 13}, {20, 35}, {19, 37}, {14, 37}}},
+      {20, {{5, 21}, {14, 21}, {12, 26}, {5, 35}}},
+      {4, {{33, 16}, {29, 20}, {24, 23}}},
+      {7, {{23, 25}, {27, 30}, {36, 34}}},
+  };
+  std::vector<std::function<void()>> steps;
+  for (const Stroke& st : strokes) {
+    for (const QPoint& p : st.pixels)
+      steps.push_back([&window, p] {
+        const QImage& pic = window.imChar->picture();
+        const QSize sz = window.imChar->size();
+        QTest::mouseClick(window.imChar, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(int((p.x() + 0.5) * sz.width() / pic.width()),
+                                 int((p.y() + 0.5) * sz.height() / pic.height())));
+      });
+    const int index = st.index;
+    steps.push_back([&window, index] {
+      for (const auto& item : window.strokeItems)
+        if (item.tag == index) item.item->trigger();
+    });
+  }
+  const int markingSteps = int(steps.size());
+  steps.push_back([&window] { window.btAni->click(); });
+  for (int i = 0; i < 40; ++i) steps.push_back([] {});  // let the animation run
+  steps.push_back([&window] { window.N7Click(); });
+  size_t next = 0;
+  QTimer walker;
+  walker.setInterval(250);
+  QObject::connect(&walker, &QTimer::timeout, &window, [&] {
+    if (next < steps.size()) steps[next++]();
+  });
   if (walk) {
     QTimer::singleShot(800, &window, [&] { window.btGetChar->click(); });
     QObject::connect(&window, &TmfStrokeSplit::requestFinished, &window, [&] {
-      if (window.lbStrokeList->count() > 0 || server.stored().size() > 0) {
-        std::printf("sent %d bytes\n",
-                    server.stored().isEmpty() ? 0 : int(server.stored()[0].size()));
+      if (!server.stored().isEmpty()) {
+        std::printf("sent %d bytes\n", int(server.stored()[0].size()));
+        std::fputs(server.stored()[0].constData(), stdout);
         return;
       }
-      // Strokes of 永 by key points on its centre lines, as fractions of the glyph.
-      const QStringList marks = {
-          "D,0.4400;0.1200,0.5000;0.1700,0.5300;0.2300",
-          "HZG,0.3300;0.2900,0.5100;0.2900,0.5100;0.8300,0.4600;0.8800,0.3900;0.8400",
-          "HP,0.1800;0.4000,0.3500;0.4000,0.2500;0.6100,0.1100;0.7600",
-          "P,0.7300;0.3400,0.6400;0.4300,0.5700;0.5000",
-          "N,0.5600;0.4000,0.7000;0.6200,0.8900;0.8300"};
-      for (const QString& m : marks) window.lbStrokeList->addItem(m);
-      window.lbCoord->addItems({"0.4400;0.1200", "0.5000;0.1700"});
-      window.UpdateStrokeButtons();
-      window.imChar->addMarker(
-          QPoint(int(0.44 * window.imChar->width()), int(0.12 * window.imChar->height())));
-      QTimer::singleShot(1500, &window, [&] { window.btAni->click(); });
-      QTimer::singleShot(9000, &window, [&] { window.N7Click(); });
+      std::printf("fetched; %d marking steps\n", markingSteps);
+      walker.start();
     });
   }
+  if (qEnvironmentVariableIsSet("STROKE_DEMO_GEOMETRY"))
+    QTimer::singleShot(500, &window, [&window] {
+      for (QWidget* w : window.gbProxy->findChildren<QWidget*>())
+        std::printf("%s %s %d,%d %dx%d\n", w->metaObject()->className(),
+                    qPrintable(w->property("text").toString()), w->x(), w->y(), w->width(),
+                    w->height());
+    });
   window.exec();
   return 0;
 }

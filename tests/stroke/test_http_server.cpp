@@ -136,7 +136,7 @@ QByteArray renderedGlyphText(char32_t code, int n, const QString& strokeNum, con
   {
     QPainter p(&cell);
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")});
     font.setPixelSize(n * 9 / 10);
     font.setStyleStrategy(QFont::NoAntialias);
     p.setFont(font);
