@@ -12,8 +12,11 @@
 #include <optional>
 #include <vector>
 
+#include "books/book_folder.h"
+#include "books/zip_book.h"
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_record.h"
+#include "platform/errors.h"
 #include "tools/page_source.h"
 
 namespace zelk::tools {
@@ -24,7 +27,8 @@ const char kUsage[] =
     "       zelk-pdg decode --raw|--pbm|--png PAGE -o OUT\n"
     "       zelk-pdg decode --format raw|pbm|png -d DIR PAGE...\n"
     "       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure "
-    "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n";
+    "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n"
+    "       zelk-pdg list [--json] BOOK\n";
 
 int Usage(QTextStream& err, const QString& problem) {
   err << "zelk-pdg: " << problem << "\n" << kUsage;
@@ -329,6 +333,38 @@ int Encode(const QStringList& args, QTextStream& err) {
   return kExitOk;
 }
 
+// A book folder, or a ZIP book: its information and its pages in list order.
+int List(const QStringList& args, QTextStream& out, QTextStream& err) {
+  bool json = false;
+  QString book;
+  for (const QString& a : args) {
+    if (a == QStringLiteral("--json")) {
+      json = true;
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      return Usage(err, QStringLiteral("unknown option ") + a);
+    } else if (book.isEmpty()) {
+      book = a;
+    } else {
+      return Usage(err, QStringLiteral("list takes one book"));
+    }
+  }
+  if (book.isEmpty()) return Usage(err, QStringLiteral("list needs a book"));
+  const bool zip = QFileInfo(book).isFile();
+  std::optional<BookFolderListing> listing;
+  try {
+    listing = zip ? ReadZipBook(book) : ReadBookFolder(book);
+  } catch (const Error& e) {
+    err << "zelk-pdg: " << book << ": " << e.message().simplified() << "\n";
+    return kExitPageFailed;
+  }
+  if (!listing) {
+    err << "zelk-pdg: " << book << ": no such book folder or ZIP file\n";
+    return kExitPageFailed;
+  }
+  out << QString::fromUtf8(FormatBookListing(*listing, zip, json));
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -338,6 +374,7 @@ int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (command == QStringLiteral("info")) return Info(rest, out, err);
   if (command == QStringLiteral("decode")) return Decode(rest, err);
   if (command == QStringLiteral("encode")) return Encode(rest, err);
+  if (command == QStringLiteral("list")) return List(rest, out, err);
   if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
     out << kUsage;
     return kExitOk;

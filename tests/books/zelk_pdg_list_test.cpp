@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/code_page.h"
+
+namespace zelk {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+ToolRun ZelkPdg(const QStringList& args) {
+  QProcess p;
+  p.start(QStringLiteral(ZELK_PDG_PATH), args);
+  p.waitForFinished(60000);
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(ZelkPdgList, PrintsTheBookAndItsPagesInListOrder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"000001.pdg", "Cov001.pdg", "cov001.pdg", "!00001.pdg", "x.jpg"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QFile info(dir.filePath(QStringLiteral("bookinfo.dat")));
+  ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+  info.write(CodePage::toGbk(QStringLiteral("[General Information]\n书名=示例\n页数=3\n")));
+  info.close();
+
+  const ToolRun json = ZelkPdg({QStringLiteral("list"), QStringLiteral("--json"), dir.path()});
+  ASSERT_EQ(json.status, 0) << json.err.toStdString();
+  const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+  EXPECT_EQ(o.value("location").toString(), dir.path());
+  EXPECT_EQ(o.value("kind").toString(), QStringLiteral("folder"));
+  EXPECT_EQ(o.value("title").toString(), QStringLiteral("示例"));
+  EXPECT_EQ(o.value("author").toString(), QStringLiteral("未知"));
+  EXPECT_EQ(o.value("pageCount").toInt(-2), 3);
+  EXPECT_EQ(o.value("pages").toArray(),
+            QJsonArray({"cov001.pdg", "!00001.pdg", "000001.pdg", "Cov001.pdg"}));
+
+  const ToolRun text = ZelkPdg({QStringLiteral("list"), dir.path() + QLatin1Char('/')});
+  ASSERT_EQ(text.status, 0);
+  EXPECT_TRUE(text.out.contains(QStringLiteral("Title: 示例\n")));
+  EXPECT_TRUE(
+      text.out.endsWith(QStringLiteral("cov001.pdg\n!00001.pdg\n000001.pdg\nCov001.pdg\n")));
+}
+
+TEST(ZelkPdgList, BookThatCannotBeListedGivesOneLineAndStatusOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const ToolRun missing = ZelkPdg({QStringLiteral("list"), dir.filePath(QStringLiteral("gone"))});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err.count(u'\n'), 1) << missing.err.toStdString();
+  EXPECT_TRUE(missing.out.isEmpty());
+
+  QFile notZip(dir.filePath(QStringLiteral("book.zip")));
+  ASSERT_TRUE(notZip.open(QIODevice::WriteOnly));
+  notZip.write("this is not an archive");
+  notZip.close();
+  const ToolRun broken = ZelkPdg({QStringLiteral("list"), notZip.fileName()});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.err.count(u'\n'), 1) << broken.err.toStdString();
+}
+
+}  // namespace
+}  // namespace zelk
