@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -111,13 +110,6 @@ int main(int argc, char** argv) {
       walker.start();
     });
   }
-  if (qEnvironmentVariableIsSet("STROKE_DEMO_GEOMETRY"))
-    QTimer::singleShot(500, &window, [&window] {
-      for (QWidget* w : window.gbProxy->findChildren<QWidget*>())
-        std::printf("%s %s %d,%d %dx%d\n", w->metaObject()->className(),
-                    qPrintable(w->property("text").toString()), w->x(), w->y(), w->width(),
-                    w->height());
-    });
   window.exec();
   return 0;
 }

@@ -365,6 +365,44 @@ TEST_F(StrokeNetworkTest, BadGlyphShowsItsMessageButStillResets) {
   EXPECT_EQ(QStringLiteral(">>获取成功：U_4E00"), lastLog());
 }
 
+TEST_F(StrokeNetworkTest, CountMismatchOnA40PixelGlyphNeedsTheUncheckedSend) {
+  server.setGlyphs({renderedGlyphText(U'國', 40, QStringLiteral("11"), QStringLiteral("guó"))});
+  open();
+  window->btGetCharClick();
+  ASSERT_TRUE(waitForRequest());
+  ASSERT_EQ(40, window->imChar->picture().width());
+  for (int i = 0; i < 10; ++i) window->lbStrokeList->addItem(QStringLiteral("S,0.5;0.1,0.5;0.9"));
+  dialogs->queueAnswer(Answer::Ok);
+  window->N7Click();
+  EXPECT_EQ(QStringList{QString::fromUtf8(kStrokeCountText)}, dialogs->messages());
+  EXPECT_FALSE(window->requestRunning());
+
+  whenModal([](QWidget* editor) {
+    editor->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("繁体字少一画"));
+    editor->close();
+  });
+  dialogs->queueAnswer(Answer::Ok);
+  window->N12Click();
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(kConfirmOrderText, dialogs->messages().last().toStdString());
+  ASSERT_EQ(1, server.stored().size());
+  EXPECT_TRUE(server.stored()[0].contains("%COMMENT:\r\n" +
+                                          CodePage::toGbk(QStringLiteral("繁体字少一画"))));
+}
+
+TEST_F(StrokeNetworkTest, ClosingDuringAHangingRequestDoesNotWait) {
+  server.setMode(GlyphServer::Mode::Hang);
+  open();
+  window->setRequestTimeout(60000);
+  window->btGetCharClick();
+  ASSERT_TRUE(window->requestRunning());
+  QTest::qWait(50);
+  QElapsedTimer clock;
+  clock.start();
+  window.reset();
+  EXPECT_LT(clock.elapsed(), 5000);
+}
+
 TEST_F(StrokeNetworkTest, EmptyServerAddressDoesNothing) {
   settings->RootURL.clear();
   open();
