@@ -76,14 +76,20 @@ TEST(ErrorReport, AnExceptionInAWindowEventIsShown) {
   QApplication::setActiveWindow(&view);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
   view.failing = true;
-  for (int i = 0; i < 3; ++i) dialogs->queueAnswer(Dialogs::Answer::Ok);
+  // A resize may be seen more than once (window and pane); every one is reported.
+  dialogs->setLenient(true);
 
   view.resize(800, 600);
+  const QStringList afterResize = dialogs->messages();
+  ASSERT_FALSE(afterResize.isEmpty());
+  EXPECT_EQ(afterResize.count(QStringLiteral("resize failed")), afterResize.size());
+
   view.lsFileList->setFocus();
   QTest::keyClick(view.lsFileList, Qt::Key_F5);  // keys arrive at the focused control
   view.Timer1->start(1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return view.ticks > 1; }));
-  EXPECT_EQ(dialogs->messages(), QStringList({"resize failed", "key failed", "tick failed"}));
+  EXPECT_EQ(dialogs->messages().mid(afterResize.size()),
+            QStringList({"key failed", "tick failed"}));
   EXPECT_TRUE(view.isVisible());
 }
 
