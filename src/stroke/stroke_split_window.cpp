@@ -601,7 +601,8 @@ void TmfStrokeSplit::resizeEvent(QResizeEvent* event) {
 
 bool TmfStrokeSplit::eventFilter(QObject* watched, QEvent* event) {
   if (watched == plLeft && event->type() == QEvent::Resize) FormResize();
-  if (watched == btPutChar && event->type() == QEvent::MouseButtonPress) {
+  // Filters see presses even on a disabled button; a send already running keeps it disabled.
+  if (watched == btPutChar && event->type() == QEvent::MouseButtonPress && btPutChar->isEnabled()) {
     const auto* me = static_cast<QMouseEvent*>(event);
     const Qt::KeyboardModifiers shift = me->modifiers();
     guarded([this, shift] { btPutCharMouseDown(shift); });

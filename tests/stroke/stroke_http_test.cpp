@@ -403,6 +403,21 @@ TEST_F(StrokeNetworkTest, ClosingDuringAHangingRequestDoesNotWait) {
   EXPECT_LT(clock.elapsed(), 5000);
 }
 
+TEST_F(StrokeNetworkTest, NoSecondSendWhileOneRuns) {
+  server.setMode(GlyphServer::Mode::Hang);
+  strokeOrderConfirmed() = true;
+  open();
+  window->edUnicode->setText(QStringLiteral("4E00"));
+  for (int i = 0; i < 4; ++i) window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.5,0.9;0.5"));
+  QTest::mouseClick(window->btPutChar, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() == 1; }, 5000));
+  EXPECT_FALSE(window->btPutChar->isEnabled());
+  QTest::mouseClick(window->btPutChar, Qt::LeftButton);
+  QTest::qWait(200);
+  EXPECT_EQ(1u, server.requests().size());
+  EXPECT_TRUE(window->requestRunning());
+}
+
 TEST_F(StrokeNetworkTest, EmptyServerAddressDoesNothing) {
   settings->RootURL.clear();
   open();
