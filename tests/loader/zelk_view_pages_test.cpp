@@ -255,6 +255,23 @@ TEST_F(BookWindowTest, ZoomModesMoveTheButtonsAndTheZoomBar) {
   EXPECT_TRUE(view->btZoom->isChecked());
 }
 
+TEST_F(BookWindowTest, DraggingTheZoomBarZoomsAndResizingLaysOutAgain) {
+  view->OpenPageFile(page(QStringLiteral("000001.pdg")));
+  PageView* pane = view->scBookPanel;
+  view->Splitter2->setSizes({37, 185 - 37 - view->Splitter2->handleWidth()});
+  view->Splitter2Moved(view->Splitter2);
+  EXPECT_TRUE(view->btZoom->isChecked());
+  EXPECT_FALSE(view->btFitWidth->isChecked());
+  const int blue = view->Splitter2->sizes().first();
+  const double s = static_cast<float>(static_cast<double>(blue) / view->brZoomAll->width());
+  EXPECT_EQ(pane->plBase->size(), QSize(static_cast<int>(400 * s), static_cast<int>(600 * s)));
+
+  view->btFullSizeClick(view->btFitWidth);
+  view->resize(700, 600);
+  QTest::qWait(50);
+  EXPECT_EQ(pane->plBase->width(), pane->width() - 25);
+}
+
 TEST_F(BookWindowTest, RotationAndMirroringSwitchSmoothingOff) {
   view->OpenPageFile(page(QStringLiteral("000001.pdg")));
   ASSERT_TRUE(view->btSmooth->isChecked());
