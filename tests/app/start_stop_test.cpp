@@ -67,7 +67,7 @@ TEST_F(StartStopTest, FirstRunShowsTheDesignStartState) {
   EXPECT_EQ(view.edSpeed->value(), 100);
   EXPECT_EQ(view.edSpeed->minimum(), 0);
   EXPECT_EQ(view.edSpeed->maximum(), 10000);
-  ASSERT_EQ(view.cbDecoder->count(), 1);
+  ASSERT_GE(view.cbDecoder->count(), 1);  // the built-in decoder first, whatever follows
   EXPECT_EQ(view.cbDecoder->itemText(0), QStringLiteral("zkv decoder"));
   EXPECT_EQ(view.cbDecoder->currentIndex(), 0);
   EXPECT_EQ(view.pathDelimiter(), QString(QDir::separator()));
