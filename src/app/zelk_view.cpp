@@ -94,9 +94,10 @@ class StatusPanel : public QLabel {
   bool ownerDrawn_;
 };
 
-// The row of status panels: each keeps its design width, the last one also
-// takes what is left, and panels past the right edge are cut off, so the
-// status bar never holds the window wider than it is.
+// The row of status panels: each keeps its design width and the last one
+// also takes what is left. In a window narrower than all of them together
+// they all shrink alike, so every panel stays in sight and the status bar
+// never holds the window wide.
 class PanelRow : public QWidget {
  public:
   using QWidget::QWidget;
@@ -117,9 +118,10 @@ class PanelRow : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent*) override {
+    const int total = sizeHint().width();
     int x = 0;
     for (qsizetype i = 0; i < panels_.size(); ++i) {
-      int w = panels_[i].width;
+      int w = width() >= total ? panels_[i].width : panels_[i].width * width() / total;
       if (i == panels_.size() - 1) w = std::max(w, width() - x);
       panels_[i].panel->setGeometry(x, 0, w, height());
       x += w;

@@ -97,22 +97,42 @@ TEST_F(StartStopTest, FirstRunShowsTheDesignStartState) {
   EXPECT_EQ(view.lsFileList->width(), 144);
   // Both columns fit the list's width.
   EXPECT_FALSE(view.lsFileList->horizontalScrollBar()->isVisible());
-  const int widths[] = {100, 100, 100, 80, 40, 80, 70, 60, 100, 50};
-  int x = 0;
   for (int i = 0; i < TZelkView::kStatusPanels; ++i) {
     QLabel* panel = view.sbInfoPanel(i);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->objectName(), QStringLiteral("sbInfoPanel%1").arg(i));
     EXPECT_TRUE(view.sbInfo->isAncestorOf(panel));
     EXPECT_TRUE(panel->text().isEmpty());
-    // Side by side at their design widths; the last one takes what is left.
+  }
+}
+
+// Where the window is wide enough the panels have their design widths, side
+// by side, the last taking what is left; in a narrower window all ten stay
+// in sight.
+TEST_F(StartStopTest, StatusPanelsKeepTheirWidthsWhileThereIsRoom) {
+  TZelkView view(kNoArguments);
+  view.resize(1000, 542);
+  view.show();
+  const int widths[] = {100, 100, 100, 80, 40, 80, 70, 60, 100, 50};
+  int x = 0;
+  for (int i = 0; i < TZelkView::kStatusPanels; ++i) {
+    QLabel* panel = view.sbInfoPanel(i);
     EXPECT_EQ(panel->x(), x) << i;
     if (i < TZelkView::kStatusPanels - 1)
       EXPECT_EQ(panel->width(), widths[i]) << i;
     else
-      EXPECT_GE(panel->width(), widths[i]);
+      EXPECT_GT(panel->width(), widths[i]);
     x += widths[i];
   }
+
+  view.resize(732, 542);
+  QWidget* row = view.sbInfoPanel(0)->parentWidget();
+  QLabel* last = view.sbInfoPanel(TZelkView::kStatusPanels - 1);
+  EXPECT_EQ(last->geometry().right(), row->width() - 1);
+  EXPECT_GT(last->width(), 40);
+  EXPECT_GE(view.sbInfoPanel(8)->width(), 85);  // the clock still fits
+  for (int i = 1; i < TZelkView::kStatusPanels; ++i)
+    EXPECT_EQ(view.sbInfoPanel(i)->x(), view.sbInfoPanel(i - 1)->geometry().right() + 1) << i;
 }
 
 // The status bar must not hold the window wider than its design width.
