@@ -2,8 +2,14 @@
 
 #include <array>
 #include <cstring>
+#include <thread>
 
 namespace zelk {
+namespace {
+
+constexpr qint64 kSplitPixels = 4'000'000;
+
+}  // namespace
 
 bool PageImageFits(qint64 width, qint64 height, qint64 maxBytes) {
   if (width < 0 || height < 0) return false;
@@ -41,13 +47,29 @@ QImage ExpandBiLevelRows(const uint8_t* bits, qsizetype stride, int width, int h
   }();
   const int wholeBytes = width / 8;
   const int tail = width % 8;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = bits + y * stride;
-    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int i = 0; i < wholeBytes; ++i, out += 8) {
-      std::memcpy(out, kSpread[row[i]].data(), 8 * sizeof(QRgb));
+  // Row addresses from one bits() call: scanLine() on two threads would race
+  // on the image's detach bookkeeping.
+  uchar* const base = image.bits();
+  const qsizetype bytesPerLine = image.bytesPerLine();
+  auto expand = [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      const uint8_t* row = bits + y * stride;
+      auto* out = reinterpret_cast<QRgb*>(base + y * bytesPerLine);
+      for (int i = 0; i < wholeBytes; ++i, out += 8) {
+        std::memcpy(out, kSpread[row[i]].data(), 8 * sizeof(QRgb));
+      }
+      if (tail != 0) std::memcpy(out, kSpread[row[wholeBytes]].data(), tail * sizeof(QRgb));
     }
-    if (tail != 0) std::memcpy(out, kSpread[row[wholeBytes]].data(), tail * sizeof(QRgb));
+  };
+  // A full page is tens of megabytes of fresh memory; a second thread takes
+  // the lower half so first-touch costs overlap.
+  if (static_cast<qint64>(width) * height >= kSplitPixels &&
+      std::thread::hardware_concurrency() > 1) {
+    std::thread lower(expand, height / 2, height);
+    expand(0, height / 2);
+    lower.join();
+  } else {
+    expand(0, height);
   }
   return image;
 }
@@ -100,10 +122,16 @@ QImage MirrorPageImage(const QImage& image, bool horizontal) {
 QImage ScalePageImage(const QImage& image, const QSize& size, bool smooth) {
   if (image.isNull() || size.isEmpty()) return QImage();
   if (image.size() == size) return image;
+  // Page pixels are opaque, so the words read the same as RGB32; seen that
+  // way, the scaler skips a premultiplying pass over the whole page.
+  const QImage opaque = image.format() == QImage::Format_ARGB32
+                            ? QImage(image.constBits(), image.width(), image.height(),
+                                     image.bytesPerLine(), QImage::Format_RGB32)
+                            : image;
   // Qt's smooth scaling averages the covered source area when shrinking and
   // interpolates linearly when enlarging.
-  return image.scaled(size, Qt::IgnoreAspectRatio,
-                      smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+  return opaque.scaled(size, Qt::IgnoreAspectRatio,
+                       smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
 }
 
 }  // namespace zelk

@@ -36,6 +36,23 @@ TEST(ExpandBiLevelRows, OneBitsAreWhiteAndTheLastColumnOfAnOddWidthShows) {
   EXPECT_EQ(image.pixel(998, 1), kPageWhite);
 }
 
+TEST(ExpandBiLevelRows, FullPagesSplitAcrossThreadsKeepEveryRow) {
+  // Past the size at which the lower half goes to a second thread.
+  constexpr int kWidth = 2480;
+  constexpr int kHeight = 1800;
+  constexpr int kStride = 312;
+  std::vector<uint8_t> bits(static_cast<size_t>(kStride) * kHeight, 0xFF);
+  for (int y = 0; y < kHeight; ++y) bits[y * kStride + (y % 310)] = 0x00;  // 8 black pixels
+  const QImage image = ExpandBiLevelRows(bits.data(), kStride, kWidth, kHeight);
+  ASSERT_EQ(image.size(), QSize(kWidth, kHeight));
+  for (int y : {0, 1, kHeight / 2 - 1, kHeight / 2, kHeight / 2 + 1, kHeight - 1}) {
+    const int x = (y % 310) * 8;
+    EXPECT_EQ(image.pixel(x, y), kPageBlack) << y;
+    EXPECT_EQ(image.pixel(x + 7, y), kPageBlack) << y;
+    EXPECT_EQ(image.pixel((x + 8) % kWidth, y), kPageWhite) << y;
+  }
+}
+
 TEST(ExpandBiLevelRows, EmptySizesGiveANullImage) {
   const uint8_t bits[4] = {};
   EXPECT_TRUE(ExpandBiLevelRows(bits, 4, 0, 5).isNull());
