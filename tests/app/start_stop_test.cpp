@@ -331,6 +331,24 @@ TEST_F(CommandLineTest, WindowOpensAfterReportingAMissingFile) {
   EXPECT_EQ(view.lsFileList->topLevelItemCount(), 0);
 }
 
+// A page that cannot be read: the error is shown and the window opens with
+// no book instead of the program ending.
+TEST_F(CommandLineTest, APageThatFailsToLoadLeavesTheWindowOpenWithNoBook) {
+  const QString bad = books.path() + QStringLiteral("/my book/page 0.pdg");
+  QFile f(bad);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("GIF89a not a picture at all");
+  f.close();
+  dialogs->queueAnswer(Dialogs::Answer::Ok);
+  TZelkView view({"zelk-viewer", bad});
+  ASSERT_EQ(dialogs->messages().size(), 1);
+  EXPECT_FALSE(dialogs->messages().front().isEmpty());
+  view.show();
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_EQ(view.lsFileList->topLevelItemCount(), 0);
+  EXPECT_EQ(view.windowTitle(), QStringLiteral("Zelk Viewer (Pemmic)"));
+}
+
 TEST_F(CommandLineTest, WindowOpensWithAnExistingFile) {
   dialogs->setLenient(true);  // what the page itself may report is not this test's matter
   TZelkView view({"zelk-viewer", "\"" + page + "\""});
