@@ -297,3 +297,51 @@ TEST(ReadPageFile, ReadsWholeFilesAndReportsMissingOnes) {
 
 }  // namespace
 }  // namespace zelk
+
+namespace zelk {
+namespace {
+
+// Damaged pages from anywhere: flipped bytes and cut files must end in a page
+// or an error, never a crash or a read outside the data (ASan watches).
+TEST(LoadPageData, DamagedPagesEndInAPageOrAnError) {
+  PdgEncodeOptions options;
+  options.figures.push_back({2, 2, 30, 30, test::JpegBytes(test::Solid(16, 16, qRgb(0, 90, 0)))});
+  options.figures.push_back({30, 2, 60, 30, test::JpegBytes(test::Solid(16, 16, qRgb(90, 0, 0)))});
+  const QByteArray originals[] = {
+      test::PdgPage(test::BiLevel(64, 48, [](int x, int y) { return (x * y) % 5 == 0; }), options),
+      samples::WriteJpeg(test::Solid(40, 30, qRgb(10, 20, 30))),
+      samples::WriteGif(test::Solid(40, 30, qRgb(10, 20, 30))),
+  };
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  int shown = 0;
+  int errors = 0;
+  for (const QByteArray& original : originals) {
+    for (int round = 0; round < 600; ++round) {
+      QByteArray data = original;
+      const int flips = 1 + static_cast<int>(next() % 8);
+      for (int i = 0; i < flips; ++i) {
+        data[next() % data.size()] = static_cast<char>(next() & 0xFF);
+      }
+      if (round % 3 == 0) data.truncate(static_cast<qsizetype>(next() % data.size()));
+      TPageInfo info;
+      QImage image;
+      try {
+        if (LoadPageData("/b/p.pdg", data, true, {}, info, image) == PageLoadResult::Shown) {
+          ++shown;
+        }
+      } catch (const Error&) {
+        ++errors;
+      }
+    }
+  }
+  // Most damage still decodes to something; some must be reported.
+  EXPECT_GT(shown, 0);
+  EXPECT_GT(errors, 0);
+}
+
+}  // namespace
+}  // namespace zelk
