@@ -114,6 +114,15 @@ QString RowPath(const QTreeWidget* list, const QTreeWidgetItem* row, const QStri
   return ListBookLocation(list) + delimiter + row->text(0);
 }
 
+QTreeWidgetItem* FindPageRow(const QTreeWidget* list, const QString& folder,
+                             const QString& fileName, const QString& delimiter) {
+  if (ListBookLocation(list) + delimiter != folder) return nullptr;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    if (list->topLevelItem(i)->text(0) == fileName) return list->topLevelItem(i);
+  }
+  return nullptr;
+}
+
 void SelectPageRow(QTreeWidget* list, const QString& path) {
   const QString name = path.mid(path.lastIndexOf(QLatin1Char(kPathDelimiter)) + 1);
   list->clearSelection();

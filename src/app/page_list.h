@@ -32,6 +32,12 @@ QTreeWidgetItem* SelectedRow(const QTreeWidget* list);
 // Book location + delimiter + caption.
 QString RowPath(const QTreeWidget* list, const QTreeWidgetItem* row, const QString& delimiter);
 
+// The first row naming the page `fileName` of the book folder (or ZIP file)
+// `folder` (which ends with the delimiter), or null when the list shows
+// another book or has no such row.
+QTreeWidgetItem* FindPageRow(const QTreeWidget* list, const QString& folder,
+                             const QString& fileName, const QString& delimiter);
+
 // Clears the selection and selects the first row whose caption equals the
 // file name part of `path` (exact comparison), scrolled into view.
 void SelectPageRow(QTreeWidget* list, const QString& path);

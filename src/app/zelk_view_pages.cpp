@@ -317,7 +317,13 @@ void TZelkView::UpdatePageStatus() {
   QGuiApplication::setApplicationDisplayName(caption);
   const QStringList texts = PageStatusTexts(pageInfo, bookInfo);
   for (int i = 0; i < texts.size(); ++i) sbInfoPanel(i)->setText(texts[i]);
-  if (QTreeWidgetItem* row = SelectedRow(lsFileList)) SetRowState(row, ShownRowState(pageInfo));
+  // The shown page's own row. (Marking the selected row instead would mark
+  // the wrong page when a page is opened by name, since its row is selected
+  // only after the load.)
+  if (QTreeWidgetItem* row =
+          FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter())) {
+    SetRowState(row, ShownRowState(pageInfo));
+  }
 }
 
 void TZelkView::sbInfoDrawPanel(QPainter& painter, int panel, const QRect& rect) {

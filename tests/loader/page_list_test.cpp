@@ -49,6 +49,12 @@ TEST_F(PageListTest, SelectPageRowTakesTheExactNameOrSelectsNothing) {
             dir.filePath(QStringLiteral("b.pdg")));
   SelectPageRow(&list, QStringLiteral("/elsewhere/x.pdg"));
   EXPECT_EQ(SelectedRow(&list), nullptr);
+
+  const QString folder = dir.path() + QLatin1Char('/');
+  const QString slash = QStringLiteral("/");
+  EXPECT_EQ(FindPageRow(&list, folder, QStringLiteral("b.pdg"), slash), list.topLevelItem(2));
+  EXPECT_EQ(FindPageRow(&list, folder, QStringLiteral("x.pdg"), slash), nullptr);
+  EXPECT_EQ(FindPageRow(&list, QStringLiteral("/other/"), QStringLiteral("b.pdg"), slash), nullptr);
 }
 
 TEST_F(PageListTest, TypeScanAddsASubItemPerScanAndSkipsUnreadableRows) {

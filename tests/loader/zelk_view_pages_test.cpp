@@ -120,9 +120,9 @@ TEST_F(BookWindowTest, OpenDialogListsTheBookShowsThePageAndSelectsItsRow) {
   EXPECT_EQ(captions,
             (QStringList{"cov001.pdg", "000001.pdg", "000002.pdg", "000003.pdg", "000004.pdg"}));
   EXPECT_EQ(SelectedRow(view->lsFileList), row(QStringLiteral("000002.pdg")));
-  // The row is selected after the load, so the load marks no row; the next
-  // load through the row does.
-  EXPECT_EQ(RowStateOf(row(QStringLiteral("000002.pdg"))), kRowListed);
+  // The shown page's row is marked although it is selected only after the load.
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000002.pdg"))), kRowShown);
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowListed);
   EXPECT_EQ(view->windowTitle(), QStringLiteral("Zelk Viewer [测试之书]"));
   EXPECT_EQ(panel(0), QStringLiteral("File:000002.pdg"));
   EXPECT_EQ(panel(1), QStringLiteral("Total Page:4"));
@@ -136,9 +136,14 @@ TEST_F(BookWindowTest, OpenDialogListsTheBookShowsThePageAndSelectsItsRow) {
   EXPECT_TRUE(view->btFitWidth->isEnabled());
   EXPECT_TRUE(view->brZoomAll->isEnabled());
   EXPECT_TRUE(dialogs->messages().isEmpty());
-  view->ToolButton18Click(view->ToolButton18);
+
+  // Opening another page by name while a row is selected marks the page
+  // opened, not the row that was selected.
+  dialogs->queueText(page(QStringLiteral("000003.pdg")));
+  view->btLoadPDGClick(view->btLoadPDG);
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000003.pdg"))), kRowShownWithFigures);
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000002.pdg"))), kRowShown);
-  EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowListed);
+  EXPECT_EQ(SelectedRow(view->lsFileList), row(QStringLiteral("000003.pdg")));
 }
 
 TEST_F(BookWindowTest, DoubleClickSkipsTheShownPageAndReloadDecodesAgain) {
