@@ -16,6 +16,7 @@
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_figures.h"
+#include "page_writers.h"
 
 namespace zelk {
 namespace {
@@ -233,6 +234,19 @@ TEST_F(ZelkPdgTest, JpegPagesGoThroughThePageLoader) {
   EXPECT_EQ(raw.err.count('\n'), 1);
   EXPECT_TRUE(raw.err.startsWith(Path("photo.jpg").toUtf8() + ": "));
   EXPECT_FALSE(QFile::exists(Path("photo.raw")));
+}
+
+TEST_F(ZelkPdgTest, GifPagesByTheLoadersDetection) {
+  QImage picture(30, 20, QImage::Format_RGB32);
+  picture.fill(qRgb(0, 128, 0));
+  Write("new.gif", samples::WriteGif(picture, true));
+  Write("old.gif", samples::WriteGif(picture, false));
+  const ToolRun r = ZelkPdg({"info", Path("new.gif"), Path("old.gif")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.out.startsWith("File:new.gif\t30X20\t8bit\tFormat:GIF\tType:"));
+  // "GIF87a" is not looked for: the file takes the PDG path and is refused.
+  EXPECT_TRUE(r.err.startsWith(Path("old.gif").toUtf8() + ": refused"));
+  EXPECT_EQ(r.err.count('\n'), 1);
 }
 
 TEST_F(ZelkPdgTest, WrongUsageExitsTwoWithTheUsageText) {
