@@ -175,6 +175,28 @@ TEST_F(BookWindowTest, DoubleClickSkipsTheShownPageAndReloadDecodesAgain) {
   EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
+TEST_F(BookWindowTest, PagePastTheImageCapIsReportedAndNothingChanges) {
+  // 65535 x 2100 pixels: 550 MB at 32 bits.
+  BiLevelImage huge;
+  huge.width = 65535;
+  huge.height = 2100;
+  huge.stride = (huge.width + 31) / 32 * 4;
+  huge.rows.assign(static_cast<size_t>(huge.stride) * huge.height, 0xFF);
+  write(QStringLiteral("000009.pdg"), PdgPage(huge));
+  view->ListBookFolder(book);
+  doubleClick(QStringLiteral("000001.pdg"));
+  const TPageInfo before = view->pageInfo;
+  const qint64 shown = image().cacheKey();
+  dialogs->queueAnswer(Dialogs::Answer::Ok);
+  doubleClick(QStringLiteral("000009.pdg"));
+  ASSERT_EQ(dialogs->messages().size(), 1);
+  EXPECT_TRUE(dialogs->messages()[0].contains(QStringLiteral("65535 X 2100")))
+      << dialogs->messages()[0].toStdString();
+  EXPECT_EQ(view->pageInfo, before);
+  EXPECT_EQ(image().cacheKey(), shown);
+  EXPECT_EQ(panel(0), QStringLiteral("File:000001.pdg"));
+}
+
 TEST_F(BookWindowTest, UpperCaseZipExtensionOpensAsAPage) {
   write(QStringLiteral("pack.ZIP"), PdgPage(BiLevel(40, 60, [](int, int) { return true; })));
   view->OpenPageFile(page(QStringLiteral("pack.ZIP")));
