@@ -12,14 +12,14 @@ namespace zelk {
 // The four ways of fitting the page; the values are the commands' tags.
 enum class ZoomMode { FullSize = 0, FitWidth = 1, FitHeight = 2, Zoom = 3 };
 
-// The design's zoom bar: 185 pixels in all, the blue part 80 at start.
+// The zoom bar: 185 pixels in all, the blue part 80 at start.
 inline constexpr int kZoomBarWidth = 185;
 inline constexpr int kZoomBarInitialBlueWidth = 80;
 // The sheet's shadow strips.
 inline constexpr int kShadowWidth = 9;
 
 // What SizePageSheet works out. Scales are single precision and sizes are
-// truncated toward zero, so the figures come out as the design's.
+// truncated toward zero, as the layout has always rounded them.
 struct SheetSize {
   float scale = 1;
   QSize sheet;
