@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "platform/code_page.h"
+#include "stroke/glyph_server_process.h"
 #include "stroke/glyph_text.h"
 #include "stroke/glyph_view.h"
 #include "stroke/send_rules.h"
@@ -200,7 +201,17 @@ class StrokeNetworkTest : public ::testing::Test {
   std::unique_ptr<TmfStrokeSplit> window;
 };
 
+// The real collection server in its own process, handing out 永 from the
+// 40-pixel Song font with its Unihan stroke count and reading.
 TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
+  GlyphServerProcess glyphServer({QStringLiteral("--font"), QStringLiteral("song40"),
+                                  QStringLiteral("--codes"), QStringLiteral("6C38")});
+  ASSERT_TRUE(glyphServer.listening()) << glyphServer.log().toStdString();
+  const QByteArray served = GlyphServerProcess::printGlyph(
+      QStringLiteral("6C38"), {QStringLiteral("--font"), QStringLiteral("song40")});
+  expectedPicture = glyphTextPicture(served);
+  ASSERT_EQ(40, expectedPicture.width());
+  settings->RootURL = glyphServer.rootUrl();
   ProxyServer proxy("lanfu", "s3cret");
   settings->UseProxy = 1;
   settings->Proxy = QStringLiteral("127.0.0.1");
@@ -226,6 +237,10 @@ TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
   EXPECT_TRUE(window->comment().isEmpty());
   EXPECT_FALSE(window->Timer1->isActive());
   ASSERT_EQ(1, proxy.forwarded());
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(glyphServer.log().contains(QStringLiteral("getchar.cgi?")) &&
+              glyphServer.log().contains(QStringLiteral("-> 200 U+6C38 song40")))
+      << glyphServer.log().toStdString();
   EXPECT_TRUE(
       QRegularExpression(
           QStringLiteral("^http://127\\.0\\.0\\.1:\\d+/cgi-bin/getchar\\.cgi\\?[0-9a-f]{8}$"))
@@ -258,10 +273,10 @@ TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
   EXPECT_TRUE(window->btPutChar->isEnabled());
   EXPECT_TRUE(lastLog().startsWith(QStringLiteral(">>发送U6C38"))) << lastLog().toStdString();
   EXPECT_TRUE(window->Timer1->isActive());
-  ASSERT_EQ(1, server.stored().size());
+  ASSERT_EQ(1, glyphServer.stored().size());
   EXPECT_EQ(2, proxy.forwarded());
 
-  const QByteArray body = server.stored()[0];
+  const QByteArray body = glyphServer.stored()[0];
   const QRegularExpressionMatch date =
       QRegularExpression(QStringLiteral("%DATE: ([^\r]*)\r\n")).match(QString::fromLatin1(body));
   ASSERT_TRUE(date.hasMatch());
@@ -279,7 +294,7 @@ TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
   QTest::mouseClick(window->btPutChar, Qt::LeftButton);
   ASSERT_TRUE(waitForRequest());
   EXPECT_EQ(1, dialogs->messages().size());
-  EXPECT_EQ(2, server.stored().size());
+  EXPECT_EQ(2, glyphServer.stored().size());
 }
 
 TEST_F(StrokeNetworkTest, ReminderAskedAgainAfterCancelAndCommentSent) {

@@ -1,0 +1,172 @@
+#include "glyph_http_server.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cstdio>
+
+namespace zelk::glyphserver {
+namespace {
+
+bool isToken(const QByteArray& query) {
+  if (query.size() != 8) return false;
+  for (char c : query)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<char32_t> submittedCode(const QByteArray& body) {
+  static const QRegularExpression first(
+      QStringLiteral("^LNFCSI=%UNICODE:[ \\t]*([0-9A-Fa-f]{1,6})[ \\t]*\\r?(\\n|$)"));
+  const QRegularExpressionMatch m = first.match(QString::fromLatin1(body.left(64)));
+  if (!m.hasMatch()) return std::nullopt;
+  return char32_t(m.captured(1).toUInt(nullptr, 16));
+}
+
+GlyphHttpServer::GlyphHttpServer(GlyphQueue* queue, QDir store)
+    : queue_(queue), store_(std::move(store)) {
+  QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+}
+
+bool GlyphHttpServer::listen(quint16 port) {
+  return server_.listen(QHostAddress::LocalHost, port);
+}
+
+void GlyphHttpServer::accept() {
+  while (QTcpSocket* client = server_.nextPendingConnection()) {
+    client->setParent(this);
+    buffers_.insert(client, {});
+    // A client that stops sending does not keep its connection.
+    QTimer::singleShot(kIdleTimeoutMs, client, [client] { client->abort(); });
+    QObject::connect(client, &QTcpSocket::readyRead, this, [this, client] { readFrom(client); });
+    QObject::connect(client, &QTcpSocket::disconnected, this, [this, client] {
+      buffers_.remove(client);
+      client->deleteLater();
+    });
+  }
+}
+
+void GlyphHttpServer::readFrom(QTcpSocket* client) {
+  const auto at = buffers_.find(client);
+  if (at == buffers_.end()) return;
+  QByteArray& buffer = *at;
+  buffer += client->readAll();
+  const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+  if (headEnd < 0) {
+    if (buffer.size() > kMaxHeadBytes) {
+      buffers_.erase(at);
+      send(client, "(head too long)", {431, "Request Header Fields Too Large", "head too long\n"});
+    }
+    return;
+  }
+  const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+  const QByteArray requestLine = lines.value(0).trimmed();
+  const QList<QByteArray> parts = requestLine.split(' ');
+  qint64 length = 0;
+  bool chunked = false;
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const qsizetype colon = lines[i].indexOf(':');
+    if (colon <= 0) continue;
+    const QByteArray name = lines[i].left(colon).trimmed().toLower();
+    const QByteArray value = lines[i].mid(colon + 1).trimmed();
+    if (name == "content-length") {
+      bool ok = false;
+      length = value.toLongLong(&ok);
+      if (!ok || length < 0) length = -1;
+    } else if (name == "transfer-encoding") {
+      chunked = true;
+    }
+  }
+  Reply refusal;
+  if (parts.size() != 3 || !parts[2].startsWith("HTTP/1."))
+    refusal = {400, "Bad Request", "not an HTTP request\n"};
+  else if (chunked)
+    refusal = {501, "Not Implemented", "no transfer encodings\n"};
+  else if (length < 0)
+    refusal = {400, "Bad Request", "bad Content-Length\n"};
+  else if (length > kMaxBodyBytes)
+    refusal = {413, "Payload Too Large", "body too large\n"};
+  if (refusal.status != 200) {
+    buffers_.erase(at);
+    send(client, requestLine, refusal);
+    return;
+  }
+  if (buffer.size() - headEnd - 4 < length) return;  // the body is still coming
+  const QByteArray body = buffer.mid(headEnd + 4, length);
+  buffers_.erase(at);
+  send(client, requestLine, handle(parts[0], parts[1], body));
+}
+
+GlyphHttpServer::Reply GlyphHttpServer::handle(const QByteArray& method, const QByteArray& target,
+                                               const QByteArray& body) {
+  QByteArray path = target;
+  // A proxy may pass the whole address on.
+  if (path.startsWith("http://")) {
+    const qsizetype slash = path.indexOf('/', 7);
+    path = slash < 0 ? QByteArray("/") : path.mid(slash);
+  }
+  const qsizetype mark = path.indexOf('?');
+  const QByteArray query = mark < 0 ? QByteArray() : path.mid(mark + 1);
+  if (mark >= 0) path.truncate(mark);
+  const QByteArray script = path.mid(path.lastIndexOf('/') + 1);
+  if (!path.startsWith('/') || (script != "getchar.cgi" && script != "putchar.cgi"))
+    return {404, "Not Found", "no such script\n"};
+  const QByteArray wanted = script == "getchar.cgi" ? "GET" : "POST";
+  if (method != wanted)
+    return {405, "Method Not Allowed", "use " + wanted + "\n", "Allow: " + wanted + "\r\n"};
+  return script == "getchar.cgi" ? getChar(query) : putChar(body);
+}
+
+GlyphHttpServer::Reply GlyphHttpServer::getChar(const QByteArray& query) {
+  if (!isToken(query))
+    return {400, "Bad Request", "expected getchar.cgi?<eight lowercase hex digits>\n"};
+  const ServedGlyph* glyph = queue_->next();
+  if (!glyph) return {503, "Service Unavailable", "no glyphs to hand out\n"};
+  Reply reply;
+  reply.body = glyph->text;
+  reply.note =
+      "U+" + QByteArray::number(uint(glyph->code), 16).toUpper() + ' ' + glyph->font.toLatin1();
+  return reply;
+}
+
+GlyphHttpServer::Reply GlyphHttpServer::putChar(const QByteArray& body) {
+  // Names are counted here, never taken from the body.
+  QString name;
+  bool written = false;
+  for (int attempt = 0; attempt < 100000 && !written; ++attempt) {
+    name = QStringLiteral("putchar-%1.txt").arg(++stored_, 6, 10, QLatin1Char('0'));
+    QFile file(store_.filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      if (file.exists()) continue;
+      break;
+    }
+    written = file.write(body) == body.size() && file.flush();
+    file.close();
+    if (!written) file.remove();
+    break;
+  }
+  if (!written) return {500, "Internal Server Error", "cannot store the body\n"};
+  Reply reply;
+  reply.body = "OK\n";
+  reply.note = name.toLatin1();
+  if (const std::optional<char32_t> code = submittedCode(body)) {
+    reply.note += " U+" + QByteArray::number(uint(*code), 16).toUpper();
+    queue_->markStored(*code);
+  }
+  return reply;
+}
+
+void GlyphHttpServer::send(QTcpSocket* client, const QByteArray& requestLine, const Reply& reply) {
+  QByteArray out = "HTTP/1.0 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
+  out += "Content-Type: text/plain; charset=GBK\r\n";
+  out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+  out += "Connection: close\r\n" + reply.extraHeaders + "\r\n" + reply.body;
+  client->write(out);
+  client->disconnectFromHost();
+  std::fprintf(stderr, "zelk-glyph-server: %s -> %d %s\n", requestLine.left(200).constData(),
+               reply.status, reply.note.constData());
+}
+
+}  // namespace zelk::glyphserver

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QHash>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include "glyph_queue.h"
+
+namespace zelk::glyphserver {
+
+// Requests from outside are bounded: a head, a body and a quiet connection.
+inline constexpr qsizetype kMaxHeadBytes = 16 * 1024;
+inline constexpr qint64 kMaxBodyBytes = 1 << 20;
+inline constexpr int kIdleTimeoutMs = 10000;
+
+// The collection server's two scripts on 127.0.0.1, one request per
+// connection: GET ".../getchar.cgi?<eight lowercase hex digits>" answers the
+// next glyph text; POST ".../putchar.cgi" keeps the body as a file of its own
+// in the store folder and marks the character it names as analysed.
+class GlyphHttpServer : public QObject {
+ public:
+  GlyphHttpServer(GlyphQueue* queue, QDir store);
+  bool listen(quint16 port);
+  quint16 port() const { return server_.serverPort(); }
+  QString errorString() const { return server_.errorString(); }
+
+ private:
+  struct Reply {
+    Reply() = default;
+    Reply(int s, QByteArray r, QByteArray b, QByteArray extra = {})
+        : status(s), reason(std::move(r)), body(std::move(b)), extraHeaders(std::move(extra)) {}
+    int status = 200;
+    QByteArray reason = "OK";
+    QByteArray body;
+    QByteArray extraHeaders;
+    QByteArray note;  // for the log
+  };
+  void accept();
+  void readFrom(QTcpSocket* client);
+  Reply handle(const QByteArray& method, const QByteArray& target, const QByteArray& body);
+  Reply getChar(const QByteArray& query);
+  Reply putChar(const QByteArray& body);
+  void send(QTcpSocket* client, const QByteArray& requestLine, const Reply& reply);
+
+  QTcpServer server_;
+  GlyphQueue* queue_;
+  QDir store_;
+  int stored_ = 0;
+  QHash<QTcpSocket*, QByteArray> buffers_;
+};
+
+// The code a submission body names in its first line ("LNFCSI=%UNICODE: 6C38").
+std::optional<char32_t> submittedCode(const QByteArray& body);
+
+}  // namespace zelk::glyphserver
