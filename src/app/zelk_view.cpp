@@ -32,6 +32,7 @@
 #include "app/page_view.h"
 #include "platform/dialogs.h"
 #include "platform/regs_configure.h"
+#include "stroke/stroke_split_window.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void initIconResources() {
@@ -640,10 +641,6 @@ void TZelkView::btExitClick(QObject*) {
 
 // Page loading.
 
-// Book folders and ZIP books.
-void TZelkView::btOpenZipClick(QObject*) {}
-void TZelkView::btCompressClick(QObject*) {}
-
 // The page view.
 
 // Navigation and reading modes.
@@ -695,7 +692,10 @@ void TZelkView::btSSWinClick(QObject*) {}
 void TZelkView::Definedecoder1Click(QObject*) {}
 
 // The stroke tool and the about box.
-void TZelkView::btVecClick(QObject*) {}
+void TZelkView::btVecClick(QObject*) {
+  TmfStrokeSplit tool(settings(), this);
+  tool.exec();
+}
 void TZelkView::btAboutClick(QObject*) {}
 void TZelkView::AboutAuthors1Click(QObject*) {}
 

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include "app/color_panel.h"
+#include "app/compress_book.h"
 #include "app/page_list.h"
 #include "app/page_loader.h"
 #include "app/page_status.h"
@@ -49,6 +50,10 @@ QString Extension(const QString& path) {
 void TZelkView::LoadPageFile(const QString& path, bool force) {
   QByteArray data;
   if (ListBookKind(lsFileList) == BookKind::Zip) {
+    if (CompressionRunning()) {
+      dialogs().inform(this, QString::fromUtf8(kCompressionBusyText));
+      return;
+    }
     const PagePathParts parts = SplitPagePath(path);
     ZipPageRead read = readZipPage(StripTrailingDelimiter(parts.folder), parts.fileName);
     if (read.status == ZipBookArchive::Status::NotFound) {
@@ -148,6 +153,10 @@ void TZelkView::ListBookFolder(const QString& folder) {
 
 void TZelkView::ListZipBook(const QString& zipPath) {
   if (zipPath == ListBookLocation(lsFileList)) return;
+  if (CompressionRunning()) {
+    dialogs().inform(this, QString::fromUtf8(kCompressionBusyText));
+    return;
+  }
   std::optional<BookFolderListing> listing = ReadZipBook(zipPath);
   if (!listing) {
     dialogs().inform(this, ZipMissingText(zipPath));
@@ -156,6 +165,25 @@ void TZelkView::ListZipBook(const QString& zipPath) {
   bookInfo = listing->info;
   FillPageList(lsFileList, listing->pages);
   SetListBook(lsFileList, listing->location, BookKind::Zip);
+}
+
+void TZelkView::btOpenZipClick(QObject*) {
+  const QStringList filters = {
+      QStringLiteral("压缩图书(*.zip) (*.zip)"),
+      QStringLiteral("PDG文件 (*.pdg)"),
+      QStringLiteral("图像文件(*.jpg,*.gif) (*.jpg *.gif)"),
+  };
+  const QString path = dialogs().openFile(this, QStringLiteral("打开"), QString(), filters);
+  if (!path.isEmpty()) OpenPageFile(path);
+}
+
+void TZelkView::btCompressClick(QObject*) {
+  ListedBook book;
+  book.location = ListBookLocation(lsFileList);
+  book.kind = static_cast<int>(ListBookKind(lsFileList));
+  for (int i = 0; i < lsFileList->topLevelItemCount(); ++i)
+    book.captions << lsFileList->topLevelItem(i)->text(0);
+  CompressListedBook(this, book);
 }
 
 void TZelkView::SelectPageRow(const QString& path) {
