@@ -1,4 +1,5 @@
-// Opens the stroke tool against the local glyph server, for looking at it.
+// Opens the stroke tool against the local glyph server (zelk-glyph-server,
+// handing out 永 from the 40-pixel Song font), for looking at it.
 // --walk fetches a glyph, marks its strokes, animates them and sends them by
 // itself; --help-window shows the key-point help window first; --seconds N
 // closes it after N seconds.
@@ -17,11 +18,11 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "stroke/glyph_server_process.h"
 #include "stroke/glyph_view.h"
 #include "stroke/send_rules.h"
 #include "stroke/stroke_split_window.h"
 #include "stroke/stroke_test_support.h"
-#include "stroke/test_http_server.h"
 
 using namespace zelk;
 using namespace zelk::stroke;
@@ -38,14 +39,19 @@ int main(int argc, char** argv) {
   const int secondsAt = int(args.indexOf(QStringLiteral("--seconds")));
   const int seconds = secondsAt > 0 ? args.value(secondsAt + 1).toInt() : 60;
 
+  const QStringList serverArguments = {QStringLiteral("--font"), QStringLiteral("song40"),
+                                       QStringLiteral("--codes"), QStringLiteral("6C38")};
   if (args.contains(QStringLiteral("--dump"))) {
-    std::fputs(
-        renderedGlyphText(U'永', 40, QStringLiteral("5"), QStringLiteral("yong")).constData(),
-        stdout);
+    std::fputs(GlyphServerProcess::printGlyph(QStringLiteral("6C38"), serverArguments).constData(),
+               stdout);
     return 0;
   }
-  GlyphServer server;
-  server.setGlyphs({renderedGlyphText(U'永', 40, QStringLiteral("5"), QStringLiteral("yǒng"))});
+  GlyphServerProcess server(serverArguments);
+  if (!server.listening()) {
+    std::fprintf(stderr, "the glyph server did not start: %s\n",
+                 server.log().toLocal8Bit().constData());
+    return 1;
+  }
   std::map<QString, QString> keyring;
   auto settings = freshSettings(&keyring);
   settings->RootURL = server.rootUrl();
@@ -59,18 +65,19 @@ int main(int argc, char** argv) {
   window.resize(1240, 860);
   window.move(20, 20);
   QTimer::singleShot(seconds * 1000, &window, &QDialog::accept);
-  // The walk: fetch, then click the key points of each stroke of 永 on its
-  // centre line and name the stroke from the catalogue menu, animate, send.
+  // The walk: fetch, then click the key points of each stroke of the font's
+  // 永 on its stroke pixels and name the stroke from the catalogue menu,
+  // animate, send.
   struct Stroke {
     int index;
     std::vector<QPoint> pixels;
   };
   const std::vector<Stroke> strokes = {
-      {3, {{13, 6}, {19, 8}, {24, 10}}},
-      {17, {{10, 13}, {20, 13}, {20, 35}, {19, 37}, {14, 37}}},
-      {20, {{5, 21}, {14, 21}, {12, 26}, {5, 35}}},
-      {4, {{33, 16}, {29, 20}, {24, 23}}},
-      {7, {{23, 25}, {27, 30}, {36, 34}}},
+      {3, {{16, 1}, {19, 3}, {20, 5}}},
+      {17, {{9, 9}, {20, 10}, {18, 34}, {17, 37}, {12, 36}}},
+      {20, {{2, 17}, {13, 17}, {11, 21}, {2, 34}}},
+      {4, {{32, 10}, {28, 14}, {24, 19}}},
+      {7, {{23, 21}, {27, 27}, {36, 32}}},
   };
   std::vector<std::function<void()>> steps;
   for (const Stroke& st : strokes) {
@@ -101,9 +108,10 @@ int main(int argc, char** argv) {
   if (walk) {
     QTimer::singleShot(800, &window, [&] { window.btGetChar->click(); });
     QObject::connect(&window, &TmfStrokeSplit::requestFinished, &window, [&] {
-      if (!server.stored().isEmpty()) {
-        std::printf("sent %d bytes\n", int(server.stored()[0].size()));
-        std::fputs(server.stored()[0].constData(), stdout);
+      const QList<QByteArray> stored = server.stored();
+      if (!stored.isEmpty()) {
+        std::printf("sent %d bytes\n", int(stored[0].size()));
+        std::fputs(stored[0].constData(), stdout);
         return;
       }
       std::printf("fetched; %d marking steps\n", markingSteps);
