@@ -2,10 +2,23 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QWidget>
 
 #include "platform/dialogs.h"
 
 namespace zelk {
+namespace {
+
+class WindowPrinterHolder : public QObject {
+  Q_OBJECT
+ public:
+  explicit WindowPrinterHolder(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("PrintDialog1"));
+  }
+  QPrinter printer{QPrinter::HighResolution};
+};
+
+}  // namespace
 
 QSize PrintedPageSize(QSize page, QSize printable) {
   const qint64 w = page.width();
@@ -41,4 +54,13 @@ PrintOutcome PrintShownPage(QWidget* parent, const QImage& image, QPrinter& prin
   return PrintOutcome::Printed;
 }
 
+QPrinter& WindowPrinter(QWidget& window) {
+  auto* holder = window.findChild<WindowPrinterHolder*>(QStringLiteral("PrintDialog1"),
+                                                        Qt::FindDirectChildrenOnly);
+  if (!holder) holder = new WindowPrinterHolder(&window);
+  return holder->printer;
+}
+
 }  // namespace zelk
+
+#include "print_page.moc"

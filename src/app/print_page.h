@@ -30,4 +30,8 @@ enum class PrintOutcome { NothingToPrint, Cancelled, Printed, Failed };
 // then the job and the message that says how it went.
 PrintOutcome PrintShownPage(QWidget* parent, const QImage& image, QPrinter& printer);
 
+// The printer a window prints on: made on first use and kept with the window,
+// so the printer and settings chosen in the dialog stay for the next print.
+QPrinter& WindowPrinter(QWidget& window);
+
 }  // namespace zelk

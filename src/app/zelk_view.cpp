@@ -205,6 +205,9 @@ void TZelkView::buildControls() {
   }
 
   scBookPanel = new PageView;
+  // The window's tag tells whether the pointer is over the page image.
+  connect(scBookPanel, &PageView::imageMouseEntered, this, [this] { setProperty("tag", 1); });
+  connect(scBookPanel, &PageView::imageMouseLeft, this, [this] { setProperty("tag", 0); });
   // The pane's own size is what the layout depends on; the window's resize
   // comes before the splitter has sized the pane.
   connect(scBookPanel, &PageView::resized, this,
@@ -567,9 +570,6 @@ void TZelkView::assignStartShortcuts() {
   }
 }
 
-void TZelkView::LoadBookmarks() {}
-void TZelkView::SaveBookmarks() {}
-void TZelkView::ReleaseBookmarkData() {}
 void TZelkView::FreeDecoderControl() {}
 
 // ---- Window events ----
@@ -643,48 +643,10 @@ void TZelkView::btExitClick(QObject*) {
 
 // The page view.
 
-// Navigation and reading modes.
-void TZelkView::btFirstClick(QObject*) {}
-void TZelkView::ScrollDown1Click(QObject*) {}
-void TZelkView::ScrollUp1Click(QObject*) {}
-void TZelkView::btAutoScrollClick(QObject*) {}
-void TZelkView::AutoScroll1Click(QObject*) {}
-void TZelkView::edSpeedChange(QObject*) {}
-void TZelkView::btHidePagesClick(QObject*) {}
-void TZelkView::btFullScreenClick(QObject*) {}
-void TZelkView::FullScreen1Click(QObject*) {}
-void TZelkView::Escapefullscreenmode1Click(QObject*) {}
-void TZelkView::tmAutoScTimer(QObject*) {}
-void TZelkView::Timer1Timer(QObject*) {
-  showClock();
-}
-bool TZelkView::imPDGImageKeyDown(QKeyEvent*) {
-  return false;
-}
-bool TZelkView::FormMouseWheelDown(QWheelEvent*) {
-  return false;
-}
-bool TZelkView::FormMouseWheelUp(QWheelEvent*) {
-  return false;
-}
+// Navigation, reading modes, bookmarks, printing, new windows, the file
+// association and web links: zelk_view_reading.cpp.
 
 // Status bar.
-
-// Bookmarks.
-void TZelkView::btBookmarkClick(QObject*) {}
-void TZelkView::btShowHistoryClick(QObject*) {}
-void TZelkView::trHistoryClick(QObject*) {}
-void TZelkView::trHistoryMouseDown(QMouseEvent*) {}
-
-// Printing.
-void TZelkView::btPrintClick(QObject*) {}
-
-// New windows, the file association and web links.
-void TZelkView::btNewWinClick(QObject*) {}
-void TZelkView::btLoadNewWinClick(QObject*) {}
-void TZelkView::btRegisterClick(QObject*) {}
-void TZelkView::btBmpClick(QObject*) {}
-void TZelkView::VisitZelkViewhomepage1Click(QObject*) {}
 
 // Outside decoders.
 void TZelkView::cbDecoderChange(QObject*) {}

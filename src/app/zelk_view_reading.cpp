@@ -1,0 +1,403 @@
+// The main window's reading commands: page turns, scrolling, keys and the
+// wheel, auto-scroll, hiding the page list, full screen, the one-second
+// timer, bookmarks, printing, new windows, web links and the file
+// association. The rules live in navigation, bookmarks, print_page and the
+// platform's shell; these handlers read their senders and call them.
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include "app/bookmark_tree.h"
+#include "app/navigation.h"
+#include "app/page_list.h"
+#include "app/page_view.h"
+#include "app/print_page.h"
+#include "app/shell_commands.h"
+#include "app/zelk_view.h"
+#include "books/bookmarks.h"
+#include "platform/dialogs.h"
+#include "platform/regs_configure.h"
+#include "platform/shell.h"
+
+namespace zelk {
+namespace {
+
+constexpr const char* kInvalidNumberText = "无效数字!";
+constexpr const char* kBookmarkCaption = "Input the name for the shortcut";
+constexpr QSize kHistorySize{250, 300};
+// The filters of the open dialog, as the page open command sets them.
+constexpr const char* kOpenTitle = "打开";
+
+int TagOf(const QObject* sender) {
+  return sender ? sender->property("tag").toInt() : 0;
+}
+
+QStringList OpenFilters() {
+  return {
+      QStringLiteral("PDG文件(*.pdg) (*.pdg)"),
+      QStringLiteral("Image files(*.jpg,*.gif) (*.jpg *.gif)"),
+      QStringLiteral("Zipped book(*.zip) (*.zip)"),
+  };
+}
+
+// A control that takes typed text: a typed Backspace still reaches it.
+bool TakesTypedText(const QWidget* widget) {
+  return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// The four project buttons' image rotation: one step now and one every
+// 500 ms, on the window's own timer, so the window never stops answering.
+// It frees itself when done, and at most one runs at a time.
+class ButtonAnimation : public QObject {
+ public:
+  static constexpr const char* kName = "TAniThread";
+
+  ButtonAnimation(QObject* parent, std::array<QAction*, 4> buttons) : QObject(parent) {
+    setObjectName(QString::fromLatin1(kName));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      buttons_[i] = buttons[i];
+      icons_[i] = buttons[i]->icon();
+    }
+    step();
+    timer_.setInterval(kAnimationStepMs);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { step(); });
+    timer_.start();
+  }
+
+ private:
+  void step() {
+    if (steps_ == kAnimationSteps) {
+      // The pause after the last rotation is over.
+      timer_.stop();
+      deleteLater();
+      return;
+    }
+    images_ = RotateProjectButtonImages(images_);
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+      if (buttons_[i]) buttons_[i]->setIcon(icons_[static_cast<size_t>(images_[i])]);
+    }
+    ++steps_;
+  }
+
+  std::array<QPointer<QAction>, 4> buttons_;
+  std::array<QIcon, 4> icons_;
+  ProjectButtonImages images_ = {0, 1, 2, 3};
+  int steps_ = 0;
+  QTimer timer_;
+};
+
+}  // namespace
+
+// ---- Page turns and scrolling ----
+
+void TZelkView::btFirstClick(QObject* sender) {
+  const int rows = lsFileList->topLevelItemCount();
+  QTreeWidgetItem* selectedRow = SelectedRow(lsFileList);
+  const int selected = selectedRow ? lsFileList->indexOfTopLevelItem(selectedRow) : -1;
+  const PageTurn turn = PageTurnFor({rows, selected}, TagOf(sender));
+  if (!turn.acts) return;
+  lsFileList->clearSelection();
+  if (turn.select >= 0) {
+    QTreeWidgetItem* row = lsFileList->topLevelItem(turn.select);
+    row->setSelected(true);
+    lsFileList->scrollToItem(row);
+  }
+  lsFileListDblClick(lsFileList);
+}
+
+namespace {
+
+// Runs a page turn by tag, as a toolbar button with that tag would.
+void TurnPage(TZelkView& view, int tag) {
+  QObject turn;
+  turn.setProperty("tag", tag);
+  view.btFirstClick(&turn);
+}
+
+}  // namespace
+
+void TZelkView::ScrollDown1Click(QObject*) {
+  QScrollBar* bar = scBookPanel->verticalScrollBar();
+  const ScreenStep step =
+      ScrollDownStep({bar->value(), bar->maximum(), scBookPanel->viewport()->height()},
+                     scBookPanel->zoomMode() == ZoomMode::FitHeight);
+  if (step.turnTag) {
+    TurnPage(*this, *step.turnTag);
+  } else {
+    bar->setValue(step.position);
+  }
+}
+
+void TZelkView::ScrollUp1Click(QObject*) {
+  QScrollBar* bar = scBookPanel->verticalScrollBar();
+  const ScreenStep step =
+      ScrollUpStep({bar->value(), bar->maximum(), scBookPanel->viewport()->height()});
+  if (step.turnTag) {
+    TurnPage(*this, *step.turnTag);
+    if (step.toBottomAfterTurn) bar->setValue(bar->maximum());
+  } else {
+    bar->setValue(step.position);
+  }
+}
+
+bool TZelkView::imPDGImageKeyDown(QKeyEvent* event) {
+  // A control that keeps a shortcut's key for itself (Ctrl+V in the speed
+  // edit) gets the key instead of the shortcut; the window's commands come
+  // first, so the command runs here.
+  const QKeySequence pressed(event->keyCombination());
+  QList<QAction*> active = actions();
+  for (QAction* item : menuBar()->actions()) {
+    if (QMenu* menu = item->menu()) active += menu->actions();
+  }
+  for (QAction* action : active) {
+    if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+      action->trigger();
+      return true;
+    }
+  }
+
+  QScrollBar* vertical = scBookPanel->verticalScrollBar();
+  QScrollBar* horizontal = scBookPanel->horizontalScrollBar();
+  switch (KeyActionFor(event->key(), event->modifiers())) {
+    case KeyAction::None:
+      return false;
+    case KeyAction::TurnBack:
+      TurnPage(*this, kTurnPrevious);
+      // Backspace is also a typed character for an edit field.
+      return !(event->key() == Qt::Key_Backspace && TakesTypedText(QApplication::focusWidget()));
+    case KeyAction::TurnForward:
+      TurnPage(*this, kTurnNext);
+      return true;
+    case KeyAction::ScreenDown:
+      ScrollDown1Click(nullptr);
+      return true;
+    case KeyAction::BottomRight:
+      horizontal->setValue(horizontal->maximum());
+      vertical->setValue(vertical->maximum());
+      return true;
+    case KeyAction::TopLeft:
+      horizontal->setValue(0);
+      vertical->setValue(0);
+      return true;
+    case KeyAction::LineUp:
+      vertical->setValue(vertical->value() - kLineStep);
+      return true;
+    case KeyAction::LineDown:
+      vertical->setValue(vertical->value() + kLineStep);
+      return true;
+  }
+  return false;
+}
+
+bool TZelkView::FormMouseWheelDown(QWheelEvent*) {
+  if (property("tag").toInt() != 1) return false;
+  QScrollBar* bar = scBookPanel->verticalScrollBar();
+  bar->setValue(bar->value() + kWheelStep);
+  return true;
+}
+
+bool TZelkView::FormMouseWheelUp(QWheelEvent*) {
+  if (property("tag").toInt() != 1) return false;
+  QScrollBar* bar = scBookPanel->verticalScrollBar();
+  bar->setValue(bar->value() - kWheelStep);
+  return true;
+}
+
+// ---- Auto-scroll ----
+
+namespace {
+
+void SetAutoScrollMarks(TZelkView& view, bool on) {
+  view.btAutoScroll->setChecked(on);
+  view.AutoScroll1->setChecked(on);
+  view.AutoScroll2->setChecked(on);
+}
+
+}  // namespace
+
+void TZelkView::btAutoScrollClick(QObject*) {
+  const bool down = !btAutoScroll->isChecked();
+  btAutoScroll->setChecked(down);
+  const int interval = edSpeed->value();
+  if (AutoScrollIntervalValid(interval)) {
+    tmAutoSc->setInterval(interval);
+  } else {
+    edSpeed->setValue(tmAutoSc->interval());
+    dialogs().inform(this, QString::fromUtf8(kInvalidNumberText));
+  }
+  if (AutoScrollTimerRuns(down, tmAutoSc->interval())) {
+    tmAutoSc->start();
+  } else {
+    tmAutoSc->stop();
+  }
+  SetAutoScrollMarks(*this, down);
+}
+
+void TZelkView::AutoScroll1Click(QObject* sender) {
+  btAutoScrollClick(sender);
+}
+
+void TZelkView::edSpeedChange(QObject*) {
+  tmAutoSc->stop();
+  SetAutoScrollMarks(*this, false);
+  settings().Interval = edSpeed->value();
+}
+
+void TZelkView::tmAutoScTimer(QObject*) {
+  QScrollBar* bar = scBookPanel->verticalScrollBar();
+  const int before = bar->value();
+  bar->setValue(before + 1);
+  if (AutoScrollTurns(before, bar->value())) TurnPage(*this, kTurnNext);
+}
+
+// ---- Page list, full screen, the one-second timer ----
+
+void TZelkView::btHidePagesClick(QObject*) {
+  const bool down = !btHidePages->isChecked();
+  btHidePages->setChecked(down);
+  lsFileList->setVisible(!down);
+  Splitter1Moved(nullptr);
+}
+
+void TZelkView::btFullScreenClick(QObject*) {
+  const bool down = !btFullScreen->isChecked();
+  btFullScreen->setChecked(down);
+  FullScreen1->setChecked(down);
+  if (down) {
+    showFullScreen();
+  } else {
+    showNormal();
+  }
+  setToolbarAreaVisible(!down);
+  Escapefullscreenmode1->setEnabled(down);
+  Escapefullscreenmode1->setVisible(down);
+  N7->setVisible(down);
+}
+
+void TZelkView::FullScreen1Click(QObject* sender) {
+  btFullScreenClick(sender);
+}
+
+void TZelkView::Escapefullscreenmode1Click(QObject*) {
+  btFullScreenClick(nullptr);
+}
+
+void TZelkView::Timer1Timer(QObject*) {
+  showClock();
+  qint32 counter = btVec->property("tag").toInt();
+  const bool animate = AdvanceAnimationCounter(counter);
+  btVec->setProperty("tag", counter);
+  if (animate && !findChild<QObject*>(QString::fromLatin1(ButtonAnimation::kName),
+                                      Qt::FindDirectChildrenOnly)) {
+    new ButtonAnimation(this, {btVec, btBmp, btLnf, btVecHelp});
+  }
+}
+
+// ---- Bookmarks ----
+
+void TZelkView::LoadBookmarks() {
+  FillBookmarkList(*trHistory, LoadBookmarkTree(settings().ReadHistory, settings().HistoryAddr));
+}
+
+void TZelkView::SaveBookmarks() {
+  const StoredBookmarks stored = StoreBookmarks(ReadBookmarkList(*trHistory));
+  settings().ReadHistory = stored.readHistory;
+  settings().HistoryAddr = stored.historyAddr;
+}
+
+void TZelkView::ReleaseBookmarkData() {
+  // The list's items own their paths.
+}
+
+void TZelkView::btBookmarkClick(QObject*) {
+  if (pageInfo.fileName.isEmpty()) return;
+  const std::optional<QString> name =
+      dialogs().inputText(this, QString::fromLatin1(kBookmarkCaption), QString(),
+                          ProposedBookmarkName(bookInfo.title, pageInfo.fileName));
+  if (!name || name->isEmpty()) return;
+  AddBookmark(*trHistory, *name, pageInfo.folder + pageInfo.fileName);
+}
+
+void TZelkView::btShowHistoryClick(QObject*) {
+  int left = 0;
+  if (QWidget* button = ToolBar2->widgetForAction(btShowHistory)) {
+    left = button->mapTo(this, QPoint(0, 0)).x();
+  }
+  const int top = scBookPanel->mapTo(this, QPoint(0, 0)).y();
+  trHistory->setGeometry(QRect(QPoint(left, top), kHistorySize));
+  trHistory->show();
+  trHistory->raise();
+}
+
+void TZelkView::trHistoryMouseDown(QMouseEvent* event) {
+  QTreeWidgetItem* item = trHistory->itemAt(event->position().toPoint());
+  if (!item) {
+    trHistory->hide();
+    return;
+  }
+  const BookmarkTarget target = ResolveBookmark(BookmarkPath(*item));
+  switch (target.kind) {
+    case BookmarkTarget::Kind::None:
+      break;
+    case BookmarkTarget::Kind::PageFile:
+      OpenPageFile(target.path);
+      break;
+    case BookmarkTarget::Kind::ZipPage: {
+      ListZipBook(target.path);
+      const QString page = target.path + pathDelimiter() + target.pageName;
+      LoadPageFile(page, false);
+      SelectPageRow(page);
+      break;
+    }
+  }
+}
+
+void TZelkView::trHistoryClick(QObject*) {
+  trHistory->releaseMouse();
+  trHistory->hide();
+}
+
+// ---- Printing ----
+
+void TZelkView::btPrintClick(QObject*) {
+  PrintShownPage(this, scBookPanel->pageImage(), WindowPrinter(*this));
+}
+
+// ---- New windows, web links, the file association ----
+
+void TZelkView::btNewWinClick(QObject*) {
+  startViewerCopy();
+}
+
+void TZelkView::btLoadNewWinClick(QObject*) {
+  const QString path =
+      dialogs().openFile(this, QString::fromUtf8(kOpenTitle), QString(), OpenFilters());
+  if (!path.isEmpty()) startViewerCopy(path);
+}
+
+void TZelkView::btBmpClick(QObject* sender) {
+  if (const std::optional<QUrl> link = lanfuLink(TagOf(sender))) openWebLink(*link);
+}
+
+void TZelkView::VisitZelkViewhomepage1Click(QObject* sender) {
+  if (const std::optional<QUrl> link = viewerLink(TagOf(sender))) openWebLink(*link);
+}
+
+void TZelkView::btRegisterClick(QObject*) {
+  AskAndAssociatePdgFiles(this);
+}
+
+}  // namespace zelk

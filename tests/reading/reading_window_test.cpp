@@ -1,0 +1,528 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <memory>
+
+#include "app/page_view.h"
+#include "app/print_page.h"
+#include "app/zelk_view.h"
+#include "page_writers.h"
+#include "platform/regs_configure.h"
+#include "platform/shell.h"
+#include "support/qt_printers.h"
+#include "support/scripted_dialogs.h"
+
+namespace zelk {
+namespace {
+
+// A book folder of `pages` tall JPEG pages named 000001.pdg, 000002.pdg, ...
+// Each page is numbered by its shade, so a test can tell which one is shown.
+class ReadingWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication).clear();
+    ASSERT_TRUE(dir_.isValid());
+    book_ = dir_.filePath(QStringLiteral("my book"));
+    ASSERT_TRUE(QDir().mkpath(book_));
+  }
+  void TearDown() override {
+    QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication).clear();
+  }
+
+  void writeBook(int pages, QSize size = {300, 3000}) {
+    for (int i = 1; i <= pages; ++i) {
+      QImage page(size, QImage::Format_RGB32);
+      page.fill(QColor(255 - 10 * i, 255, 255));
+      QFile file(pagePath(i));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(samples::WriteJpeg(page));
+    }
+  }
+  QString pageName(int i) const { return QStringLiteral("%1.pdg").arg(i, 6, 10, QLatin1Char('0')); }
+  QString pagePath(int i) const { return book_ + QLatin1Char('/') + pageName(i); }
+
+  std::unique_ptr<TZelkView> openOn(int page) {
+    auto view =
+        std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer"), pagePath(page)});
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // The page view takes its size once shown; lay the page out for it.
+    view->btFullSizeClick(nullptr);
+    return view;
+  }
+
+  static QString shown(const TZelkView& view) { return view.pageInfo.fileName; }
+  static int selectedRow(const TZelkView& view) {
+    const QList<QTreeWidgetItem*> rows = view.lsFileList->selectedItems();
+    return rows.isEmpty() ? -1 : view.lsFileList->indexOfTopLevelItem(rows.first());
+  }
+  static QScrollBar* vbar(const TZelkView& view) { return view.scBookPanel->verticalScrollBar(); }
+
+  test::ScopedScriptedDialogs dialogs_;
+  QTemporaryDir dir_;
+  QString book_;
+};
+
+QAction* menuItem(const TZelkView& view, const QString& menuCaption, const QString& caption) {
+  for (QAction* top : view.menuBar()->actions()) {
+    if (top->text() != menuCaption || !top->menu()) continue;
+    for (QAction* item : top->menu()->actions()) {
+      if (item->text() == caption) return item;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(ReadingWindow, ForwardPastTheLastPageClearsThenShowsTheFirst) {
+  writeBook(3);
+  auto view = openOn(3);
+  ASSERT_EQ(shown(*view), pageName(3));
+  ASSERT_EQ(selectedRow(*view), 2);
+
+  view->btNext->trigger();
+  EXPECT_EQ(selectedRow(*view), -1);
+  EXPECT_EQ(shown(*view), pageName(3));  // the page stays on screen
+  view->btNext->trigger();
+  EXPECT_EQ(selectedRow(*view), 0);
+  EXPECT_EQ(shown(*view), pageName(1));
+
+  view->btLast->trigger();
+  EXPECT_EQ(shown(*view), pageName(3));
+  view->btPrior->trigger();
+  EXPECT_EQ(shown(*view), pageName(2));
+  view->btFirst->trigger();
+  EXPECT_EQ(shown(*view), pageName(1));
+  view->btPrior->trigger();
+  EXPECT_EQ(selectedRow(*view), -1);
+}
+
+TEST_F(ReadingWindow, NavigateMenuItemsTurnLikeTheToolbar) {
+  writeBook(3);
+  auto view = openOn(2);
+  const QString navigate = QStringLiteral("浏览");
+  menuItem(*view, navigate, QStringLiteral("最后一页"))->trigger();
+  EXPECT_EQ(shown(*view), pageName(3));
+  menuItem(*view, navigate, QStringLiteral("前一页"))->trigger();
+  EXPECT_EQ(shown(*view), pageName(2));
+  menuItem(*view, navigate, QStringLiteral("第一页"))->trigger();
+  EXPECT_EQ(shown(*view), pageName(1));
+  menuItem(*view, navigate, QStringLiteral("下一页"))->trigger();
+  EXPECT_EQ(shown(*view), pageName(2));
+}
+
+TEST_F(ReadingWindow, OnePageBookTurnsNothing) {
+  writeBook(1);
+  auto view = openOn(1);
+  for (QAction* a : {view->btNext, view->btPrior, view->btFirst, view->btLast}) a->trigger();
+  EXPECT_EQ(selectedRow(*view), 0);
+  vbar(*view)->setValue(vbar(*view)->maximum());
+  view->ScrollDown1Click(nullptr);
+  view->tmAutoScTimer(view->tmAutoSc);
+  EXPECT_EQ(selectedRow(*view), 0);
+}
+
+TEST_F(ReadingWindow, SpaceScrollsByScreensThenTurnsAndAlwaysTurnsInFitHeight) {
+  writeBook(3);
+  auto view = openOn(1);
+  QScrollBar* bar = vbar(*view);
+  ASSERT_GT(bar->maximum(), 0);
+  const int screen = view->scBookPanel->viewport()->height();
+  view->ScrollDown1Click(nullptr);
+  EXPECT_EQ(bar->value(), screen - 30);
+  bar->setValue(bar->maximum());
+  view->ScrollDown1Click(nullptr);
+  EXPECT_EQ(shown(*view), pageName(2));
+
+  view->btFitHeight->trigger();
+  ASSERT_TRUE(view->btFitHeight->isChecked());
+  view->ScrollDown1Click(nullptr);
+  EXPECT_EQ(shown(*view), pageName(3));
+}
+
+TEST_F(ReadingWindow, ScrollUpAtTheTopShowsThePageBeforeAtItsBottom) {
+  writeBook(5);
+  auto view = openOn(5);
+  QScrollBar* bar = vbar(*view);
+  ASSERT_EQ(bar->value(), 0);
+  view->ScrollUp1Click(nullptr);
+  EXPECT_EQ(shown(*view), pageName(4));
+  EXPECT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  // Up by a screen less 30, as down does.
+  const int screen = view->scBookPanel->viewport()->height();
+  view->ScrollUp1Click(nullptr);
+  EXPECT_EQ(bar->value(), bar->maximum() - (screen - 30));
+}
+
+TEST_F(ReadingWindow, AutoScrollAtTheLastPagesBottomClearsThenShowsTheFirst) {
+  writeBook(3);
+  auto view = openOn(3);
+  QScrollBar* bar = vbar(*view);
+  view->tmAutoScTimer(view->tmAutoSc);
+  EXPECT_EQ(bar->value(), 1);  // a pixel a tick
+  bar->setValue(bar->maximum());
+  view->tmAutoScTimer(view->tmAutoSc);
+  EXPECT_EQ(selectedRow(*view), -1);
+  view->tmAutoScTimer(view->tmAutoSc);
+  EXPECT_EQ(shown(*view), pageName(1));
+}
+
+TEST_F(ReadingWindow, AutoScrollSwitchesAndASpeedChangeStopsItAndIsStored) {
+  writeBook(2);
+  auto view = openOn(1);
+  view->edSpeed->setValue(50);
+  view->btAutoScroll->trigger();
+  EXPECT_TRUE(view->btAutoScroll->isChecked());
+  EXPECT_TRUE(view->AutoScroll1->isChecked());
+  EXPECT_TRUE(view->AutoScroll2->isChecked());
+  EXPECT_TRUE(view->tmAutoSc->isActive());
+  EXPECT_EQ(view->tmAutoSc->interval(), 50);
+  // The timer moves the page.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return vbar(*view)->value() > 0; }, 5000));
+
+  view->edSpeed->setValue(120);
+  EXPECT_FALSE(view->btAutoScroll->isChecked());
+  EXPECT_FALSE(view->AutoScroll1->isChecked());
+  EXPECT_FALSE(view->AutoScroll2->isChecked());
+  EXPECT_FALSE(view->tmAutoSc->isActive());
+  EXPECT_EQ(view->settings().Interval, 120);
+
+  // The menu item toggles once; speed 0 leaves the button down and the timer idle.
+  view->edSpeed->setValue(0);
+  view->AutoScroll1->trigger();
+  EXPECT_TRUE(view->btAutoScroll->isChecked());
+  EXPECT_TRUE(view->AutoScroll1->isChecked());
+  EXPECT_FALSE(view->tmAutoSc->isActive());
+  view->AutoScroll1->trigger();
+  EXPECT_FALSE(view->btAutoScroll->isChecked());
+  EXPECT_TRUE(dialogs_->messages().isEmpty());
+}
+
+TEST_F(ReadingWindow, KeysReachTheWindowBeforeTheSpeedEdit) {
+  writeBook(3);
+  auto view = openOn(2);
+  QApplication::setActiveWindow(view.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  view->edSpeed->setFocus();
+  const auto inSpeedEdit = [&] {
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == view->edSpeed || view->edSpeed->isAncestorOf(focus));
+  };
+  ASSERT_TRUE(QTest::qWaitFor(inSpeedEdit));
+
+  QWidget* focus = QApplication::focusWidget();
+
+  QTest::keyClick(focus, Qt::Key_Backspace);
+  EXPECT_EQ(shown(*view), pageName(1));
+  QTest::keySequence(focus, QKeySequence(QStringLiteral("Ctrl+V")));
+  EXPECT_EQ(shown(*view), pageName(2));
+  QTest::keyClick(focus, Qt::Key_PageDown);
+  EXPECT_EQ(shown(*view), pageName(3));
+  QTest::keyClick(focus, Qt::Key_PageUp);
+  EXPECT_EQ(shown(*view), pageName(2));
+
+  QTest::keyClick(focus, Qt::Key_Down);
+  EXPECT_EQ(vbar(*view)->value(), 10);
+  QTest::keyClick(focus, Qt::Key_End);
+  EXPECT_EQ(vbar(*view)->value(), vbar(*view)->maximum());
+  QTest::keyClick(focus, Qt::Key_Up);
+  EXPECT_EQ(vbar(*view)->value(), vbar(*view)->maximum() - 10);
+  QTest::keyClick(focus, Qt::Key_Home);
+  EXPECT_EQ(vbar(*view)->value(), 0);
+}
+
+TEST_F(ReadingWindow, WheelScrollsThePageOnlyOverTheImage) {
+  writeBook(2);
+  auto view = openOn(1);
+  view->setProperty("tag", 1);
+  EXPECT_TRUE(view->FormMouseWheelDown(nullptr));
+  EXPECT_TRUE(view->FormMouseWheelDown(nullptr));
+  EXPECT_EQ(vbar(*view)->value(), 40);
+  EXPECT_TRUE(view->FormMouseWheelUp(nullptr));
+  EXPECT_EQ(vbar(*view)->value(), 20);
+  view->setProperty("tag", 0);
+  EXPECT_FALSE(view->FormMouseWheelDown(nullptr));
+  EXPECT_EQ(vbar(*view)->value(), 20);
+}
+
+TEST_F(ReadingWindow, PointerOverThePageImageSetsTheWindowsTag) {
+  writeBook(1);
+  auto view = openOn(1);
+  QWidget* image = view->scBookPanel->imPDGImage;
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(image, &enter);
+  EXPECT_EQ(view->property("tag").toInt(), 1);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(image, &leave);
+  EXPECT_EQ(view->property("tag").toInt(), 0);
+}
+
+TEST_F(ReadingWindow, FullScreenAndEscape) {
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  QApplication::setActiveWindow(view.get());
+  EXPECT_FALSE(view->Escapefullscreenmode1->isEnabled());
+
+  view->btFullScreen->trigger();
+  EXPECT_TRUE(view->isFullScreen());
+  EXPECT_TRUE(view->btFullScreen->isChecked());
+  EXPECT_TRUE(view->FullScreen1->isChecked());
+  EXPECT_TRUE(view->Escapefullscreenmode1->isEnabled());
+  EXPECT_TRUE(view->Escapefullscreenmode1->isVisible());
+  EXPECT_TRUE(view->N7->isVisible());
+  EXPECT_FALSE(view->ToolBar1->isVisible());
+  EXPECT_FALSE(view->ToolBar2->isVisible());
+
+  QTest::keyClick(view.get(), Qt::Key_Escape);
+  EXPECT_FALSE(view->isFullScreen());
+  EXPECT_FALSE(view->btFullScreen->isChecked());
+  EXPECT_FALSE(view->FullScreen1->isChecked());
+  EXPECT_FALSE(view->Escapefullscreenmode1->isEnabled());
+  EXPECT_FALSE(view->N7->isVisible());
+  EXPECT_TRUE(view->ToolBar1->isVisible());
+
+  // From a maximised window, back to a normal one.
+  view->showMaximized();
+  view->FullScreen1->trigger();
+  view->FullScreen1->trigger();
+  EXPECT_FALSE(view->isMaximized());
+  EXPECT_FALSE(view->isFullScreen());
+}
+
+TEST_F(ReadingWindow, HidingThePageList) {
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  view->show();
+  view->btHidePages->trigger();
+  EXPECT_TRUE(view->btHidePages->isChecked());
+  EXPECT_FALSE(view->lsFileList->isVisible());
+  view->btHidePages->trigger();
+  EXPECT_TRUE(view->lsFileList->isVisible());
+}
+
+TEST_F(ReadingWindow, ButtonAnimationRunsOnATimerAndEveryButtonGetsItsImageBack) {
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  QAction* const buttons[] = {view->btVec, view->btBmp, view->btLnf, view->btVecHelp};
+  const auto key = [](QAction* a) { return a->icon().cacheKey(); };
+  const qint64 before[] = {key(buttons[0]), key(buttons[1]), key(buttons[2]), key(buttons[3])};
+
+  view->btVec->setProperty("tag", 299);
+  view->Timer1Timer(view->Timer1);
+  EXPECT_EQ(key(buttons[0]), before[0]);  // 299 to 300: nothing yet
+  view->Timer1Timer(view->Timer1);
+  EXPECT_EQ(view->btVec->property("tag").toInt(), 301);
+  // The first rotation at once, and the handler has returned.
+  EXPECT_EQ(key(buttons[0]), before[1]);
+  EXPECT_EQ(key(buttons[3]), before[0]);
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return key(buttons[0]) == before[2]; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !view->findChild<QObject*>(QStringLiteral("TAniThread")); }, 5000));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(key(buttons[i]), before[i]) << i;
+  EXPECT_GE(clock.elapsed(), 1000);
+}
+
+TEST_F(ReadingWindow, BookmarksSurviveARestartAndOpenTheirPage) {
+  writeBook(3);
+  {
+    auto view = openOn(2);
+    // No book information: the title reads "Unknown".
+    dialogs_->queueText(QStringLiteral("Unknown[000002.pdg]"));
+    view->btBookmark->trigger();
+    view->btLast->trigger();
+    dialogs_->queueText(QStringLiteral(" deeper"));
+    view->btBookmark->trigger();
+    ASSERT_EQ(dialogs_->shown().size(), 2u);
+    EXPECT_EQ(dialogs_->shown()[0].kind, test::ScriptedDialogs::Kind::Input);
+    EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("Input the name for the shortcut"));
+    EXPECT_EQ(dialogs_->shown()[0].initial, QStringLiteral("Unknown[000002.pdg]"));
+    EXPECT_EQ(dialogs_->shown()[1].initial, QStringLiteral("Unknown[000003.pdg]"));
+    // Cancelling or clearing the name adds nothing.
+    dialogs_->queueText(std::nullopt);
+    view->btBookmark->trigger();
+    dialogs_->queueText(QString());
+    view->btBookmark->trigger();
+    EXPECT_EQ(view->trHistory->topLevelItemCount(), 2);
+    view->close();
+  }
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  // The name beginning with a blank comes back as the child of the one before.
+  ASSERT_EQ(view->trHistory->topLevelItemCount(), 1);
+  QTreeWidgetItem* first = view->trHistory->topLevelItem(0);
+  EXPECT_EQ(first->text(0), QStringLiteral("Unknown[000002.pdg]"));
+  ASSERT_EQ(first->childCount(), 1);
+  EXPECT_EQ(first->child(0)->text(0), QStringLiteral("deeper"));
+
+  view->btShowHistory->trigger();
+  ASSERT_TRUE(view->trHistory->isVisible());
+  EXPECT_EQ(view->trHistory->size(), QSize(250, 300));
+  EXPECT_EQ(view->trHistory->y(), view->scBookPanel->mapTo(view.get(), QPoint(0, 0)).y());
+  const QRect child = view->trHistory->visualItemRect(first->child(0));
+  QTest::mouseClick(view->trHistory->viewport(), Qt::LeftButton, {}, child.center());
+  EXPECT_EQ(shown(*view), pageName(3));
+  EXPECT_EQ(view->pageInfo.folder, book_ + QLatin1Char('/'));
+  EXPECT_EQ(selectedRow(*view), 2);
+  EXPECT_FALSE(view->trHistory->isVisible());
+
+  // A click on the empty area only hides the list.
+  view->btShowHistory->trigger();
+  QTest::mouseClick(view->trHistory->viewport(), Qt::LeftButton, {}, QPoint(100, 280));
+  EXPECT_FALSE(view->trHistory->isVisible());
+  EXPECT_EQ(shown(*view), pageName(3));
+}
+
+TEST_F(ReadingWindow, BookmarkCommandWithoutAPageAsksNothing) {
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  view->btBookmark->trigger();
+  EXPECT_TRUE(dialogs_->shown().empty());
+}
+
+TEST_F(ReadingWindow, PrintsTheShownPageToPdfFromTheButtonAndThePopUpItem) {
+  writeBook(1, {200, 400});
+  auto view = openOn(1);
+  const QString pdf = dir_.filePath(QStringLiteral("printed.pdf"));
+  QPrinter& printer = WindowPrinter(*view);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(pdf);
+
+  dialogs_->queuePrint(true);
+  dialogs_->queueAnswer(Dialogs::Answer::Ok);
+  view->btPrint->trigger();
+  EXPECT_EQ(dialogs_->messages(), QStringList{QStringLiteral("打印成功!")});
+  EXPECT_EQ(printer.fromPage(), 1);
+  EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+
+  QAction* popupPrint = nullptr;
+  for (QAction* a : view->PopupMenu1->actions()) {
+    if (a->text() == QStringLiteral("打印当前页...")) popupPrint = a;
+  }
+  ASSERT_NE(popupPrint, nullptr);
+  dialogs_->clear();
+  dialogs_->queuePrint(false);
+  popupPrint->trigger();
+  ASSERT_EQ(dialogs_->shown().size(), 1u);
+  EXPECT_EQ(dialogs_->shown()[0].kind, test::ScriptedDialogs::Kind::Print);
+}
+
+TEST_F(ReadingWindow, NoPageNoPrintDialog) {
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  view->btPrint->trigger();
+  EXPECT_TRUE(dialogs_->shown().empty());
+}
+
+// The arguments the stand-in for a new window received.
+std::optional<QStringList> CollectArgs(const QString& out) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!QFile::exists(out) && waited.elapsed() < 20000) QThread::msleep(20);
+  QFile file(out);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  QStringList args;
+  for (const QByteArray& arg : file.readAll().split('\0')) args.append(QFile::decodeName(arg));
+  args.removeLast();
+  return args;
+}
+
+TEST_F(ReadingWindow, NewWindowsGetNothingOrTheChosenPathWhole) {
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  const QString previous = setViewerProgram(QStringLiteral(ZELK_ARGS_HELPER));
+  const QString empty = dir_.filePath(QStringLiteral("empty-args"));
+  qputenv("ZELK_ARGS_OUT", QFile::encodeName(empty));
+  view->btNewWin->trigger();
+  auto args = CollectArgs(empty);
+  ASSERT_TRUE(args.has_value());
+  EXPECT_TRUE(args->isEmpty());
+
+  const QString withPath = dir_.filePath(QStringLiteral("path-args"));
+  qputenv("ZELK_ARGS_OUT", QFile::encodeName(withPath));
+  const QString chosen = book_ + QStringLiteral("/a page with blanks.pdg");
+  dialogs_->queueText(chosen);
+  view->btLoadNewWin->trigger();
+  args = CollectArgs(withPath);
+  ASSERT_TRUE(args.has_value());
+  EXPECT_EQ(*args, QStringList{chosen});
+
+  // Cancelling the open dialog starts nothing.
+  dialogs_->queueText(std::nullopt);
+  view->btLoadNewWin->trigger();
+  qunsetenv("ZELK_ARGS_OUT");
+  setViewerProgram(previous);
+  EXPECT_EQ(dialogs_->shown().size(), 2u);
+}
+
+}  // namespace
+
+// Takes the place of the browser.
+class LinkCatcher : public QObject {
+  Q_OBJECT
+ public slots:
+  void open(const QUrl& url) { opened.append(url); }
+
+ public:
+  QList<QUrl> opened;
+};
+
+namespace {
+
+TEST_F(ReadingWindow, WebLinksByTheSendersTag) {
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  LinkCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+  view->btLnf->trigger();
+  view->btBmp->trigger();
+  view->btVecHelp->trigger();
+  QAction* home = menuItem(*view, QStringLiteral("帮助"), QStringLiteral("访问Zelk Viewer主页..."));
+  QAction* forum =
+      menuItem(*view, QStringLiteral("帮助"), QStringLiteral("访问Zelk Viewer论坛..."));
+  ASSERT_TRUE(home && forum);
+  home->trigger();
+  forum->trigger();
+  QObject unknown;
+  unknown.setProperty("tag", 7);
+  view->btBmpClick(&unknown);
+  view->VisitZelkViewhomepage1Click(&unknown);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+  EXPECT_EQ(catcher.opened, (QList<QUrl>{*lanfuLink(0), *lanfuLink(1), *lanfuLink(2),
+                                         *viewerLink(0), *viewerLink(1)}));
+}
+
+TEST_F(ReadingWindow, AssociationQuestionNoWritesNothing) {
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  const QString apps = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                       QStringLiteral("/applications/zelk-viewer-pdg.desktop");
+  QFile::remove(apps);
+  dialogs_->queueAnswer(Dialogs::Answer::No);
+  view->btRegister->trigger();
+  ASSERT_EQ(dialogs_->shown().size(), 1u);
+  EXPECT_EQ(dialogs_->shown()[0].text,
+            QStringLiteral("您希望VEVeveve成为Windows的默认PDG浏览器吗?"));
+  EXPECT_FALSE(QFile::exists(apps));
+}
+
+}  // namespace
+}  // namespace zelk
+
+#include "reading_window_test.moc"
