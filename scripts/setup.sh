@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libtiff-dev valgrind
   # running the window headless, screenshots, fonts and icons
   xvfb xauth imagemagick fonts-noto-cjk adwaita-icon-theme hicolor-icon-theme
+  # driving the window headless, looking at printed PDFs, the desktop's MIME tools
+  xdotool poppler-utils xdg-utils
   # the local glyph collection server: bitmap fonts, their converter, Unihan
   unifont xfonts-intl-chinese xfonts-intl-chinese-big pcf2bdf unicode-data gzip bzip2
 )
