@@ -26,10 +26,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "about/aboutme.h"
 #include "app/application.h"
 #include "app/color_panel.h"
 #include "app/command_line.h"
 #include "app/page_view.h"
+#include "extdec/decoder_switch.h"
+#include "extdec/fm_ext.h"
 #include "platform/dialogs.h"
 #include "platform/regs_configure.h"
 #include "stroke/stroke_split_window.h"
@@ -62,7 +65,6 @@ constexpr int kClockInterval = 1000;
 constexpr int kHistoryIndent = 19;
 constexpr int kClockPanel = 8;
 constexpr int kPanelWidths[TZelkView::kStatusPanels] = {100, 100, 100, 80, 40, 80, 70, 60, 100, 50};
-constexpr const char* kBuiltInDecoder = "zkv decoder";
 constexpr const char* kBookmarksNotSaved = "无法保存书签";
 }  // namespace design
 
@@ -154,6 +156,8 @@ TZelkView::TZelkView(const QStringList& arguments, QWidget* parent) : QMainWindo
   resize(kDesignWidth, kDesignHeight);
   buildControls();
   FormCreate(arguments);
+  // Hidden until a decoder control is made; lives as long as the window.
+  fmExt = new TfmExt(this);
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
@@ -527,7 +531,6 @@ void TZelkView::FormCreate(const QStringList& arguments) {
     // The page could not be shown: open with no book rather than half a one.
     lsFileList->clear();
   }
-  decoderControl = nullptr;
 }
 
 void TZelkView::FormClose() {
@@ -545,9 +548,7 @@ void TZelkView::FormDestroy() {
 }
 
 void TZelkView::FillDecoderList() {
-  cbDecoder->clear();
-  cbDecoder->addItem(QString::fromLatin1(design::kBuiltInDecoder));
-  cbDecoder->setCurrentIndex(0);
+  zelk::FillDecoderList(*cbDecoder, settings_->DecoderPath);
 }
 
 void TZelkView::assignStartShortcuts() {
@@ -570,7 +571,10 @@ void TZelkView::assignStartShortcuts() {
   }
 }
 
-void TZelkView::FreeDecoderControl() {}
+void TZelkView::FreeDecoderControl() {
+  if (fmExt) fmExt->destroyControl();
+  btSSWin->setEnabled(false);
+}
 
 // ---- Window events ----
 
@@ -649,16 +653,37 @@ void TZelkView::btExitClick(QObject*) {
 // Status bar.
 
 // Outside decoders.
-void TZelkView::cbDecoderChange(QObject*) {}
-void TZelkView::btSSWinClick(QObject*) {}
-void TZelkView::Definedecoder1Click(QObject*) {}
+namespace {
+
+DecoderUi decoderUi(TZelkView& view) {
+  auto reload = [&view] { view.ToolButton18Click(view.ToolButton18); };
+  return DecoderUi{view.settings(), *view.fmExt, *view.cbDecoder, view.btSSWin, &view, reload};
+}
+
+}  // namespace
+
+void TZelkView::cbDecoderChange(QObject*) {
+  DecoderUi ui = decoderUi(*this);
+  zelk::cbDecoderChange(ui);
+}
+void TZelkView::btSSWinClick(QObject*) {
+  zelk::btSSWinClick(*fmExt);
+}
+void TZelkView::Definedecoder1Click(QObject*) {
+  DecoderUi ui = decoderUi(*this);
+  zelk::Definedecoder1Click(ui);
+}
 
 // The stroke tool and the about box.
 void TZelkView::btVecClick(QObject*) {
   TmfStrokeSplit tool(settings(), this);
   tool.exec();
 }
-void TZelkView::btAboutClick(QObject*) {}
-void TZelkView::AboutAuthors1Click(QObject*) {}
+void TZelkView::btAboutClick(QObject*) {
+  ShowAbout(this, TAboutme::kIconPage);
+}
+void TZelkView::AboutAuthors1Click(QObject* sender) {
+  ShowAbout(this, AboutPageForTag(sender ? sender->property("tag").toInt() : 0));
+}
 
 }  // namespace zelk

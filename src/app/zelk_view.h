@@ -28,6 +28,7 @@ namespace zelk {
 
 class ColorPanel;
 class PageView;
+class TfmExt;
 enum class ZoomMode;
 class RegsConfigure;
 
@@ -157,8 +158,8 @@ class TZelkView : public QMainWindow {
   QAction* FitHeight1 = nullptr;
   QAction* Zoom1 = nullptr;
 
-  // The live outside decoder control; none at start.
-  QWidget* decoderControl = nullptr;
+  // The outside decoder window; it holds the live decoder control.
+  TfmExt* fmExt = nullptr;
 
  public slots:
   // Commands. Check buttons and check items do not toggle by themselves: the

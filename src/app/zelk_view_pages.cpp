@@ -25,6 +25,8 @@
 #include "app/zelk_view.h"
 #include "books/book_folder.h"
 #include "books/zip_book.h"
+#include "extdec/external_render.h"
+#include "extdec/fm_ext.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
@@ -48,6 +50,8 @@ QString Extension(const QString& path) {
 // ---- Loading pages ----
 
 void TZelkView::LoadPageFile(const QString& path, bool force) {
+  // Ends the wait of an older load still waiting for the outside decoder.
+  if (fmExt) fmExt->clearWaitFlag();
   QByteArray data;
   if (ListBookKind(lsFileList) == BookKind::Zip) {
     if (CompressionRunning()) {
@@ -77,9 +81,23 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
     case PageLoadResult::Skipped:
     case PageLoadResult::EmptyFile:
       return;
-    case PageLoadResult::OutsideDecoder:
-      // Pages for an outside decoder show nothing until one is wired in.
-      return;
+    case PageLoadResult::OutsideDecoder: {
+      const OutsidePage outside = fmExt ? RenderOutsidePage(*fmExt, path) : OutsidePage{};
+      // No control: nothing to show. Overtaken: the newer load shows its own page.
+      if (outside.result == OutsideRender::NoControl || outside.result == OutsideRender::Superseded)
+        return;
+      if (outside.result == OutsideRender::Bitmap) {
+        image = outside.image;
+        if (options.ink != kPageBlack || options.paper != kPageWhite)
+          ApplyPageColours(image, options.ink, options.paper);
+        // The status bar shows the size of the page received.
+        pageInfo.width = image.width();
+        pageInfo.height = image.height();
+        raise();
+        activateWindow();
+      }
+      break;
+    }
     case PageLoadResult::Shown:
       break;
   }
@@ -119,6 +137,7 @@ void TZelkView::btLoadPDGClick(QObject*) {
 }
 
 void TZelkView::lsFileListDblClick(QObject*) {
+  if (fmExt) fmExt->clearWaitFlag();
   if (QTreeWidgetItem* row = SelectedRow(lsFileList)) {
     LoadPageFile(RowPath(lsFileList, row, pathDelimiter()), false);
   }
