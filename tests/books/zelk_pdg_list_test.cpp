@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,36 @@ TEST(ZelkPdgList, PrintsTheBookAndItsPagesInListOrder) {
   EXPECT_TRUE(text.out.contains(QStringLiteral("Title: 示例\n")));
   EXPECT_TRUE(
       text.out.endsWith(QStringLiteral("cov001.pdg\n!00001.pdg\n000001.pdg\nCov001.pdg\n")));
+}
+
+TEST(ZelkPdgList, ListsZipBooksWithTheirOwnInformation) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString zip = dir.filePath(QStringLiteral("book.zip"));
+  int code = 0;
+  zip_t* za = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(za, nullptr);
+  const QByteArray info = CodePage::toGbk(QStringLiteral("书名=压缩之书\r\n页数=2\r\n"));
+  const QByteArray cover = CodePage::toGbk(QStringLiteral("书/封面.pdg"));
+  const std::pair<QByteArray, QByteArray> entries[] = {
+      {"pages/000002.pdg", "b"}, {"000001.pdg", "a"}, {cover, "c"}, {"bookinfo.dat", info}};
+  for (const auto& [name, data] : entries) {
+    zip_source_t* src =
+        zip_source_buffer(za, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+    ASSERT_GE(zip_file_add(za, name.constData(), src, ZIP_FL_ENC_CP437), 0);
+  }
+  ASSERT_EQ(zip_close(za), 0);
+
+  const ToolRun json = ZelkPdg({QStringLiteral("list"), QStringLiteral("--json"), zip});
+  ASSERT_EQ(json.status, 0) << json.err.toStdString();
+  const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+  EXPECT_EQ(o.value("location").toString(), zip);
+  EXPECT_EQ(o.value("kind").toString(), QStringLiteral("zip"));
+  EXPECT_EQ(o.value("title").toString(), QStringLiteral("压缩之书"));
+  EXPECT_EQ(o.value("author").toString(), QStringLiteral("Unknown"));
+  EXPECT_EQ(o.value("pageCount").toInt(-2), 2);
+  EXPECT_EQ(o.value("pages").toArray(),
+            QJsonArray({"000001.pdg", "000002.pdg", QStringLiteral("封面.pdg")}));
 }
 
 TEST(ZelkPdgList, BookThatCannotBeListedGivesOneLineAndStatusOne) {
