@@ -357,6 +357,9 @@ void TZelkView::trHistoryMouseDown(QMouseEvent* event) {
       break;
     case BookmarkTarget::Kind::ZipPage: {
       ListZipBook(target.path);
+      // The book could not be listed; it has said why.
+      if (ListBookLocation(lsFileList) != target.path || ListBookKind(lsFileList) != BookKind::Zip)
+        break;
       const QString page = target.path + pathDelimiter() + target.pageName;
       LoadPageFile(page, false);
       SelectPageRow(page);

@@ -25,6 +25,7 @@
 #include "app/page_view.h"
 #include "app/print_page.h"
 #include "app/zelk_view.h"
+#include "books/zip_book.h"
 #include "page_writers.h"
 #include "platform/regs_configure.h"
 #include "platform/shell.h"
@@ -392,6 +393,40 @@ TEST_F(ReadingWindow, BookmarksSurviveARestartAndOpenTheirPage) {
   QTest::mouseClick(view->trHistory->viewport(), Qt::LeftButton, {}, QPoint(100, 280));
   EXPECT_FALSE(view->trHistory->isVisible());
   EXPECT_EQ(shown(*view), pageName(3));
+}
+
+TEST_F(ReadingWindow, BookmarkOfAZipPageOpensTheBookAndShowsThePage) {
+  writeBook(3);
+  const QString zip = dir_.filePath(QStringLiteral("packed book.zip"));
+  {
+    ZipBookWriter writer(zip);
+    ASSERT_TRUE(writer.begin());
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(writer.addFile(pagePath(i), pageName(i)));
+    ASSERT_TRUE(writer.finish());
+  }
+  {
+    auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+    view->show();
+    view->OpenPageFile(zip);
+    view->btLast->trigger();  // nothing was selected: the first page
+    view->btLast->trigger();
+    ASSERT_EQ(shown(*view), pageName(3));
+    ASSERT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
+    dialogs_->queueText(QStringLiteral("zipped"));
+    view->btBookmark->trigger();
+    view->close();
+  }
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  view->btShowHistory->trigger();
+  ASSERT_EQ(view->trHistory->topLevelItemCount(), 1);
+  const QRect item = view->trHistory->visualItemRect(view->trHistory->topLevelItem(0));
+  QTest::mouseClick(view->trHistory->viewport(), Qt::LeftButton, {}, item.center());
+  EXPECT_EQ(shown(*view), pageName(3));
+  EXPECT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
+  EXPECT_EQ(selectedRow(*view), 2);
+  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 3);
 }
 
 TEST_F(ReadingWindow, BookmarkCommandWithoutAPageAsksNothing) {
