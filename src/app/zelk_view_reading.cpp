@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,13 +37,13 @@ namespace {
 constexpr const char* kInvalidNumberText = "无效数字!";
 constexpr const char* kBookmarkCaption = "Input the name for the shortcut";
 constexpr QSize kHistorySize{250, 300};
-// The filters of the open dialog, as the page open command sets them.
 constexpr const char* kOpenTitle = "打开";
 
 int TagOf(const QObject* sender) {
   return sender ? sender->property("tag").toInt() : 0;
 }
 
+// The open dialog's filters, as the page open command sets them.
 QStringList OpenFilters() {
   return {
       QStringLiteral("PDG文件(*.pdg) (*.pdg)"),
