@@ -27,6 +27,9 @@ class Dialogs {
   // An input box; nullopt when cancelled.
   virtual std::optional<QString> inputText(QWidget* parent, const QString& title,
                                            const QString& label, const QString& initial) = 0;
+  // A multi-line text editor (300 by 300, centred on the screen). However it
+  // is closed, the text in it is the result.
+  virtual QString editText(QWidget* parent, const QString& title, const QString& initial) = 0;
   // File dialogs; an empty result means cancelled. Filters are Qt filter texts
   // such as "PDG文件 (*.pdg)"; `selectedFilter` may be null.
   virtual QString openFile(QWidget* parent, const QString& title, const QString& dir,

@@ -3,7 +3,10 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QScreen>
+#include <QVBoxLayout>
 
 #include "platform/dialogs.h"
 
@@ -67,6 +70,24 @@ class QtDialogs final : public Dialogs {
         QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return text;
+  }
+
+  QString editText(QWidget* parent, const QString& title, const QString& initial) override {
+    QDialog editor(parent);
+    editor.setObjectName(QStringLiteral("TextEditor"));
+    editor.setWindowTitle(title);
+    editor.resize(300, 300);
+    auto* layout = new QVBoxLayout(&editor);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QPlainTextEdit(initial, &editor);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(text);
+    if (QScreen* screen = editor.screen())
+      editor.move(screen->availableGeometry().center() - editor.rect().center());
+    editor.exec();
+    return text->toPlainText();
   }
 
   QString openFile(QWidget* parent, const QString& title, const QString& dir,

@@ -970,20 +970,8 @@ void TmfStrokeSplit::setComment(const QString& comment) {
 }
 
 void TmfStrokeSplit::ToolButton10Click() {
-  QDialog editor(this);
-  editor.setObjectName(QStringLiteral("CommentEditor"));
-  editor.setWindowTitle(QString::fromUtf8(kCommentCaption));
-  editor.resize(300, 300);
-  auto* layout = new QVBoxLayout(&editor);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* text = new QPlainTextEdit(comment_, &editor);
-  text->setLineWrapMode(QPlainTextEdit::NoWrap);
-  text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  layout->addWidget(text);
-  editor.exec();
   // However the editor was closed, its text is the comment.
-  setComment(cutComment(text->toPlainText()));
+  setComment(cutComment(dialogs().editText(this, QString::fromUtf8(kCommentCaption), comment_)));
 }
 
 void TmfStrokeSplit::N7Click() {

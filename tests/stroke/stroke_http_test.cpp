@@ -307,10 +307,7 @@ TEST_F(StrokeNetworkTest, ReminderAskedAgainAfterCancelAndCommentSent) {
   EXPECT_TRUE(server.stored().isEmpty());
 
   // Ctrl: the comment editor comes first, then the reminder again.
-  whenModal([](QWidget* editor) {
-    editor->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("第一行\n第二行"));
-    editor->close();
-  });
+  dialogs->queueText(QStringLiteral("第一行\n第二行"));
   dialogs->queueAnswer(Answer::Ok);
   QTest::mouseClick(window->btPutChar, Qt::RightButton, Qt::ControlModifier);
   ASSERT_TRUE(waitForRequest());
@@ -392,10 +389,7 @@ TEST_F(StrokeNetworkTest, CountMismatchOnA40PixelGlyphNeedsTheUncheckedSend) {
   EXPECT_EQ(QStringList{QString::fromUtf8(kStrokeCountText)}, dialogs->messages());
   EXPECT_FALSE(window->requestRunning());
 
-  whenModal([](QWidget* editor) {
-    editor->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("繁体字少一画"));
-    editor->close();
-  });
+  dialogs->queueText(QStringLiteral("繁体字少一画"));
   dialogs->queueAnswer(Answer::Ok);
   window->N12Click();
   ASSERT_TRUE(waitForRequest());

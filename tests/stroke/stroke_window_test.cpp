@@ -430,7 +430,7 @@ TEST_F(StrokeWindowTest, UncheckedSendRule) {
   // editor empty refuses.
   dialogs->clear();
   setStrokes(13);
-  whenModal([](QWidget* editor) { editor->close(); });
+  dialogs->queueText(std::nullopt);  // closed as it opened: empty
   dialogs->queueAnswer(Answer::Ok);
   window->N12Click();
   EXPECT_EQ(QStringList{QString::fromUtf8(kNeedCommentText)}, dialogs->messages());
@@ -438,14 +438,12 @@ TEST_F(StrokeWindowTest, UncheckedSendRule) {
 
 TEST_F(StrokeWindowTest, CommentEditorCutsTo100Characters) {
   open();
-  QString typed;
-  whenModal([&typed](QWidget* editor) {
-    typed = editor->windowTitle();
-    editor->findChild<QPlainTextEdit*>()->setPlainText(QString(120, QChar(0x5B57)));
-    editor->close();
-  });
+  window->setComment(QStringLiteral("旧"));
+  dialogs->queueText(QString(120, QChar(0x5B57)));
   window->ToolButton10Click();
-  EXPECT_EQ(QStringLiteral("请对当前汉字进行说明(少于100个汉字)"), typed);
+  ASSERT_EQ(1u, dialogs->shown().size());
+  EXPECT_EQ(QStringLiteral("请对当前汉字进行说明(少于100个汉字)"), dialogs->shown()[0].title);
+  EXPECT_EQ(QStringLiteral("旧"), dialogs->shown()[0].initial);
   EXPECT_EQ(QString(100, QChar(0x5B57)), window->comment());
   EXPECT_EQ(window->comment(), window->lbStrokeList->toolTip());
 }

@@ -38,6 +38,11 @@ std::optional<QString> ScriptedDialogs::inputText(QWidget*, const QString& title
   return r->text;
 }
 
+QString ScriptedDialogs::editText(QWidget*, const QString& title, const QString& initial) {
+  auto r = next(Shown{Kind::EditText, title, title, initial, {}});
+  return r && r->text ? *r->text : initial;
+}
+
 QString ScriptedDialogs::openFile(QWidget*, const QString& title, const QString& dir,
                                   const QStringList& filters, QString* selectedFilter) {
   auto r = next(Shown{Kind::OpenFile, title, title, dir, filters});

@@ -18,7 +18,7 @@ namespace zelk::test {
 // queued fails the test and answers as if cancelled.
 class ScriptedDialogs final : public Dialogs {
  public:
-  enum class Kind { Message, Input, OpenFile, SaveFile, Folder, Colour, Print };
+  enum class Kind { Message, Input, EditText, OpenFile, SaveFile, Folder, Colour, Print };
 
   struct Shown {
     Kind kind;
@@ -64,6 +64,7 @@ class ScriptedDialogs final : public Dialogs {
                  Icon icon) override;
   std::optional<QString> inputText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;
+  QString editText(QWidget* parent, const QString& title, const QString& initial) override;
   QString openFile(QWidget* parent, const QString& title, const QString& dir,
                    const QStringList& filters, QString* selectedFilter) override;
   QString saveFile(QWidget* parent, const QString& title, const QString& proposedPath,
