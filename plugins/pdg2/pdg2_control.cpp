@@ -13,7 +13,9 @@
 namespace zelk::pdg2 {
 namespace {
 
-// The page drawn at the control's zoom, without ever making a scaled copy.
+// The page drawn at the control's zoom. Shrunk pages are averaged once, so
+// thin strokes stay as grey instead of dropping out; enlarged ones are
+// drawn scaled without making a large copy.
 class PageCanvas final : public QWidget {
  public:
   explicit PageCanvas(const QImage& page, float zoom) : page_(page), zoom_(zoom) {
@@ -21,19 +23,25 @@ class PageCanvas final : public QWidget {
     const QSize size(static_cast<int>(std::ceil(page.width() * static_cast<double>(zoom))),
                      static_cast<int>(std::ceil(page.height() * static_cast<double>(zoom))));
     setFixedSize(size.expandedTo(QSize(1, 1)));
+    if (zoom < 1.0f)
+      shrunk_ = page.scaled(width(), height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::white);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 1.0f);
+    if (!shrunk_.isNull()) {
+      painter.drawImage(0, 0, shrunk_);
+      return;
+    }
     painter.scale(zoom_, zoom_);
     painter.drawImage(0, 0, page_);
   }
 
  private:
   QImage page_;
+  QImage shrunk_;
   float zoom_;
 };
 
