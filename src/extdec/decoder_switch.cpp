@@ -44,6 +44,7 @@ void FillDecoderList(QComboBox& cbDecoder, const QString& decoderPath) {
 void cbDecoderChange(DecoderUi& ui) {
   const int p = ui.cbDecoder.currentIndex();
   const int n = ui.cbDecoder.count() - 2;
+  if (p < 0) return;
   const bool outside = p >= 1 && p <= n;
 
   if (ui.fmExt.control() != nullptr) {

@@ -109,7 +109,8 @@ TfmDecoder::TfmDecoder(RegsConfigure& settings, QWidget* parent)
   all->addWidget(GroupBox1);
   all->addLayout(addRow);
   all->addLayout(closeRow);
-  resize(520, 380);
+  // A fixed border, as a dialog of settings.
+  setFixedSize(sizeHint().expandedTo(QSize(520, 380)));
 
   connect(lbDecoderName, &QListWidget::itemClicked, this, [this] { lbDecoderNameClick(); });
   connect(lbDecoderPath, &QListWidget::itemClicked, this, [this] { lbDecoderPathClick(); });
