@@ -1,4 +1,4 @@
-#include "pdg2/pdg2_control.h"
+#include "pdgsample/pdgsample_control.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,9 +8,9 @@
 #include <cmath>
 #include <limits>
 
-#include "pdg2/pdg2_page.h"
+#include "pdgsample/pdgsample_page.h"
 
-namespace zelk::pdg2 {
+namespace zelk::pdgsample {
 namespace {
 
 // The page drawn at the control's zoom. Shrunk pages are averaged once, so
@@ -134,4 +134,4 @@ void Pdg2Control::refresh() {
   view_->setWidget(new PageCanvas(page_, zoom_));
 }
 
-}  // namespace zelk::pdg2
+}  // namespace zelk::pdgsample

@@ -10,7 +10,7 @@
 
 #include "extdec/decoder_control.h"
 
-namespace zelk::pdg2 {
+namespace zelk::pdgsample {
 
 // The sample decoder control: loads a PDG page on a worker thread, shows it
 // at its zoom in a scroll area, and puts page rectangles on the clipboard a
@@ -46,4 +46,4 @@ class Pdg2Control final : public QObject, public DecoderControl {
   QTimer copyTimer_;
 };
 
-}  // namespace zelk::pdg2
+}  // namespace zelk::pdgsample

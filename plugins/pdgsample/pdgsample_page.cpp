@@ -1,4 +1,4 @@
-#include "pdg2/pdg2_page.h"
+#include "pdgsample/pdgsample_page.h"
 
 #include <QFile>
 #include <QPainter>
@@ -8,7 +8,7 @@
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
 
-namespace zelk::pdg2 {
+namespace zelk::pdgsample {
 namespace {
 
 QByteArray readPageFile(const QString& path) {
@@ -56,4 +56,4 @@ QImage RenderPageFile(const QString& path) {
   return page;
 }
 
-}  // namespace zelk::pdg2
+}  // namespace zelk::pdgsample

@@ -2,14 +2,14 @@
 #include <QtPlugin>
 
 #include "extdec/decoder_control.h"
-#include "pdg2/pdg2_control.h"
+#include "pdgsample/pdgsample_control.h"
 #include "platform/class_registry.h"
 
-namespace zelk::pdg2 {
+namespace zelk::pdgsample {
 
 class Pdg2Plugin final : public QObject, public DecoderControlFactory {
   Q_OBJECT
-  Q_PLUGIN_METADATA(IID ZelkDecoderControlFactory_iid FILE "pdg2.json")
+  Q_PLUGIN_METADATA(IID ZelkDecoderControlFactory_iid FILE "pdgsample.json")
   Q_INTERFACES(zelk::DecoderControlFactory)
  public:
   std::unique_ptr<DecoderControl> createControl(QWidget* parent) override {
@@ -17,7 +17,7 @@ class Pdg2Plugin final : public QObject, public DecoderControlFactory {
   }
 };
 
-}  // namespace zelk::pdg2
+}  // namespace zelk::pdgsample
 
 // Enters this plug-in's own file as the decoder of the type library.
 extern "C" Q_DECL_EXPORT int DllRegisterServer() {
@@ -29,4 +29,4 @@ extern "C" Q_DECL_EXPORT int DllRegisterServer() {
   return 0;
 }
 
-#include "pdg2_plugin.moc"
+#include "pdgsample_plugin.moc"

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-namespace zelk::pdg2 {
+namespace zelk::pdgsample {
 
 // The largest page this decoder renders, in bytes of 32-bit pixels.
 inline constexpr qint64 kMaxPageBytes = 512ll * 1024 * 1024;
@@ -15,4 +15,4 @@ inline constexpr qint64 kMaxFileBytes = 256ll * 1024 * 1024;
 // cannot be read or holds no page. Safe to run on any thread.
 QImage RenderPageFile(const QString& path);
 
-}  // namespace zelk::pdg2
+}  // namespace zelk::pdgsample
