@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   if (mode == QStringLiteral("manager")) {
     RegsConfigure settings;
     settings.DecoderPath = QStringLiteral("样例解码器=%1\n旧解码器=/opt/decoders/pdg1.so")
-                               .arg(QString::fromUtf8(ZELK_PDG2_PLUGIN));
+                               .arg(QString::fromUtf8(ZELK_SAMPLE_PLUGIN));
     TfmDecoder manager(settings);
     manager.lbDecoderName->item(0)->setSelected(true);
     manager.lbDecoderNameClick();
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     return app.exec();
   }
   if (mode == QStringLiteral("ext")) {
-    RegisterDecoderDll(QString::fromUtf8(ZELK_PDG2_PLUGIN));
+    RegisterDecoderDll(QString::fromUtf8(ZELK_SAMPLE_PLUGIN));
     TfmExt fmExt;
     fmExt.setControl(CreateDecoderControl(&fmExt));
     fmExt.tbZoom->setValue(args.value(3, QStringLiteral("100")).toInt());

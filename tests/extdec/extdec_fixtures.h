@@ -22,7 +22,7 @@ namespace zelk::test {
 
 // The sample decoder plug-in the build makes.
 inline QString SamplePluginPath() {
-  return QString::fromUtf8(ZELK_PDG2_PLUGIN);
+  return QString::fromUtf8(ZELK_SAMPLE_PLUGIN);
 }
 
 inline QString Canonical(const QString& path) {
