@@ -214,8 +214,8 @@ int Decode(const QStringList& args, QTextStream& err) {
 
 // "LEFT,TOP,RIGHT,BOTTOM,JPEG": four numbers from 0 to 65535 and a path
 // (which may itself hold commas).
-std::optional<std::pair<PdgFigureSource, QString>> ParseFigure(const QString& spec) {
-  const QStringList parts = spec.split(u',');
+std::optional<std::pair<PdgFigureSource, QString>> ParseFigure(const QString& text) {
+  const QStringList parts = text.split(u',');
   if (parts.size() < 5) return std::nullopt;
   PdgFigureSource figure;
   uint16_t* fields[4] = {&figure.left, &figure.top, &figure.right, &figure.bottom};
