@@ -2,44 +2,20 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
-#include <functional>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "platform/regs_configure.h"
 #include "platform/secret_store.h"
+#include "support/fake_keyring.h"
 
 namespace zelk::stroke::test {
 
-// A keyring held in memory; `available` false acts like a desktop without one.
-class FakeKeyring final : public SecretStore {
- public:
-  FakeKeyring(std::map<QString, QString>* store, bool available)
-      : store_(store), available_(available) {}
-  ReadResult read(const QString& key) override {
-    if (!available_) return {Status::Unavailable, {}};
-    auto it = store_->find(key);
-    if (it == store_->end()) return {Status::NotFound, {}};
-    return {Status::Ok, it->second};
-  }
-  Status write(const QString& key, const QString& value) override {
-    if (!available_) return Status::Unavailable;
-    (*store_)[key] = value;
-    return Status::Ok;
-  }
-  Status remove(const QString& key) override {
-    if (!available_) return Status::Unavailable;
-    store_->erase(key);
-    return Status::Ok;
-  }
-
- private:
-  std::map<QString, QString>* store_;
-  bool available_;
-};
+using zelk::test::FakeKeyring;
 
 // Settings on a clean store, with the help window off unless a test wants it.
 inline std::unique_ptr<RegsConfigure> freshSettings(std::map<QString, QString>* keyring,
