@@ -239,6 +239,11 @@ class TZelkView : public QMainWindow {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // The window's one open dialog: `filters` replaces its filter list; without
+  // them it runs with the list the open commands last set. Empty when cancelled.
+  QString RunOpenDialog(const QStringList* filters = nullptr);
+  QStringList openDialogFilters_;
+
   void buildControls();
   void buildMenus();
   void buildToolBars();

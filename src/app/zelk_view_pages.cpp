@@ -45,6 +45,15 @@ QString Extension(const QString& path) {
   return dot < 0 ? QString() : name.mid(dot);
 }
 
+// The open command's filters: page files, images, ZIP books.
+QStringList PageOpenFilters() {
+  return {
+      QStringLiteral("PDG文件(*.pdg) (*.pdg)"),
+      QStringLiteral("Image files(*.jpg,*.gif) (*.jpg *.gif)"),
+      QStringLiteral("Zipped book(*.zip) (*.zip)"),
+  };
+}
+
 }  // namespace
 
 // ---- Loading pages ----
@@ -126,13 +135,15 @@ void TZelkView::openCommandLinePage(const QString& path) {
   SelectPageRow(path);
 }
 
+QString TZelkView::RunOpenDialog(const QStringList* filters) {
+  if (filters) openDialogFilters_ = *filters;
+  if (openDialogFilters_.isEmpty()) openDialogFilters_ = PageOpenFilters();
+  return dialogs().openFile(this, QStringLiteral("打开"), QString(), openDialogFilters_);
+}
+
 void TZelkView::btLoadPDGClick(QObject*) {
-  const QStringList filters = {
-      QStringLiteral("PDG文件(*.pdg) (*.pdg)"),
-      QStringLiteral("Image files(*.jpg,*.gif) (*.jpg *.gif)"),
-      QStringLiteral("Zipped book(*.zip) (*.zip)"),
-  };
-  const QString path = dialogs().openFile(this, QStringLiteral("打开"), QString(), filters);
+  const QStringList filters = PageOpenFilters();
+  const QString path = RunOpenDialog(&filters);
   if (!path.isEmpty()) OpenPageFile(path);
 }
 
@@ -192,7 +203,7 @@ void TZelkView::btOpenZipClick(QObject*) {
       QStringLiteral("PDG文件 (*.pdg)"),
       QStringLiteral("图像文件(*.jpg,*.gif) (*.jpg *.gif)"),
   };
-  const QString path = dialogs().openFile(this, QStringLiteral("打开"), QString(), filters);
+  const QString path = RunOpenDialog(&filters);
   if (!path.isEmpty()) OpenPageFile(path);
 }
 

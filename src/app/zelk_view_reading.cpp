@@ -37,19 +37,9 @@ namespace {
 constexpr const char* kInvalidNumberText = "无效数字!";
 constexpr const char* kBookmarkCaption = "Input the name for the shortcut";
 constexpr QSize kHistorySize{250, 300};
-constexpr const char* kOpenTitle = "打开";
 
 int TagOf(const QObject* sender) {
   return sender ? sender->property("tag").toInt() : 0;
-}
-
-// The open dialog's filters, as the page open command sets them.
-QStringList OpenFilters() {
-  return {
-      QStringLiteral("PDG文件(*.pdg) (*.pdg)"),
-      QStringLiteral("Image files(*.jpg,*.gif) (*.jpg *.gif)"),
-      QStringLiteral("Zipped book(*.zip) (*.zip)"),
-  };
 }
 
 // A control that takes typed text: a typed Backspace still reaches it.
@@ -385,8 +375,8 @@ void TZelkView::btNewWinClick(QObject*) {
 }
 
 void TZelkView::btLoadNewWinClick(QObject*) {
-  const QString path =
-      dialogs().openFile(this, QString::fromUtf8(kOpenTitle), QString(), OpenFilters());
+  // The open dialog as the open commands last left it.
+  const QString path = RunOpenDialog();
   if (!path.isEmpty()) startViewerCopy(path);
 }
 

@@ -503,9 +503,22 @@ TEST_F(ReadingWindow, NewWindowsGetNothingOrTheChosenPathWhole) {
   // Cancelling the open dialog starts nothing.
   dialogs_->queueText(std::nullopt);
   view->btLoadNewWin->trigger();
+  EXPECT_EQ(dialogs_->shown().size(), 2u);
+
+  // The dialog runs as the open commands last left it: page filters at
+  // first, the ZIP command's filters after that command ran.
+  const QStringList pageFilters = dialogs_->shown()[1].filters;
+  EXPECT_TRUE(pageFilters.value(0).endsWith(QStringLiteral("(*.pdg)")));
+  dialogs_->queueText(std::nullopt);
+  view->btOpenZip->trigger();
+  dialogs_->queueText(std::nullopt);
+  view->btLoadNewWin->trigger();
+  ASSERT_EQ(dialogs_->shown().size(), 4u);
+  EXPECT_EQ(dialogs_->shown()[3].title, QStringLiteral("打开"));
+  EXPECT_EQ(dialogs_->shown()[3].filters, dialogs_->shown()[2].filters);
+  EXPECT_EQ(dialogs_->shown()[3].filters.value(0), QStringLiteral("压缩图书(*.zip) (*.zip)"));
   qunsetenv("ZELK_ARGS_OUT");
   setViewerProgram(previous);
-  EXPECT_EQ(dialogs_->shown().size(), 2u);
 }
 
 }  // namespace
