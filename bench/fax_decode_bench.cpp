@@ -23,49 +23,12 @@
 #include "codecs/g3fax2d.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_encode.h"
+#include "dense_text_page.h"
 
 namespace {
 
-constexpr int kWidth = 2480;
-constexpr int kHeight = 3508;
-
-// Ten-and-a-half point text at 300 dpi (44 pixels), lines 66 pixels apart,
-// 2 cm margins: about 2,000 characters drawn from the whole CJK block.
-zelk::BiLevelImage RenderTextPage() {
-  QImage page(kWidth, kHeight, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  {
-    QPainter painter(&page);
-    QFont font(QStringLiteral("Noto Serif CJK SC"));
-    font.setPixelSize(44);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    std::mt19937 rng(7);
-    std::uniform_int_distribution<char32_t> cjk(0x4E00, 0x9FA5);
-    const int margin = 236;
-    for (int y = margin + 44; y < kHeight - margin; y += 66) {
-      QString line;
-      for (int x = margin; x + 44 <= kWidth - margin; x += 44) {
-        const char32_t c = cjk(rng);
-        line += QString::fromUcs4(&c, 1);
-      }
-      painter.drawText(margin, y, line);
-    }
-  }
-  zelk::BiLevelImage image;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.stride = zelk::PdgDecode::StrideFor(kWidth);
-  image.rows.assign(static_cast<size_t>(image.stride) * kHeight, 0);
-  for (int y = 0; y < kHeight; ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(page.constScanLine(y));
-    uint8_t* row = image.rows.data() + static_cast<size_t>(y) * image.stride;
-    for (int x = 0; x < kWidth; ++x) {
-      if (qGray(in[x]) >= 128) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-    }
-  }
-  return image;
-}
+constexpr int kWidth = zelk::bench::kPageWidth;
+constexpr int kHeight = zelk::bench::kPageHeight;
 
 struct Fixture {
   zelk::BiLevelImage image;
@@ -123,7 +86,7 @@ TIFF* OpenMemoryTiff(MemoryFile& file) {
 const Fixture& GetFixture() {
   static const Fixture fixture = [] {
     Fixture f;
-    f.image = RenderTextPage();
+    f.image = zelk::bench::RenderDenseTextPage();
     f.record = zelk::PdgEncode(f.image);
     if (f.record.empty()) Fail("the page cannot be encoded");
 

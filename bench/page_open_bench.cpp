@@ -1,6 +1,6 @@
 // Opening a page end to end: read the file, decode, expand to 32 bits, draw
 // two figures, scale for a view 900 pixels wide. The page is A4 at 300 dpi
-// (2480 x 3508) set with Chinese text. Besides the Google Benchmark figures,
+// (2480 x 3508) of dense Chinese text. Besides the Google Benchmark figures,
 // the program prints each step's share of the whole and the whole against
 // the decode alone.
 
@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -22,46 +21,14 @@
 #include "app/page_loader.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_encode.h"
+#include "dense_text_page.h"
 #include "page_writers.h"
 
 namespace {
 
-constexpr int kWidth = 2480;
-constexpr int kHeight = 3508;
+constexpr int kWidth = zelk::bench::kPageWidth;
+constexpr int kHeight = zelk::bench::kPageHeight;
 constexpr int kViewWidth = 900;
-
-zelk::BiLevelImage TextPage() {
-  QImage page(kWidth, kHeight, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  {
-    QPainter p(&page);
-    QFont font(QStringLiteral("Noto Serif CJK SC"));
-    font.setPixelSize(50);
-    font.setStyleStrategy(QFont::NoAntialias);
-    p.setFont(font);
-    const QString text =
-        QString::fromUtf8("子曰学而时习之不亦说乎有朋自远方来不亦乐乎人不知而不愠不亦君子乎");
-    for (int line = 0; line < 38; ++line) {
-      p.drawText(250, 300 + line * 80, text.mid(line % 7) + text.left(line % 7));
-    }
-  }
-  const QImage mono = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-  zelk::BiLevelImage image;
-  image.width = kWidth;
-  image.height = kHeight;
-  image.stride = zelk::PdgDecode::StrideFor(kWidth);
-  image.rows.resize(static_cast<size_t>(image.stride) * kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    // Qt's mono is 1 for the second colour; make 1 white.
-    const bool oneIsWhite = mono.color(1) == qRgb(255, 255, 255);
-    const uchar* row = mono.constScanLine(y);
-    for (int i = 0; i < image.stride; ++i) {
-      const uchar b = i < mono.bytesPerLine() ? row[i] : 0;
-      image.rows[static_cast<size_t>(y) * image.stride + i] = oneIsWhite ? b : ~b;
-    }
-  }
-  return image;
-}
 
 std::vector<uint8_t> Figure(int w, int h) {
   QImage picture(w, h, QImage::Format_RGB32);
@@ -83,7 +50,7 @@ struct Fixture {
     zelk::PdgEncodeOptions options;
     options.figures.push_back({250, 3200, 1150, 3450, Figure(900, 250)});
     options.figures.push_back({1330, 3200, 2230, 3450, Figure(900, 250)});
-    const std::vector<uint8_t> bytes = zelk::PdgEncode(TextPage(), options);
+    const std::vector<uint8_t> bytes = zelk::PdgEncode(zelk::bench::RenderDenseTextPage(), options);
     record = QByteArray(reinterpret_cast<const char*>(bytes.data()),
                         static_cast<qsizetype>(bytes.size()));
     path = dir.filePath(QStringLiteral("000001.pdg"));

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "codecs/pdg_encode.h"
+
+namespace zelk::bench {
+
+// An A4 page at 300 dpi.
+inline constexpr int kPageWidth = 2480;
+inline constexpr int kPageHeight = 3508;
+
+// Ten-and-a-half point text at 300 dpi (44 pixels), lines 66 pixels apart,
+// 2 cm margins: about 2,000 characters drawn from the whole CJK block with a
+// CJK font, thresholded to bi-level rows (1 = white). Needs a QGuiApplication.
+BiLevelImage RenderDenseTextPage();
+
+}  // namespace zelk::bench
