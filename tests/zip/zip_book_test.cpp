@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <random>
 
 #include "books/zip_book.h"
 #include "platform/code_page.h"
@@ -174,6 +175,56 @@ TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
   EXPECT_THROW(ReadZipBook(path("garbage.zip")), Error);
   EXPECT_FALSE(ReadZipBook(path("missing.zip")));
   EXPECT_EQ(ZipMissingText(QStringLiteral("/b/x.zip")), QStringLiteral("/b/x.zip 不存在!"));
+}
+
+// Archives come from anywhere: damaged copies of a real book, with bytes
+// flipped or cut off anywhere, list and read as a result or an error, never
+// a crash or a read outside a buffer (the sanitizers watch).
+TEST_F(ZipBookTest, DamagedArchivesNeverCrash) {
+  const QString good = path("good.zip");
+  QByteArray page(5000, 0);
+  for (int i = 0; i < page.size(); ++i) page[i] = static_cast<char>((i * 31) ^ (i >> 4));
+  writeArchive(good, {{"book/000001.pdg", page},
+                      {CodePage::toGbk(QStringLiteral("封面.pdg")), page.left(700)},
+                      {"bookinfo.dat", CodePage::toGbk(QStringLiteral("书名=书\n页数=2\n"))}});
+  QFile f(good);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray original = f.readAll();
+  f.close();
+  std::mt19937 rng(12345);
+  const QString bad = path("bad.zip");
+  int listed = 0, read = 0;
+  for (int round = 0; round < 2000; ++round) {
+    QByteArray bytes = original;
+    const int flips = 1 + static_cast<int>(rng() % 8);
+    for (int i = 0; i < flips; ++i)
+      bytes[static_cast<qsizetype>(rng() % bytes.size())] = static_cast<char>(rng());
+    if (round % 5 == 0) bytes.truncate(static_cast<qsizetype>(rng() % bytes.size()));
+    QFile out(bad);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    try {
+      if (ReadZipBook(bad)) ++listed;
+    } catch (const Error& e) {
+      EXPECT_FALSE(e.message().isEmpty());
+    }
+    for (const QString& name : {QStringLiteral("000001.pdg"), QStringLiteral("封面.pdg")}) {
+      const ZipPageRead r = readZipPage(bad, name);
+      if (r.status == ZipBookArchive::Status::Ok) ++read;
+      if (r.status == ZipBookArchive::Status::OpenFailed ||
+          r.status == ZipBookArchive::Status::Damaged) {
+        EXPECT_FALSE(r.error.isEmpty());
+      }
+      if (r.status != ZipBookArchive::Status::Ok) {
+        EXPECT_TRUE(r.bytes.isEmpty());
+      }
+    }
+  }
+  // Both outcomes happen: the damage is not always fatal, nor never.
+  EXPECT_GT(listed, 0);
+  EXPECT_LT(listed, 2000);
+  EXPECT_GT(read, 0);
 }
 
 TEST_F(ZipBookTest, WriterPacksPagesThatListAgainAndStopsCleanly) {
