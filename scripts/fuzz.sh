@@ -9,7 +9,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_pdg_decode fuzz_g3fax2d fuzz_pdg_roundtrip)
+  targets=(fuzz_pdg_decode fuzz_g3fax2d fuzz_pdg_roundtrip fuzz_page_load)
 fi
 build=build/fuzz
 lock=(flock /tmp/zelk-build.lock)
