@@ -66,14 +66,22 @@ QImage TallBlackPage() {
   return page;
 }
 
-TEST(PrintPage, OnePageOncePresetToPageOneAndTheMessage) {
+// A PDF printer writing page.pdf in a fresh folder, and scripted dialogs.
+class PrintToPdf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    pdf = dir.filePath(QStringLiteral("page.pdf"));
+    SetUpPdfPrinter(printer, pdf);
+  }
+
   test::ScopedScriptedDialogs dialogs;
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPdfPrinter(printer, pdf);
+  QString pdf;
+  QPrinter printer{QPrinter::HighResolution};
+};
 
+TEST_F(PrintToPdf, OnePageOncePresetToPageOneAndTheMessage) {
   dialogs->queuePrint(true);
   dialogs->queueAnswer(Dialogs::Answer::Ok);
   EXPECT_EQ(PrintShownPage(nullptr, TallBlackPage(), printer), PrintOutcome::Printed);
@@ -89,15 +97,9 @@ TEST(PrintPage, OnePageOncePresetToPageOneAndTheMessage) {
   EXPECT_EQ(CountPages(file.readAll()), 1);
 }
 
-TEST(PrintPage, ThePrintedPageSitsTopLeftAtTheFittedSize) {
+TEST_F(PrintToPdf, ThePrintedPageSitsTopLeftAtTheFittedSize) {
   const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
   if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
-  test::ScopedScriptedDialogs dialogs;
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPdfPrinter(printer, pdf);
   ASSERT_TRUE(PrintPageImage(TallBlackPage(), printer));
 
   // At 72 dpi one raster pixel is one point; A4 is 595 x 842 points, the
@@ -124,13 +126,7 @@ TEST(PrintPage, ThePrintedPageSitsTopLeftAtTheFittedSize) {
   EXPECT_LT(ink.bottom(), raster.height() - 20);
 }
 
-TEST(PrintPage, CancelPrintsNothingAndSaysNothing) {
-  test::ScopedScriptedDialogs dialogs;
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPdfPrinter(printer, pdf);
+TEST_F(PrintToPdf, CancelPrintsNothingAndSaysNothing) {
   dialogs->queuePrint(false);
   EXPECT_EQ(PrintShownPage(nullptr, TallBlackPage(), printer), PrintOutcome::Cancelled);
   EXPECT_TRUE(dialogs->messages().isEmpty());
@@ -144,12 +140,8 @@ TEST(PrintPage, NoPageNoDialog) {
   EXPECT_TRUE(dialogs->shown().empty());
 }
 
-TEST(PrintPage, AFailedJobIsReportedNotCalledASuccess) {
-  test::ScopedScriptedDialogs dialogs;
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  QPrinter printer(QPrinter::HighResolution);
-  SetUpPdfPrinter(printer, dir.filePath(QStringLiteral("no such folder/page.pdf")));
+TEST_F(PrintToPdf, AFailedJobIsReportedNotCalledASuccess) {
+  printer.setOutputFileName(dir.filePath(QStringLiteral("no such folder/page.pdf")));
   dialogs->queuePrint(true);
   dialogs->queueAnswer(Dialogs::Answer::Ok);
   EXPECT_EQ(PrintShownPage(nullptr, TallBlackPage(), printer), PrintOutcome::Failed);

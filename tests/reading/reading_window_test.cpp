@@ -31,6 +31,7 @@
 #include "platform/shell.h"
 #include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
+#include "url_catcher.h"
 
 namespace zelk {
 namespace {
@@ -521,23 +522,9 @@ TEST_F(ReadingWindow, NewWindowsGetNothingOrTheChosenPathWhole) {
   setViewerProgram(previous);
 }
 
-}  // namespace
-
-// Takes the place of the browser.
-class LinkCatcher : public QObject {
-  Q_OBJECT
- public slots:
-  void open(const QUrl& url) { opened.append(url); }
-
- public:
-  QList<QUrl> opened;
-};
-
-namespace {
-
 TEST_F(ReadingWindow, WebLinksByTheSendersTag) {
   auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
-  LinkCatcher catcher;
+  test::UrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
   view->btLnf->trigger();
   view->btBmp->trigger();
@@ -572,5 +559,3 @@ TEST_F(ReadingWindow, AssociationQuestionNoWritesNothing) {
 
 }  // namespace
 }  // namespace zelk
-
-#include "reading_window_test.moc"

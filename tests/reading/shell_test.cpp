@@ -18,18 +18,9 @@
 #include "platform/shell.h"
 #include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
+#include "url_catcher.h"
 
 namespace zelk {
-
-// Takes the place of the browser.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public slots:
-  void open(const QUrl& url) { opened.append(url); }
-
- public:
-  QList<QUrl> opened;
-};
 
 namespace {
 
@@ -253,7 +244,7 @@ TEST(WebLinks, TablesByTagOpenedInTheBrowser) {
   for (int tag : {-1, 3}) EXPECT_FALSE(lanfuLink(tag).has_value()) << tag;
   for (int tag : {-1, 2}) EXPECT_FALSE(viewerLink(tag).has_value()) << tag;
 
-  UrlCatcher catcher;
+  test::UrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
   EXPECT_TRUE(openWebLink(*lanfuLink(2)));
   QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
@@ -262,5 +253,3 @@ TEST(WebLinks, TablesByTagOpenedInTheBrowser) {
 
 }  // namespace
 }  // namespace zelk
-
-#include "shell_test.moc"
