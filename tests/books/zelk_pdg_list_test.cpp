@@ -10,22 +10,21 @@
 #include <QTemporaryDir>
 
 #include "platform/code_page.h"
+#include "support/zelk_pdg_run.h"
 
 namespace zelk {
 namespace {
 
-struct ToolRun {
+// The tool's output as text.
+struct TextRun {
   int status = -1;
   QString out;
   QString err;
 };
 
-ToolRun ZelkPdg(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(ZELK_PDG_PATH), args);
-  p.waitForFinished(60000);
-  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-          QString::fromUtf8(p.readAllStandardError())};
+TextRun ZelkPdgText(const QStringList& args) {
+  const test::ToolRun r = test::ZelkPdg(args);
+  return {r.exitCode, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
 }
 
 TEST(ZelkPdgList, PrintsTheBookAndItsPagesInListOrder) {
@@ -40,7 +39,7 @@ TEST(ZelkPdgList, PrintsTheBookAndItsPagesInListOrder) {
   info.write(CodePage::toGbk(QStringLiteral("[General Information]\n书名=示例\n页数=3\n")));
   info.close();
 
-  const ToolRun json = ZelkPdg({QStringLiteral("list"), QStringLiteral("--json"), dir.path()});
+  const TextRun json = ZelkPdgText({QStringLiteral("list"), QStringLiteral("--json"), dir.path()});
   ASSERT_EQ(json.status, 0) << json.err.toStdString();
   const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
   EXPECT_EQ(o.value("location").toString(), dir.path());
@@ -51,7 +50,7 @@ TEST(ZelkPdgList, PrintsTheBookAndItsPagesInListOrder) {
   EXPECT_EQ(o.value("pages").toArray(),
             QJsonArray({"cov001.pdg", "!00001.pdg", "000001.pdg", "Cov001.pdg"}));
 
-  const ToolRun text = ZelkPdg({QStringLiteral("list"), dir.path() + QLatin1Char('/')});
+  const TextRun text = ZelkPdgText({QStringLiteral("list"), dir.path() + QLatin1Char('/')});
   ASSERT_EQ(text.status, 0);
   EXPECT_TRUE(text.out.contains(QStringLiteral("Title: 示例\n")));
   EXPECT_TRUE(
@@ -76,7 +75,7 @@ TEST(ZelkPdgList, ListsZipBooksWithTheirOwnInformation) {
   }
   ASSERT_EQ(zip_close(za), 0);
 
-  const ToolRun json = ZelkPdg({QStringLiteral("list"), QStringLiteral("--json"), zip});
+  const TextRun json = ZelkPdgText({QStringLiteral("list"), QStringLiteral("--json"), zip});
   ASSERT_EQ(json.status, 0) << json.err.toStdString();
   const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
   EXPECT_EQ(o.value("location").toString(), zip);
@@ -91,7 +90,8 @@ TEST(ZelkPdgList, ListsZipBooksWithTheirOwnInformation) {
 TEST(ZelkPdgList, BookThatCannotBeListedGivesOneLineAndStatusOne) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const ToolRun missing = ZelkPdg({QStringLiteral("list"), dir.filePath(QStringLiteral("gone"))});
+  const TextRun missing =
+      ZelkPdgText({QStringLiteral("list"), dir.filePath(QStringLiteral("gone"))});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err.count(u'\n'), 1) << missing.err.toStdString();
   EXPECT_TRUE(missing.out.isEmpty());
@@ -100,7 +100,7 @@ TEST(ZelkPdgList, BookThatCannotBeListedGivesOneLineAndStatusOne) {
   ASSERT_TRUE(notZip.open(QIODevice::WriteOnly));
   notZip.write("this is not an archive");
   notZip.close();
-  const ToolRun broken = ZelkPdg({QStringLiteral("list"), notZip.fileName()});
+  const TextRun broken = ZelkPdgText({QStringLiteral("list"), notZip.fileName()});
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.err.count(u'\n'), 1) << broken.err.toStdString();
 }

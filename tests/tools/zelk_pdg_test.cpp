@@ -17,26 +17,13 @@
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_figures.h"
 #include "page_writers.h"
+#include "support/zelk_pdg_run.h"
 
 namespace zelk {
 namespace {
 
-struct ToolRun {
-  int exitCode = -1;
-  QByteArray out;
-  QByteArray err;
-};
-
-ToolRun ZelkPdg(const QStringList& args) {
-  QProcess p;
-  p.start(QStringLiteral(ZELK_PDG_PATH), args);
-  EXPECT_TRUE(p.waitForFinished(60000));
-  ToolRun r;
-  r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-  r.out = p.readAllStandardOutput();
-  r.err = p.readAllStandardError();
-  return r;
-}
+using test::ToolRun;
+using test::ZelkPdg;
 
 QByteArray ToBytes(const std::vector<uint8_t>& v) {
   return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
