@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "app/application.h"
@@ -33,8 +34,11 @@ std::optional<QString> commandLinePath(const QStringList& arguments) {
 
 bool openCommandLine(const QStringList& arguments, QWidget* parent,
                      const std::function<void(const QString&)>& openPage) {
-  const std::optional<QString> path = commandLinePath(arguments);
+  std::optional<QString> path = commandLinePath(arguments);
   if (!path) return true;
+  // A shell passes paths relative to its own folder; the book listing and the
+  // page path need the whole path.
+  if (!path->isEmpty()) path = QDir::cleanPath(QFileInfo(*path).absoluteFilePath());
   const QFileInfo file(*path);
   if (!file.exists() || file.isDir()) {
     dialogs().inform(parent, *path + QStringLiteral("\n文件不存在!"));

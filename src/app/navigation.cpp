@@ -62,8 +62,7 @@ ScreenStep ScrollUpStep(const ScrollState& scroll) {
   return step;
 }
 
-KeyAction KeyActionFor(int key, Qt::KeyboardModifiers modifiers) {
-  if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) return KeyAction::None;
+KeyAction KeyActionFor(int key) {
   switch (key) {
     case Qt::Key_Backspace:
     case Qt::Key_PageUp:

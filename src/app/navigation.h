@@ -73,9 +73,9 @@ enum class KeyAction {
   LineUp,       // Up arrow
   LineDown,     // Down arrow
 };
-// `key` is a Qt::Key; keys with modifiers other than the keypad's are not in
-// the table (they belong to the shortcuts).
-KeyAction KeyActionFor(int key, Qt::KeyboardModifiers modifiers);
+// `key` is a Qt::Key. The table goes by the key whatever the modifiers; a
+// combination bound to a command never reaches it.
+KeyAction KeyActionFor(int key);
 
 // The auto-scroll speed edit's range, in milliseconds per pixel.
 inline constexpr int kMinAutoScrollInterval = 0;

@@ -132,12 +132,15 @@ QByteArray ReadPageFile(const QString& path) {
   return data;
 }
 
+bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info) {
+  const PagePathParts parts = SplitPagePath(path);
+  return !force && parts.fileName == info.fileName && parts.folder == info.folder;
+}
+
 PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool force,
                             const PageLoadOptions& options, TPageInfo& info, QImage& image) {
+  if (PageLoadSkips(path, force, info)) return PageLoadResult::Skipped;
   const PagePathParts parts = SplitPagePath(path);
-  if (!force && parts.fileName == info.fileName && parts.folder == info.folder) {
-    return PageLoadResult::Skipped;
-  }
   const TPageInfo before = info;
   info.folder = parts.folder;
   info.fileName = parts.fileName;

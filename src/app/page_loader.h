@@ -43,6 +43,10 @@ enum class PageLoadResult {
 // Reads a whole page file. Throws zelk::Error with the file layer's message.
 QByteArray ReadPageFile(const QString& path);
 
+// The skip rule: the page named by `path` is the one `info` records, and the
+// load is not forced.
+bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info);
+
 // Takes a page read into memory through the skip rule, format detection and
 // decoding. Updates `info` as the load goes: a GIF or JPEG the reader cannot
 // decode throws zelk::Error with the record already naming the new page and

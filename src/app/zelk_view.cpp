@@ -529,7 +529,7 @@ void TZelkView::FormCreate(const QStringList& arguments) {
   if (!openCommandLine(arguments, this,
                        [this](const QString& path) { openCommandLinePage(path); })) {
     // The page could not be shown: open with no book rather than half a one.
-    lsFileList->clear();
+    forgetBook();
   }
 }
 

@@ -66,6 +66,10 @@ class TZelkView : public QMainWindow {
   // Opens the page named on the command line: lists its book, shows the page
   // and selects its row.
   virtual void openCommandLinePage(const QString& path);
+  // Leaves the window with no book: no rows, no book location or kind, no
+  // book information and no current page, so any page opened next lists its
+  // book afresh.
+  void forgetBook();
 
   // The current page record (written only by the page loader) and the book
   // information record (written by the book listings).

@@ -59,8 +59,6 @@ QStringList PageOpenFilters() {
 // ---- Loading pages ----
 
 void TZelkView::LoadPageFile(const QString& path, bool force) {
-  // Ends the wait of an older load still waiting for the outside decoder.
-  if (fmExt) fmExt->clearWaitFlag();
   QByteArray data;
   if (ListBookKind(lsFileList) == BookKind::Zip) {
     if (CompressionRunning()) {
@@ -83,6 +81,10 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
   options.builtInDecoder = cbDecoder->currentIndex() <= 0;
   options.ink = PixelFromColourValue(foreColor->colorRef());
   options.paper = PixelFromColourValue(bkColor->colorRef());
+  // A load that goes past the skip rule ends the wait of an older load still
+  // waiting for the outside decoder; one that is skipped leaves it waiting,
+  // since nothing newer will be shown.
+  if (fmExt && !PageLoadSkips(path, force, pageInfo)) fmExt->clearWaitFlag();
   QImage image = scBookPanel->pageImage();
   const PageLoadResult result = LoadPageData(path, data, force, options, pageInfo, image);
   data = QByteArray();
@@ -129,6 +131,13 @@ void TZelkView::OpenPageFile(const QString& path) {
   SelectPageRow(path);
 }
 
+void TZelkView::forgetBook() {
+  lsFileList->clear();
+  SetListBook(lsFileList, QString(), BookKind::Folder);
+  bookInfo = TBookInfo();
+  pageInfo = TPageInfo();
+}
+
 void TZelkView::openCommandLinePage(const QString& path) {
   ListBookFolder(SplitPagePath(path).folder);
   LoadPageFile(path, false);
@@ -148,7 +157,6 @@ void TZelkView::btLoadPDGClick(QObject*) {
 }
 
 void TZelkView::lsFileListDblClick(QObject*) {
-  if (fmExt) fmExt->clearWaitFlag();
   if (QTreeWidgetItem* row = SelectedRow(lsFileList)) {
     LoadPageFile(RowPath(lsFileList, row, pathDelimiter()), false);
   }
@@ -371,8 +379,9 @@ void TZelkView::SetBackgroundColor1Click(QObject*) {
 
 void TZelkView::UpdatePageStatus() {
   const QString caption = PageCaption(bookInfo);
+  // The caption stays on this window: an application display name would be
+  // appended to every other window's title too.
   setWindowTitle(caption);
-  QGuiApplication::setApplicationDisplayName(caption);
   const QStringList texts = PageStatusTexts(pageInfo, bookInfo);
   for (int i = 0; i < texts.size(); ++i) sbInfoPanel(i)->setText(texts[i]);
   // The shown page's own row. (Marking the selected row instead would mark

@@ -152,21 +152,25 @@ bool TZelkView::imPDGImageKeyDown(QKeyEvent* event) {
     if (QMenu* menu = item->menu()) active += menu->actions();
   }
   for (QAction* action : active) {
-    if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
-      action->trigger();
-      return true;
-    }
+    if (action->shortcut().isEmpty() || action->shortcut() != pressed) continue;
+    // A combination bound to a command is that command's, even while it is
+    // disabled; the key table below goes by the key alone.
+    if (!action->isEnabled()) return false;
+    action->trigger();
+    return true;
   }
 
   QScrollBar* vertical = scBookPanel->verticalScrollBar();
   QScrollBar* horizontal = scBookPanel->horizontalScrollBar();
-  switch (KeyActionFor(event->key(), event->modifiers())) {
+  switch (KeyActionFor(event->key())) {
     case KeyAction::None:
       return false;
     case KeyAction::TurnBack:
+      // In an edit field Backspace edits the field and turns nothing.
+      if (event->key() == Qt::Key_Backspace && TakesTypedText(QApplication::focusWidget()))
+        return false;
       TurnPage(*this, kTurnPrevious);
-      // Backspace is also a typed character for an edit field.
-      return !(event->key() == Qt::Key_Backspace && TakesTypedText(QApplication::focusWidget()));
+      return true;
     case KeyAction::TurnForward:
       TurnPage(*this, kTurnNext);
       return true;

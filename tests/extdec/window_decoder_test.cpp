@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "about/aboutme.h"
 #include "app/page_image.h"
@@ -112,6 +113,39 @@ TEST_F(WindowDecoderTest, JpegAndGifPagesNeverReachTheControl) {
   ASSERT_EQ(control.loads.size(), 1u);
   EXPECT_TRUE(control.loads[0].endsWith(QStringLiteral("000001.pdg")));
   EXPECT_EQ(view.scBookPanel->pageImage().size(), QSize(control.width, control.height));
+}
+
+// A double-click during the outside decoder's wait that starts no newer
+// page (the same row again, or no row at all) must not end the wait: the
+// waiting page is shown and the status bar follows it.
+TEST_F(WindowDecoderTest, ADoubleClickThatLoadsNothingNewLetsTheWaitingPageShow) {
+  const QString book = writeBook();
+  for (const bool onTheSameRow : {true, false}) {
+    SCOPED_TRACE(onTheSameRow ? "same row" : "no row");
+    TZelkView view(kNoArguments);
+    auto owned = std::make_unique<test::FakeControl>(view.fmExt);
+    test::FakeControl& control = *owned;
+    view.fmExt->setControl(std::move(owned));
+    view.cbDecoder->setCurrentIndex(1);
+    view.OpenPageFile(book + QStringLiteral("/000002.pdg"));  // lists the book; a JPEG page
+    const QList<QTreeWidgetItem*> rows =
+        view.lsFileList->findItems(QStringLiteral("000001.pdg"), Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1);
+    view.lsFileList->clearSelection();
+    rows.first()->setSelected(true);
+    bool clickedDuringTheWait = false;
+    QTimer::singleShot(0, &view, [&] {
+      if (!onTheSameRow) view.lsFileList->clearSelection();
+      view.lsFileListDblClick(view.lsFileList);
+      clickedDuringTheWait = true;
+    });
+    view.lsFileListDblClick(view.lsFileList);
+    EXPECT_TRUE(clickedDuringTheWait);
+    EXPECT_EQ(control.loads.size(), 1u);
+    EXPECT_EQ(view.pageInfo.fileName, QStringLiteral("000001.pdg"));
+    EXPECT_EQ(view.scBookPanel->pageImage().size(), QSize(control.width, control.height));
+    EXPECT_EQ(view.sbInfoPanel(0)->text(), QStringLiteral("File:000001.pdg"));
+  }
 }
 
 TEST_F(WindowDecoderTest, AfterARestartIsNeededPdgPagesShowNothingAndSayNothing) {

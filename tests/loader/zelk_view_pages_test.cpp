@@ -20,6 +20,7 @@
 #include "app/zelk_view.h"
 #include "page_fixtures.h"
 #include "platform/code_page.h"
+#include "platform/errors.h"
 #include "support/scripted_dialogs.h"
 
 namespace zelk {
@@ -144,6 +145,51 @@ TEST_F(BookWindowTest, OpenDialogListsTheBookShowsThePageAndSelectsItsRow) {
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000003.pdg"))), kRowShownWithFigures);
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000002.pdg"))), kRowShown);
   EXPECT_EQ(SelectedRow(view->lsFileList), row(QStringLiteral("000003.pdg")));
+}
+
+// A command-line page that cannot be read leaves no book behind: the next
+// page of the same folder, opened by hand, lists the whole book.
+TEST_F(BookWindowTest, AFailedCommandLinePageLeavesABookThatListsAgain) {
+  write(QStringLiteral("a.pdg"), QByteArray("GIF89a not a picture at all"));
+  dialogs->queueAnswer(Dialogs::Answer::Ok);
+  TZelkView started({QStringLiteral("zelk-viewer"), page(QStringLiteral("a.pdg"))});
+  ASSERT_EQ(dialogs->messages().size(), 1);
+  EXPECT_EQ(started.lsFileList->topLevelItemCount(), 0);
+  EXPECT_TRUE(ListBookLocation(started.lsFileList).isEmpty());
+
+  dialogs->queueText(page(QStringLiteral("000002.pdg")));
+  started.btLoadPDGClick(started.btLoadPDG);
+  EXPECT_EQ(started.lsFileList->topLevelItemCount(), 6);
+  EXPECT_EQ(started.windowTitle(), QStringLiteral("Zelk Viewer [测试之书]"));
+  EXPECT_EQ(started.pageInfo.fileName, QStringLiteral("000002.pdg"));
+  started.btNext->trigger();
+  EXPECT_EQ(started.pageInfo.fileName, QStringLiteral("000003.pdg"));
+  // The broken page itself is read again, not skipped as the page shown.
+  EXPECT_THROW(started.OpenPageFile(page(QStringLiteral("a.pdg"))), Error);
+}
+
+// A relative path from the shell names the page in the shell's folder.
+TEST_F(BookWindowTest, ARelativeCommandLinePathListsItsBook) {
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(book));
+  TZelkView started({QStringLiteral("zelk-viewer"), QStringLiteral("000002.pdg")});
+  QDir::setCurrent(before);
+  EXPECT_EQ(started.lsFileList->topLevelItemCount(), 5);
+  EXPECT_EQ(ListBookLocation(started.lsFileList), QDir::cleanPath(book));
+  EXPECT_EQ(started.windowTitle(), QStringLiteral("Zelk Viewer [测试之书]"));
+  EXPECT_EQ(started.sbInfoPanel(1)->text(), QStringLiteral("Total Page:4"));
+  ASSERT_NE(SelectedRow(started.lsFileList), nullptr);
+  EXPECT_EQ(SelectedRow(started.lsFileList)->text(0), QStringLiteral("000002.pdg"));
+}
+
+// The caption belongs to the main window alone: other windows' titles must
+// not get it appended by the platform.
+TEST_F(BookWindowTest, ShowingAPageLeavesTheApplicationsDisplayNameAlone) {
+  const QString name = QGuiApplication::applicationDisplayName();
+  view->OpenPageFile(page(QStringLiteral("000001.pdg")));
+  EXPECT_EQ(view->windowTitle(), QStringLiteral("Zelk Viewer [测试之书]"));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), name);
+  EXPECT_FALSE(QGuiApplication::applicationDisplayName().contains(QStringLiteral("测试之书")));
 }
 
 TEST_F(BookWindowTest, DoubleClickSkipsTheShownPageAndReloadDecodesAgain) {

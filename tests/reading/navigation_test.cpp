@@ -90,27 +90,23 @@ TEST(ScreenScroll, ViewLowerThanTheOverlapStillMovesDown) {
 TEST(Keys, Table) {
   const struct {
     int key;
-    Qt::KeyboardModifiers modifiers;
     KeyAction action;
   } cases[] = {
-      {Qt::Key_Backspace, Qt::NoModifier, KeyAction::TurnBack},
-      {Qt::Key_PageUp, Qt::NoModifier, KeyAction::TurnBack},
-      {Qt::Key_Return, Qt::NoModifier, KeyAction::TurnForward},
-      {Qt::Key_Enter, Qt::KeypadModifier, KeyAction::TurnForward},
-      {Qt::Key_PageDown, Qt::NoModifier, KeyAction::TurnForward},
-      {Qt::Key_Space, Qt::NoModifier, KeyAction::ScreenDown},
-      {Qt::Key_End, Qt::NoModifier, KeyAction::BottomRight},
-      {Qt::Key_Home, Qt::NoModifier, KeyAction::TopLeft},
-      {Qt::Key_Up, Qt::NoModifier, KeyAction::LineUp},
-      {Qt::Key_Down, Qt::NoModifier, KeyAction::LineDown},
-      {Qt::Key_Left, Qt::NoModifier, KeyAction::None},
-      {Qt::Key_A, Qt::NoModifier, KeyAction::None},
-      // Shift+Space and Ctrl+V are shortcuts, not keys of this table.
-      {Qt::Key_Space, Qt::ShiftModifier, KeyAction::None},
-      {Qt::Key_V, Qt::ControlModifier, KeyAction::None},
+      {Qt::Key_Backspace, KeyAction::TurnBack},
+      {Qt::Key_PageUp, KeyAction::TurnBack},
+      {Qt::Key_Return, KeyAction::TurnForward},
+      {Qt::Key_Enter, KeyAction::TurnForward},
+      {Qt::Key_PageDown, KeyAction::TurnForward},
+      {Qt::Key_Space, KeyAction::ScreenDown},
+      {Qt::Key_End, KeyAction::BottomRight},
+      {Qt::Key_Home, KeyAction::TopLeft},
+      {Qt::Key_Up, KeyAction::LineUp},
+      {Qt::Key_Down, KeyAction::LineDown},
+      {Qt::Key_Left, KeyAction::None},
+      {Qt::Key_A, KeyAction::None},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(KeyActionFor(c.key, c.modifiers), c.action) << "key " << std::hex << c.key;
+    EXPECT_EQ(KeyActionFor(c.key), c.action) << "key " << std::hex << c.key;
   }
 }
 

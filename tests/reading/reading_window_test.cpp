@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -234,9 +235,21 @@ TEST_F(ReadingWindow, KeysReachTheWindowBeforeTheSpeedEdit) {
 
   QWidget* focus = QApplication::focusWidget();
 
+  // Backspace edits the speed and turns nothing; the speed stored at exit
+  // is what the field then holds, not a side effect of a page turn.
+  ASSERT_EQ(view->edSpeed->text(), QStringLiteral("100"));
+  auto* field = view->edSpeed->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  field->deselect();
+  field->setCursorPosition(3);
   QTest::keyClick(focus, Qt::Key_Backspace);
-  EXPECT_EQ(shown(*view), pageName(1));
+  EXPECT_EQ(shown(*view), pageName(2));
+  EXPECT_EQ(view->edSpeed->text(), QStringLiteral("10"));
+  QTest::keyClick(focus, Qt::Key_0);
+  EXPECT_EQ(view->edSpeed->text(), QStringLiteral("100"));
   QTest::keySequence(focus, QKeySequence(QStringLiteral("Ctrl+V")));
+  EXPECT_EQ(shown(*view), pageName(3));
+  QTest::keyClick(focus, Qt::Key_PageUp);
   EXPECT_EQ(shown(*view), pageName(2));
   QTest::keyClick(focus, Qt::Key_PageDown);
   EXPECT_EQ(shown(*view), pageName(3));
@@ -251,6 +264,42 @@ TEST_F(ReadingWindow, KeysReachTheWindowBeforeTheSpeedEdit) {
   EXPECT_EQ(vbar(*view)->value(), vbar(*view)->maximum() - 10);
   QTest::keyClick(focus, Qt::Key_Home);
   EXPECT_EQ(vbar(*view)->value(), 0);
+}
+
+// The key table goes by the key whatever the modifiers, except where a
+// command owns the combination (Shift+Space scrolls up); Backspace turns
+// back wherever no edit field has the focus.
+TEST_F(ReadingWindow, TableKeysWorkWithModifiersUnlessACommandOwnsTheCombination) {
+  writeBook(3);
+  auto view = openOn(1);
+  QApplication::setActiveWindow(view.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  view->lsFileList->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view->lsFileList; }));
+  QWidget* focus = view->lsFileList;
+
+  QTest::keyClick(focus, Qt::Key_PageDown, Qt::ShiftModifier);
+  EXPECT_EQ(shown(*view), pageName(2));
+  QTest::keyClick(focus, Qt::Key_Return, Qt::ShiftModifier);
+  EXPECT_EQ(shown(*view), pageName(3));
+  QTest::keyClick(focus, Qt::Key_Backspace);
+  EXPECT_EQ(shown(*view), pageName(2));
+  QTest::keyClick(focus, Qt::Key_PageUp, Qt::AltModifier);
+  EXPECT_EQ(shown(*view), pageName(1));
+
+  QTest::keyClick(focus, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(vbar(*view)->value(), vbar(*view)->maximum());
+  QTest::keyClick(focus, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(vbar(*view)->value(), 0);
+  QTest::keyClick(focus, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(vbar(*view)->value(), 10);
+
+  // Shift+Space is the scroll-up command, not the table's screen down.
+  QTest::keyClick(focus, Qt::Key_End);
+  const int bottom = vbar(*view)->value();
+  QTest::keyClick(focus, Qt::Key_Space, Qt::ShiftModifier);
+  EXPECT_LT(vbar(*view)->value(), bottom);
+  EXPECT_EQ(shown(*view), pageName(1));
 }
 
 TEST_F(ReadingWindow, WheelScrollsThePageOnlyOverTheImage) {
