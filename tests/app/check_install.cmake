@@ -1,5 +1,6 @@
 # Installs the project into a scratch prefix and checks that the viewer, its
-# menu entry and its icon land where desktops look for them.
+# menu entry, file type, icons, metainfo and manual pages land where desktops
+# and software centres look for them.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -7,8 +8,10 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
 
-foreach(f bin/zelk-viewer share/applications/zelk-viewer.desktop
-          share/icons/hicolor/scalable/apps/zelk-viewer.svg)
+foreach(f bin/zelk-viewer bin/zelk-pdg share/applications/zelk-viewer.desktop
+          share/icons/hicolor/scalable/apps/zelk-viewer.svg
+          share/mime/packages/zelk-viewer-pdg.xml share/metainfo/org.zelk.Viewer.metainfo.xml
+          share/man/man1/zelk-viewer.1 share/man/man1/zelk-pdg.1)
   if(NOT EXISTS "${PREFIX}/${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -16,7 +19,7 @@ endforeach()
 
 file(STRINGS "${PREFIX}/share/applications/zelk-viewer.desktop" entry)
 foreach(line "[Desktop Entry]" "Type=Application" "Name=Zelk Viewer" "Exec=zelk-viewer %f"
-             "Icon=zelk-viewer" "Terminal=false")
+             "Icon=zelk-viewer" "Terminal=false" "MimeType=application/x-pdg;")
   list(FIND entry "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "desktop entry lacks: ${line}")
@@ -26,5 +29,51 @@ endforeach()
 file(READ "${PREFIX}/share/icons/hicolor/scalable/apps/zelk-viewer.svg" icon)
 if(NOT icon MATCHES "<svg")
   message(FATAL_ERROR "the application icon is not an SVG picture")
+endif()
+
+# Each PNG icon is a square of its folder's size (the PNG header's width and
+# height, big-endian at bytes 16 and 20).
+foreach(size 16 22 24 32 48 64 128 256)
+  set(png "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/zelk-viewer.png")
+  if(NOT EXISTS "${png}")
+    message(FATAL_ERROR "not installed: ${png}")
+  endif()
+  file(READ "${png}" header HEX OFFSET 12 LIMIT 12)
+  math(EXPR expected "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING "${expected}" 2 -1 digits)
+  string(LENGTH "${digits}" n)
+  while(n LESS 8)
+    string(PREPEND digits "0")
+    math(EXPR n "${n} + 1")
+  endwhile()
+  string(TOLOWER "49484452${digits}${digits}" want)
+  if(NOT header STREQUAL want)
+    message(FATAL_ERROR "${png}: header ${header}, expected ${want}")
+  endif()
+endforeach()
+
+# The file type: the MIME database built from the installed package maps
+# *.pdg to application/x-pdg.
+find_program(UPDATE_MIME update-mime-database)
+if(UPDATE_MIME)
+  execute_process(COMMAND "${UPDATE_MIME}" "${PREFIX}/share/mime" RESULT_VARIABLE rc OUTPUT_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "update-mime-database failed: ${rc}")
+  endif()
+  file(STRINGS "${PREFIX}/share/mime/globs2" globs REGEX "application/x-pdg")
+  if(NOT globs MATCHES "application/x-pdg:\\*\\.pdg")
+    message(FATAL_ERROR "the MIME database has no *.pdg glob: ${globs}")
+  endif()
+endif()
+
+# The software centre's metainfo validates.
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net
+                          "${PREFIX}/share/metainfo/org.zelk.Viewer.metainfo.xml"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "metainfo does not validate:\n${out}")
+  endif()
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
