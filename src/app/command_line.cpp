@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/application.h"
@@ -32,20 +33,43 @@ std::optional<QString> commandLinePath(const QStringList& arguments) {
   return trimBlanks(path);
 }
 
+CommandLineTarget commandLineTarget(const QString& path) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.exists()) return CommandLineTarget::Missing;
+  if (info.isDir()) return CommandLineTarget::BookFolder;
+  if (!info.isFile()) return CommandLineTarget::Page;
+  // A local file header, or the end record of an empty archive.
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray head = file.read(4);
+    if (head == QByteArrayLiteral("PK\x03\x04") || head == QByteArrayLiteral("PK\x05\x06"))
+      return CommandLineTarget::ZipBook;
+  }
+  return CommandLineTarget::Page;
+}
+
 bool openCommandLine(const QStringList& arguments, QWidget* parent,
-                     const std::function<void(const QString&)>& openPage) {
+                     const std::function<void(const QString&)>& openPage,
+                     const std::function<void(const QString&, CommandLineTarget)>& openBook) {
   std::optional<QString> path = commandLinePath(arguments);
   if (!path) return true;
   // A shell passes paths relative to its own folder; the book listing and the
   // page path need the whole path.
   if (!path->isEmpty()) path = QDir::cleanPath(QFileInfo(*path).absoluteFilePath());
-  const QFileInfo file(*path);
-  if (!file.exists() || file.isDir()) {
+  const CommandLineTarget target = commandLineTarget(*path);
+  const bool asBook =
+      openBook && (target == CommandLineTarget::BookFolder || target == CommandLineTarget::ZipBook);
+  if (target == CommandLineTarget::Missing ||
+      (target == CommandLineTarget::BookFolder && !asBook)) {
     dialogs().inform(parent, *path + QStringLiteral("\n文件不存在!"));
     return true;
   }
   try {
-    openPage(*path);
+    if (asBook) {
+      openBook(*path, target);
+    } else {
+      openPage(*path);
+    }
   } catch (...) {
     // A page that cannot be read must not keep the viewer from opening.
     reportCurrentException();

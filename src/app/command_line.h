@@ -15,11 +15,23 @@ namespace zelk {
 // argument; further arguments are ignored.
 std::optional<QString> commandLinePath(const QStringList& arguments);
 
-// Opens the page named on the command line. A name that is not an existing
-// file gets the message "<path>\n文件不存在!". An error raised by `openPage`
-// is shown by the general error report and the start goes on; the result is
-// then false, so the caller can drop whatever the failed load left behind.
+// What a command-line path names.
+enum class CommandLineTarget {
+  Missing,     // nothing of that name
+  Page,        // a page file
+  BookFolder,  // a folder
+  ZipBook,     // a file that holds a ZIP archive, whatever its name
+};
+CommandLineTarget commandLineTarget(const QString& path);
+
+// Opens the page named on the command line; a book folder or a ZIP book goes
+// to `openBook` when one is given. A name that is not an existing file (nor,
+// with `openBook`, a folder) gets the message "<path>\n文件不存在!". The path
+// is made absolute first. An error raised while opening is shown by the
+// general error report and the start goes on; the result is then false, so
+// the caller can drop whatever the failed load left behind.
 bool openCommandLine(const QStringList& arguments, QWidget* parent,
-                     const std::function<void(const QString&)>& openPage);
+                     const std::function<void(const QString&)>& openPage,
+                     const std::function<void(const QString&, CommandLineTarget)>& openBook = {});
 
 }  // namespace zelk

@@ -61,6 +61,10 @@ constexpr CommandEntry kViewMenu[] = {
     item("AutoScroll1", "自动翻页", &V::AutoScroll1Click, 0, nullptr, kCheck),
     item("ReloadCurrentPage1", "重新载入当前页", &V::ToolButton18Click),
     separator("N8"),
+    item("ZoomIn1", "放大", &V::ZoomIn1Click, 1, "Ctrl+="),
+    item("ZoomOut1", "缩小", &V::ZoomIn1Click, -1, "Ctrl+-"),
+    item("RememberPlace1", "记住阅读位置", &V::RememberPlace1Click, 0, nullptr, kCheck | kDown),
+    separator("N18"),
     item("FullScreen1", "全屏", &V::FullScreen1Click, 0, nullptr, kCheck),
     separator("N9"),
     item("FastMode1", "快速模式", &V::FastMode1Click),
@@ -73,6 +77,7 @@ constexpr CommandEntry kNavigateMenu[] = {
     item("NextPage2", "下一页", &V::btFirstClick, 1),
     item("PriorPage2", "前一页", &V::btFirstClick, -1),
     item("LastPage2", "最后一页", &V::btFirstClick, 2),
+    item("GotoPage1", "转到页...", &V::GotoPage1Click, 0, "Ctrl+G"),
     separator("N10"),
     item("BookmarkCurrentPage2", "添加书签...", &V::btBookmarkClick),
 };

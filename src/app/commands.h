@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QVariant>
 #include <span>
-
-class QObject;
 
 namespace zelk {
 
@@ -12,6 +12,11 @@ class TZelkView;
 // that triggered it; handlers shared by several items read the sender's
 // "tag" property.
 using CommandHandler = void (TZelkView::*)(QObject* sender);
+
+// The tag of the item that triggered a command; 0 without a sender.
+inline int TagOf(const QObject* sender) {
+  return sender ? sender->property("tag").toInt() : 0;
+}
 
 // Start states and kinds of a command item.
 enum CommandFlag : unsigned {

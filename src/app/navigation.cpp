@@ -86,6 +86,18 @@ KeyAction KeyActionFor(int key) {
   }
 }
 
+int ZoomStepWidth(int blue, int direction, int maxBlue) {
+  const int change = std::max(blue / 4, 1);
+  const int next = direction < 0 ? blue - change : blue + change;
+  return std::clamp(next, 1, std::max(maxBlue, 1));
+}
+
+int ParsePageNumber(const QString& text, int pages) {
+  bool ok = false;
+  const int number = text.trimmed().toInt(&ok);
+  return ok && number >= 1 && number <= pages ? number : 0;
+}
+
 bool AutoScrollIntervalValid(int interval) {
   return interval >= kMinAutoScrollInterval && interval <= kMaxAutoScrollInterval;
 }

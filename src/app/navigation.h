@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <qnamespace.h>
 #include <QtGlobal>
 #include <array>
@@ -46,6 +48,14 @@ inline constexpr int kScreenOverlap = 30;
 inline constexpr int kLineStep = 10;
 // One wheel step over the page image.
 inline constexpr int kWheelStep = 20;
+
+// A zoom key or Ctrl+wheel step: the zoom bar's blue part grows (`direction`
+// 1) or shrinks (-1) by a quarter, by a pixel at least, within 1 .. `maxBlue`.
+int ZoomStepWidth(int blue, int direction, int maxBlue);
+
+// The page number typed into the go-to box: 1 .. `pages`, or 0 when the text
+// is not such a number.
+int ParsePageNumber(const QString& text, int pages);
 
 // A screen step: either a page turn (with the position to take afterwards,
 // if any) or a new scroll position.

@@ -158,7 +158,9 @@ TZelkView::TZelkView(const QStringList& arguments, QWidget* parent) : QMainWindo
   FormCreate(arguments);
   // Hidden until a decoder control is made; lives as long as the window.
   fmExt = new TfmExt(this);
-  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  if (!restoreWindowState()) {
+    if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  }
 }
 
 TZelkView::~TZelkView() {
@@ -319,6 +321,16 @@ void TZelkView::buildMenus() {
   Fitwidth1 = command(QStringLiteral("Fitwidth1"));
   FitHeight1 = command(QStringLiteral("FitHeight1"));
   Zoom1 = command(QStringLiteral("Zoom1"));
+  RememberPlace1 = command(QStringLiteral("RememberPlace1"));
+
+  // The last books read, in the File menu before its first separator.
+  if (QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"))) {
+    RecentBooks1 = new QMenu(text("最近阅读的图书"), file);
+    RecentBooks1->setObjectName(QStringLiteral("RecentBooks1"));
+    RecentBooks1->menuAction()->setObjectName(QStringLiteral("RecentBooks1"));
+    file->insertMenu(command(QStringLiteral("N1")), RecentBooks1);
+    connect(RecentBooks1, &QMenu::aboutToShow, this, [this] { fillRecentBooks(); });
+  }
 }
 
 void TZelkView::buildToolBars() {
@@ -526,14 +538,21 @@ void TZelkView::FormCreate(const QStringList& arguments) {
 
   pathDelimiter_ = QString(QDir::separator());
   assignStartShortcuts();
-  if (!openCommandLine(arguments, this,
-                       [this](const QString& path) { openCommandLinePage(path); })) {
+  loadReadingState();
+  const auto openBook = [this](const QString& path, CommandLineTarget target) {
+    OpenBook(path, target == CommandLineTarget::ZipBook ? BookKind::Zip : BookKind::Folder);
+  };
+  if (!openCommandLine(
+          arguments, this, [this](const QString& path) { openCommandLinePage(path); }, openBook)) {
     // The page could not be shown: open with no book rather than half a one.
+    forgetBook();
+  } else if (!commandLinePath(arguments) && !openRememberedBook()) {
     forgetBook();
   }
 }
 
 void TZelkView::FormClose() {
+  runGuarded([this] { saveReadingState(); });
   try {
     SaveBookmarks();
     FreeDecoderControl();
@@ -600,6 +619,10 @@ bool TZelkView::eventFilter(QObject* watched, QEvent* event) {
         break;
       const int delta = wheel->angleDelta().y();
       if (delta == 0) break;
+      if (wheel->modifiers() & Qt::ControlModifier) {
+        runGuarded([&] { stepZoom(delta > 0 ? 1 : -1); });
+        return true;
+      }
       bool handled = false;
       runGuarded(
           [&] { handled = delta < 0 ? FormMouseWheelDown(wheel) : FormMouseWheelUp(wheel); });

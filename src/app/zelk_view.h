@@ -6,7 +6,9 @@
 
 #include "app/commands.h"
 #include "app/page_info.h"
+#include "app/page_list.h"
 #include "books/book_info.h"
+#include "books/reading_places.h"
 
 class QAction;
 class QComboBox;
@@ -57,6 +59,8 @@ class TZelkView : public QMainWindow {
 
   // Any command item or toolbar button of the window by its design name.
   QAction* command(const QString& name) const;
+  // The status panel that counts the pages ("第 3/300 页").
+  static constexpr int kPageCounterPanel = 9;
   // Status panel 0..9 of `sbInfo`.
   QLabel* sbInfoPanel(int index) const;
 
@@ -66,6 +70,12 @@ class TZelkView : public QMainWindow {
   // Opens the page named on the command line: lists its book, shows the page
   // and selects its row.
   virtual void openCommandLinePage(const QString& path);
+  // Lists the book folder or ZIP book at `location` and, when the listing
+  // changed the book, shows its remembered page or its first page.
+  void OpenBook(const QString& location, BookKind kind);
+  // Where the reader stopped in each book.
+  const ReadingPlaces& readingPlaces() const { return readingPlaces_; }
+
   // Leaves the window with no book: no rows, no book location or kind, no
   // book information and no current page, so any page opened next lists its
   // book afresh.
@@ -161,6 +171,9 @@ class TZelkView : public QMainWindow {
   QAction* Fitwidth1 = nullptr;
   QAction* FitHeight1 = nullptr;
   QAction* Zoom1 = nullptr;
+  QAction* RememberPlace1 = nullptr;
+  // File › the last books read, filled each time it opens.
+  QMenu* RecentBooks1 = nullptr;
 
   // The outside decoder window; it holds the live decoder control.
   TfmExt* fmExt = nullptr;
@@ -209,6 +222,11 @@ class TZelkView : public QMainWindow {
   virtual void btAboutClick(QObject* sender);
   virtual void AboutAuthors1Click(QObject* sender);
   virtual void VisitZelkViewhomepage1Click(QObject* sender);
+  // Reading comfort: zoom steps by tag (1 in, -1 out), remembering where the
+  // reader stopped, going to a page by its number.
+  virtual void ZoomIn1Click(QObject* sender);
+  virtual void RememberPlace1Click(QObject* sender);
+  virtual void GotoPage1Click(QObject* sender);
 
   // Window events.
   virtual void FormResize(QObject* sender);
@@ -272,7 +290,18 @@ class TZelkView : public QMainWindow {
   void FillDecoderList();
   void assignStartShortcuts();
 
+  // Reading places and the window's layout, kept apart from the settings.
+  void loadReadingState();
+  void saveReadingState();
+  bool restoreWindowState();
+  void rememberShownPage();
+  void showBookStart();
+  bool openRememberedBook();
+  void fillRecentBooks();
+  void stepZoom(int direction);
+
   std::unique_ptr<RegsConfigure> settings_;
+  ReadingPlaces readingPlaces_;
   QString pathDelimiter_;
   QList<QLabel*> sbInfoPanels_;
 };

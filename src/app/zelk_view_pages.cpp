@@ -33,10 +33,6 @@
 namespace zelk {
 namespace {
 
-int TagOf(const QObject* sender) {
-  return sender ? sender->property("tag").toInt() : 0;
-}
-
 // The extension as the platform's path functions give it: from the last dot
 // of the name part, dot included.
 QString Extension(const QString& path) {
@@ -123,7 +119,11 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
 
 void TZelkView::OpenPageFile(const QString& path) {
   if (Extension(path) == QLatin1String(".zip")) {
-    ListZipBook(path);
+    if (readingPlaces_.enabled()) {
+      OpenBook(path, BookKind::Zip);
+    } else {
+      ListZipBook(path);
+    }
     return;
   }
   ListBookFolder(SplitPagePath(path).folder);
@@ -244,7 +244,11 @@ void TZelkView::btLoadBookClick(QObject*) {
     activateWindow();
     return;
   }
-  ListBookFolder(chosen);
+  if (readingPlaces_.enabled()) {
+    OpenBook(chosen, BookKind::Folder);
+  } else {
+    ListBookFolder(chosen);
+  }
 }
 
 void TZelkView::ToolButton10Click(QObject*) {
@@ -387,10 +391,16 @@ void TZelkView::UpdatePageStatus() {
   // The shown page's own row. (Marking the selected row instead would mark
   // the wrong page when a page is opened by name, since its row is selected
   // only after the load.)
-  if (QTreeWidgetItem* row =
-          FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter())) {
-    SetRowState(row, ShownRowState(pageInfo));
-  }
+  QTreeWidgetItem* row =
+      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter());
+  if (row) SetRowState(row, ShownRowState(pageInfo));
+  // The free last panel counts the pages of the list.
+  sbInfoPanel(kPageCounterPanel)
+      ->setText(row ? QStringLiteral("第 %1/%2 页")
+                          .arg(lsFileList->indexOfTopLevelItem(row) + 1)
+                          .arg(lsFileList->topLevelItemCount())
+                    : QString());
+  rememberShownPage();
 }
 
 void TZelkView::sbInfoDrawPanel(QPainter& painter, int panel, const QRect& rect) {

@@ -38,10 +38,6 @@ constexpr const char* kInvalidNumberText = "无效数字!";
 constexpr const char* kBookmarkCaption = "Input the name for the shortcut";
 constexpr QSize kHistorySize{250, 300};
 
-int TagOf(const QObject* sender) {
-  return sender ? sender->property("tag").toInt() : 0;
-}
-
 // A control that takes typed text: a typed Backspace still reaches it.
 bool TakesTypedText(const QWidget* widget) {
   return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);

@@ -286,6 +286,7 @@ TEST_F(BookWindowTest, MissingFolderIsReportedAndChangesNothing) {
 }
 
 TEST_F(BookWindowTest, FolderChooserStartsAtTheProgramsDriveAndCancelChangesNothing) {
+  view->RememberPlace1->trigger();  // off: choosing a book only lists it
   dialogs->queueText(std::nullopt);
   view->btLoadBookClick(view->btLoadBook);
   ASSERT_EQ(dialogs->shown().size(), 1u);

@@ -88,6 +88,7 @@ TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndDuplicatesShowTheFirstEntry
                                                             {"000001.pdg", Page(110)},
                                                             {"other/000002.pdg", Page(130)},
                                                             {cover, Page(140)}});
+  view->RememberPlace1->trigger();  // off: opening a book only lists it
   dialogs->queueText(zip);
   view->btOpenZipClick(view->btOpenZip);
   ASSERT_EQ(dialogs->shown().size(), 1u);
@@ -116,6 +117,7 @@ TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndDuplicatesShowTheFirstEntry
 TEST_F(ZipWindowTest, SameZipDoesNothingDifferentlyCasedPathListsAgainUpperCaseExtensionIsAPage) {
   const QString zip = writeZip(QStringLiteral("Book.zip"), {{"000001.pdg", Page(110)}});
   QFile::copy(zip, dir.filePath(QStringLiteral("book.zip")));
+  view->RememberPlace1->trigger();  // off: opening a book only lists it
   view->OpenPageFile(zip);
   doubleClickRow(0);
   EXPECT_EQ(RowStateOf(view->lsFileList->topLevelItem(0)), kRowShown);

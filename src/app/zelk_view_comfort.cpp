@@ -1,0 +1,216 @@
+// The main window's reading comfort: where the reader stopped in each book
+// and the last books read, the window's layout across runs, books named on
+// the command line, the page counter, going to a page by its number and zoom
+// steps from the keyboard and the wheel. The rules live in reading_places and
+// navigation; these handlers read their senders and call them.
+
+#include <QAction>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include "app/application.h"
+#include "app/navigation.h"
+#include "app/page_list.h"
+#include "app/page_view.h"
+#include "app/zelk_view.h"
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/regs_configure.h"
+
+namespace zelk {
+namespace {
+
+constexpr const char* kWindowGroup = "Window";
+constexpr const char* kGeometryKey = "Geometry";
+constexpr const char* kStateKey = "State";
+constexpr const char* kPageListWidthKey = "PageListWidth";
+// A menu item shows this much of a book's title.
+constexpr qsizetype kMenuTitleLength = 80;
+
+QString Key(const char* name) {
+  return QString::fromLatin1(name);
+}
+
+// The shown name of a remembered book: its title, or its file or folder name
+// when the book has no title of its own.
+QString BookMenuText(const ReadingPlace& place) {
+  QString title = place.title;
+  if (title.isEmpty() || title == QLatin1String(kUnknownText))
+    title = QFileInfo(place.location).fileName();
+  if (title.size() > kMenuTitleLength) title = title.left(kMenuTitleLength) + QChar(0x2026);
+  return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+bool OnSomeScreen(const QRect& frame) {
+  for (const QScreen* screen : QGuiApplication::screens())
+    if (screen->availableGeometry().intersects(frame)) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- Reading places and the window's layout ----
+
+void TZelkView::loadReadingState() {
+  QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+  readingPlaces_.load(settings);
+  RememberPlace1->setChecked(readingPlaces_.enabled());
+}
+
+void TZelkView::saveReadingState() {
+  QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+  readingPlaces_.save(settings);
+  // Full screen hides the bars and the frame; the layout to keep is the one
+  // from before it.
+  if (isFullScreen()) return;
+  settings.beginGroup(Key(kWindowGroup));
+  settings.setValue(Key(kGeometryKey), saveGeometry());
+  settings.setValue(Key(kStateKey), saveState());
+  const QList<int> sizes = Splitter1->sizes();
+  if (!lsFileList->isHidden() && !sizes.isEmpty() && sizes.first() > 0)
+    settings.setValue(Key(kPageListWidthKey), sizes.first());
+  settings.endGroup();
+}
+
+bool TZelkView::restoreWindowState() {
+  QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+  settings.beginGroup(Key(kWindowGroup));
+  const QByteArray geometry = settings.value(Key(kGeometryKey)).toByteArray();
+  if (geometry.isEmpty() || !restoreGeometry(geometry)) return false;
+  restoreState(settings.value(Key(kStateKey)).toByteArray());
+  // The splitter is not laid out before the window shows: share out the
+  // restored width as the window's building does with the design width.
+  const int listWidth = settings.value(Key(kPageListWidthKey)).toInt();
+  if (listWidth > 0 && listWidth < width())
+    Splitter1->setSizes({listWidth, width() - listWidth - Splitter1->handleWidth()});
+  // A screen that was there when the window closed may be gone now.
+  if (!OnSomeScreen(frameGeometry())) {
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+      move(s->availableGeometry().center() - rect().center());
+  }
+  return true;
+}
+
+void TZelkView::rememberShownPage() {
+  if (!readingPlaces_.enabled()) return;
+  const QString location = ListBookLocation(lsFileList);
+  if (location.isEmpty() || pageInfo.folder != location + pathDelimiter()) return;
+  readingPlaces_.remember(
+      {location, static_cast<int>(ListBookKind(lsFileList)), bookInfo.title, pageInfo.fileName});
+}
+
+void TZelkView::RememberPlace1Click(QObject*) {
+  const bool on = !RememberPlace1->isChecked();
+  RememberPlace1->setChecked(on);
+  readingPlaces_.setEnabled(on);
+  if (on && scBookPanel->hasPage()) rememberShownPage();
+}
+
+// ---- Opening books ----
+
+void TZelkView::OpenBook(const QString& location, BookKind kind) {
+  const QString before = ListBookLocation(lsFileList);
+  const BookKind beforeKind = ListBookKind(lsFileList);
+  if (kind == BookKind::Zip) {
+    ListZipBook(location);
+  } else {
+    ListBookFolder(location);
+  }
+  const QString after = ListBookLocation(lsFileList);
+  if (after.isEmpty() || (after == before && ListBookKind(lsFileList) == beforeKind)) return;
+  showBookStart();
+}
+
+void TZelkView::showBookStart() {
+  if (lsFileList->topLevelItemCount() == 0) return;
+  QTreeWidgetItem* row = nullptr;
+  if (readingPlaces_.enabled()) {
+    const ReadingPlace* place = readingPlaces_.find(ListBookLocation(lsFileList),
+                                                    static_cast<int>(ListBookKind(lsFileList)));
+    if (place) {
+      const QList<QTreeWidgetItem*> found = lsFileList->findItems(place->page, Qt::MatchExactly);
+      if (!found.isEmpty()) row = found.first();
+    }
+  }
+  if (!row) row = lsFileList->topLevelItem(0);
+  lsFileList->clearSelection();
+  row->setSelected(true);
+  lsFileList->scrollToItem(row);
+  lsFileListDblClick(lsFileList);
+}
+
+bool TZelkView::openRememberedBook() {
+  const ReadingPlace* last = readingPlaces_.enabled() ? readingPlaces_.last() : nullptr;
+  if (!last) return true;
+  const ReadingPlace place = *last;
+  const QFileInfo book(place.location);
+  // A book that is gone is passed over quietly: nobody asked for it this time.
+  if (place.kind == static_cast<int>(BookKind::Zip) ? !book.isFile() : !book.isDir()) return true;
+  try {
+    OpenBook(place.location, static_cast<BookKind>(place.kind));
+  } catch (...) {
+    reportCurrentException();
+    return false;
+  }
+  return true;
+}
+
+void TZelkView::fillRecentBooks() {
+  RecentBooks1->clear();
+  const QList<ReadingPlace> books =
+      readingPlaces_.enabled() ? readingPlaces_.recent() : QList<ReadingPlace>();
+  for (const ReadingPlace& place : books) {
+    QAction* item = RecentBooks1->addAction(BookMenuText(place));
+    item->setToolTip(place.location);
+    item->setStatusTip(place.location);
+    connect(item, &QAction::triggered, this, [this, place] {
+      runGuarded([&] { OpenBook(place.location, static_cast<BookKind>(place.kind)); });
+    });
+  }
+  if (books.isEmpty()) RecentBooks1->addAction(QStringLiteral("(无)"))->setEnabled(false);
+}
+
+// ---- Going to a page, zoom steps ----
+
+void TZelkView::GotoPage1Click(QObject*) {
+  const int rows = lsFileList->topLevelItemCount();
+  if (rows == 0) return;
+  QTreeWidgetItem* shown =
+      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter());
+  const int at = shown ? lsFileList->indexOfTopLevelItem(shown) + 1 : 1;
+  const std::optional<QString> typed =
+      dialogs().inputText(this, QStringLiteral("转到页"), QStringLiteral("页码 (1-%1):").arg(rows),
+                          QString::number(at));
+  if (!typed) return;
+  const int number = ParsePageNumber(*typed, rows);
+  if (number == 0) {
+    dialogs().inform(this, QStringLiteral("无效的页码，请输入1到%1之间的数字。").arg(rows));
+    return;
+  }
+  QTreeWidgetItem* row = lsFileList->topLevelItem(number - 1);
+  lsFileList->clearSelection();
+  row->setSelected(true);
+  lsFileList->scrollToItem(row);
+  lsFileListDblClick(lsFileList);
+}
+
+void TZelkView::ZoomIn1Click(QObject* sender) {
+  stepZoom(TagOf(sender) < 0 ? -1 : 1);
+}
+
+void TZelkView::stepZoom(int direction) {
+  if (!scBookPanel->hasPage() || !btZoom->isEnabled()) return;
+  const QList<int> sizes = Splitter2->sizes();
+  if (sizes.size() != 2) return;
+  const int room = sizes[0] + sizes[1];
+  const int blue = ZoomStepWidth(sizes[0], direction, room - 1);
+  Splitter2->setSizes({blue, room - blue});
+  Splitter2Moved(Splitter2);
+}
+
+}  // namespace zelk

@@ -1,0 +1,316 @@
+// Reading comfort in the real window, offscreen: picking up where the reader
+// stopped, books from the command line, the page counter, going to a page,
+// zoom steps and the window's layout across runs.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <memory>
+
+#include "app/page_list.h"
+#include "app/page_view.h"
+#include "app/zelk_view.h"
+#include "books/zip_book.h"
+#include "page_writers.h"
+#include "platform/regs_configure.h"
+#include "support/scripted_dialogs.h"
+
+namespace zelk {
+namespace {
+
+// A book folder of tall JPEG pages 000001.pdg, 000002.pdg, ... and, on
+// demand, the same pages packed into a ZIP book.
+class ReadingComfort : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clearSettings();
+    ASSERT_TRUE(dir_.isValid());
+    book_ = dir_.filePath(QStringLiteral("my book"));
+    ASSERT_TRUE(QDir().mkpath(book_));
+  }
+  void TearDown() override { clearSettings(); }
+  static void clearSettings() {
+    QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication).clear();
+  }
+
+  void writeBook(int pages, QSize size = {300, 3000}) {
+    for (int i = 1; i <= pages; ++i) {
+      QImage page(size, QImage::Format_RGB32);
+      page.fill(QColor(255 - 10 * i, 255, 255));
+      QFile file(pagePath(i));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(samples::WriteJpeg(page));
+    }
+  }
+  QString zipBook(int pages, const QString& name = QStringLiteral("packed.zip")) {
+    const QString zip = dir_.filePath(name);
+    ZipBookWriter writer(zip);
+    EXPECT_TRUE(writer.begin());
+    for (int i = 1; i <= pages; ++i) EXPECT_TRUE(writer.addFile(pagePath(i), pageName(i)));
+    EXPECT_TRUE(writer.finish());
+    return zip;
+  }
+  static QString pageName(int i) {
+    return QStringLiteral("%1.pdg").arg(i, 6, 10, QLatin1Char('0'));
+  }
+  QString pagePath(int i) const { return book_ + QLatin1Char('/') + pageName(i); }
+
+  static std::unique_ptr<TZelkView> start(const QStringList& arguments = {}) {
+    auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")} + arguments);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    return view;
+  }
+  static QString shown(const TZelkView& view) { return view.pageInfo.fileName; }
+  static QString counter(const TZelkView& view) {
+    return view.sbInfoPanel(TZelkView::kPageCounterPanel)->text();
+  }
+
+  test::ScopedScriptedDialogs dialogs_;
+  QTemporaryDir dir_;
+  QString book_;
+};
+
+TEST_F(ReadingComfort, AFolderBookAndAZipBookReopenAtTheirLastPageAfterARestart) {
+  writeBook(4);
+  const QString zip = zipBook(4);
+  {
+    auto view = start({pagePath(1)});
+    view->btNext->trigger();
+    view->btNext->trigger();
+    ASSERT_EQ(shown(*view), pageName(3));
+    EXPECT_EQ(counter(*view), QStringLiteral("第 3/4 页"));
+    view->close();
+  }
+  {
+    auto view = start();
+    EXPECT_EQ(ListBookLocation(view->lsFileList), book_);
+    EXPECT_EQ(shown(*view), pageName(3));
+    EXPECT_EQ(view->pageInfo.folder, book_ + QLatin1Char('/'));
+    ASSERT_NE(SelectedRow(view->lsFileList), nullptr);
+    EXPECT_EQ(SelectedRow(view->lsFileList)->text(0), pageName(3));
+    EXPECT_EQ(counter(*view), QStringLiteral("第 3/4 页"));
+
+    // A ZIP book opened by hand starts at its first page, then is read on.
+    view->OpenPageFile(zip);
+    EXPECT_EQ(ListBookKind(view->lsFileList), BookKind::Zip);
+    EXPECT_EQ(shown(*view), pageName(1));
+    view->btLast->trigger();
+    ASSERT_EQ(shown(*view), pageName(4));
+    view->close();
+  }
+  {
+    auto view = start();
+    EXPECT_EQ(ListBookLocation(view->lsFileList), zip);
+    EXPECT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
+    EXPECT_EQ(shown(*view), pageName(4));
+    // Going back to the folder book shows where it was left.
+    dialogs_->queueText(book_);
+    view->btLoadBook->trigger();
+    EXPECT_EQ(shown(*view), pageName(3));
+    EXPECT_EQ(view->pageInfo.folder, book_ + QLatin1Char('/'));
+  }
+  EXPECT_TRUE(dialogs_->messages().isEmpty());
+}
+
+TEST_F(ReadingComfort, AMissingPageOrBookFallsBackQuietly) {
+  writeBook(4);
+  {
+    auto view = start({pagePath(4)});
+    view->close();
+  }
+  ASSERT_TRUE(QFile::remove(pagePath(4)));
+  {
+    auto view = start();
+    EXPECT_EQ(shown(*view), pageName(1));
+    EXPECT_EQ(counter(*view), QStringLiteral("第 1/3 页"));
+    view->close();
+  }
+  ASSERT_TRUE(QDir(book_).removeRecursively());
+  auto view = start();
+  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 0);
+  EXPECT_FALSE(view->scBookPanel->hasPage());
+  EXPECT_TRUE(dialogs_->messages().isEmpty());
+}
+
+// Switched off, start and book opening are as they always were, and the
+// switch itself is remembered.
+TEST_F(ReadingComfort, TheOffSwitchRestoresListingOnlyAndAnEmptyStart) {
+  writeBook(3);
+  {
+    auto view = start({pagePath(2)});
+    ASSERT_TRUE(view->RememberPlace1->isChecked());
+    view->RememberPlace1->trigger();
+    EXPECT_FALSE(view->RememberPlace1->isChecked());
+    view->close();
+  }
+  auto view = start();
+  EXPECT_FALSE(view->RememberPlace1->isChecked());
+  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 0);
+  dialogs_->queueText(book_);
+  view->btLoadBook->trigger();
+  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 3);
+  EXPECT_EQ(SelectedRow(view->lsFileList), nullptr);
+  EXPECT_FALSE(view->scBookPanel->hasPage());
+  view->RecentBooks1->popup(QPoint(0, 0));  // fills it
+  ASSERT_EQ(view->RecentBooks1->actions().size(), 1);
+  EXPECT_FALSE(view->RecentBooks1->actions().first()->isEnabled());
+  view->RecentBooks1->hide();
+}
+
+TEST_F(ReadingComfort, RecentBooksListTheLastBooksReadByTitleAndOpenThem) {
+  writeBook(2);
+  const QString zip = zipBook(2, QStringLiteral("another.zip"));
+  QFile info(book_ + QStringLiteral("/bookinfo.dat"));
+  ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+  info.write("[General Information]\r\n\xca\xe9\xc3\xfb=A&B\r\n");  // 书名 in code page 936
+  info.close();
+  auto view = start({pagePath(2)});
+  view->OpenPageFile(zip);
+  view->RecentBooks1->popup(QPoint(0, 0));
+  const QList<QAction*> items = view->RecentBooks1->actions();
+  view->RecentBooks1->hide();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("another.zip"));  // no title: the file's name
+  EXPECT_EQ(items[1]->text(), QStringLiteral("A&&B"));
+  EXPECT_EQ(items[1]->toolTip(), book_);
+  items[1]->trigger();
+  EXPECT_EQ(ListBookLocation(view->lsFileList), book_);
+  EXPECT_EQ(shown(*view), pageName(2));
+}
+
+TEST_F(ReadingComfort, ABookFolderOrAZipBookOnTheCommandLineOpensAsABook) {
+  writeBook(3);
+  const QString zip = zipBook(3, QStringLiteral("packed book.dat"));  // a ZIP by its content
+  const struct {
+    QString argument;
+    QString location;
+    BookKind kind;
+  } cases[] = {
+      {book_, book_, BookKind::Folder},
+      {book_ + QLatin1Char('/'), book_, BookKind::Folder},
+      {QLatin1Char('"') + zip + QLatin1Char('"'), zip, BookKind::Zip},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument.toStdString());
+    clearSettings();
+    auto view = start({c.argument});
+    EXPECT_EQ(ListBookLocation(view->lsFileList), c.location);
+    EXPECT_EQ(ListBookKind(view->lsFileList), c.kind);
+    EXPECT_EQ(view->lsFileList->topLevelItemCount(), 3);
+    EXPECT_EQ(shown(*view), pageName(1));
+  }
+  EXPECT_TRUE(dialogs_->messages().isEmpty());
+}
+
+TEST_F(ReadingComfort, GoToPageTakesANumberInRangeAndExplainsAnythingElse) {
+  writeBook(5);
+  auto view = start({pagePath(2)});
+  QAction* goTo = view->findChild<QAction*>(QStringLiteral("GotoPage1"));
+  ASSERT_NE(goTo, nullptr);
+  EXPECT_EQ(goTo->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
+
+  dialogs_->queueText(QStringLiteral(" 4 "));
+  goTo->trigger();
+  ASSERT_EQ(dialogs_->shown().size(), 1u);
+  EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("转到页"));
+  EXPECT_EQ(dialogs_->shown()[0].text, QStringLiteral("页码 (1-5):"));
+  EXPECT_EQ(dialogs_->shown()[0].initial, QStringLiteral("2"));
+  EXPECT_EQ(shown(*view), pageName(4));
+  EXPECT_EQ(counter(*view), QStringLiteral("第 4/5 页"));
+
+  for (const char* bad : {"0", "6", "abc", "", "2.5"}) {
+    dialogs_->clear();
+    dialogs_->queueText(QString::fromLatin1(bad));
+    dialogs_->queueAnswer(Dialogs::Answer::Ok);
+    goTo->trigger();
+    EXPECT_EQ(dialogs_->messages(),
+              QStringList{QStringLiteral("无效的页码，请输入1到5之间的数字。")})
+        << bad;
+    EXPECT_EQ(shown(*view), pageName(4));
+  }
+  dialogs_->clear();
+  dialogs_->queueText(std::nullopt);
+  goTo->trigger();
+  EXPECT_EQ(shown(*view), pageName(4));
+  EXPECT_TRUE(dialogs_->messages().isEmpty());
+}
+
+TEST_F(ReadingComfort, ZoomKeysAndCtrlWheelStepTheZoomBarAndPlainWheelScrolls) {
+  writeBook(2, {3000, 4000});  // wider than the view: fitting the width shrinks it
+  auto view = start({pagePath(1)});
+  const int before = view->scBookPanel->zoomBarBlueWidth();
+  QAction* zoomIn = view->findChild<QAction*>(QStringLiteral("ZoomIn1"));
+  QAction* zoomOut = view->findChild<QAction*>(QStringLiteral("ZoomOut1"));
+  ASSERT_TRUE(zoomIn && zoomOut);
+  EXPECT_EQ(zoomIn->shortcut(), QKeySequence(QStringLiteral("Ctrl+=")));
+  EXPECT_EQ(zoomOut->shortcut(), QKeySequence(QStringLiteral("Ctrl+-")));
+
+  zoomIn->trigger();
+  const int larger = view->scBookPanel->zoomBarBlueWidth();
+  EXPECT_GT(larger, before);
+  EXPECT_TRUE(view->btZoom->isChecked());
+  EXPECT_FALSE(view->btFitWidth->isChecked());
+  zoomOut->trigger();
+  EXPECT_LT(view->scBookPanel->zoomBarBlueWidth(), larger);
+
+  // Ctrl+wheel over the page zooms; the plain wheel there scrolls.
+  QWidget* page = view->scBookPanel->viewport();
+  const QPoint at = page->rect().center();
+  const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(at, page->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(QApplication::widgetAt(page->mapToGlobal(at)), &event);
+  };
+  const int atZoom = view->scBookPanel->zoomBarBlueWidth();
+  wheel(120, Qt::ControlModifier);
+  EXPECT_GT(view->scBookPanel->zoomBarBlueWidth(), atZoom);
+  wheel(-120, Qt::ControlModifier);
+  wheel(-120, Qt::ControlModifier);
+  EXPECT_LT(view->scBookPanel->zoomBarBlueWidth(), atZoom);
+  const int zoomNow = view->scBookPanel->zoomBarBlueWidth();
+  const int scrolled = view->scBookPanel->verticalScrollBar()->value();
+  view->setProperty("tag", 1);  // the pointer is over the page image
+  wheel(-120, Qt::NoModifier);
+  EXPECT_EQ(view->scBookPanel->zoomBarBlueWidth(), zoomNow);
+  EXPECT_GT(view->scBookPanel->verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(ReadingComfort, TheWindowsLayoutComesBackFromTheSecondStartOnAndStaysOnAScreen) {
+  {
+    auto view = start();
+    EXPECT_EQ(view->size(), QSize(732, 542));  // the first start is the design's
+    view->resize(900, 650);
+    view->Splitter1->setSizes({200, 700});
+    view->close();
+  }
+  {
+    auto view = start();
+    EXPECT_EQ(view->size(), QSize(900, 650));
+    EXPECT_EQ(view->Splitter1->sizes().value(0), 200);
+    // Closed on a screen that is gone now.
+    view->move(-20000, -20000);
+    view->close();
+  }
+  auto view = start();
+  bool onAScreen = false;
+  for (const QScreen* screen : QGuiApplication::screens())
+    onAScreen = onAScreen || screen->availableGeometry().intersects(view->frameGeometry());
+  EXPECT_TRUE(onAScreen) << view->frameGeometry().x() << "," << view->frameGeometry().y();
+}
+
+}  // namespace
+}  // namespace zelk
