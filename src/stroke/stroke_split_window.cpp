@@ -218,6 +218,12 @@ TmfStrokeSplit::TmfStrokeSplit(RegsConfigure& settings, QWidget* parent)
 
   UpdateStrokeButtons();
   refreshStrokeCount();
+
+  // Enter must never press a button here: a fetch would wipe the analysis.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
 }
 
 TmfStrokeSplit::~TmfStrokeSplit() {
