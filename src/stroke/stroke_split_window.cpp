@@ -605,6 +605,16 @@ void TmfStrokeSplit::resizeEvent(QResizeEvent* event) {
   FormResize();
 }
 
+void TmfStrokeSplit::keyPressEvent(QKeyEvent* event) {
+  // The strokes live only in this window: Esc must not close it. 退出 and the
+  // close box remain the ways out.
+  if (event->matches(QKeySequence::Cancel)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 bool TmfStrokeSplit::eventFilter(QObject* watched, QEvent* event) {
   if (watched == plLeft && event->type() == QEvent::Resize) FormResize();
   // Filters see presses even on a disabled button; a send already running keeps it disabled.

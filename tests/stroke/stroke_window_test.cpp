@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -677,6 +678,46 @@ TEST_F(StrokeWindowTest, MenusAndShortcuts) {
   EXPECT_EQ(QStringLiteral("Lanfu·矢量中文 -- 汉字笔画分析器"), window->windowTitle());
   window->N4Click();
   EXPECT_FALSE(window->isVisible());
+}
+
+// Esc is no way out: the strokes are not saved anywhere yet. 退出 and the close
+// box still close.
+TEST_F(StrokeWindowTest, EscKeepsTheWindowOpen) {
+  open();
+  QApplication::setActiveWindow(window.get());
+  setStrokes(3);
+  const QStringList three = strokes();
+  for (QWidget* target : std::initializer_list<QWidget*>{
+           window.get(), window->edBaoju, window->edContributor, window->lbStrokeList}) {
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+  }
+  EXPECT_EQ(three, strokes());
+
+  window->setFocus();
+  QTest::keyClick(window.get(), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_FALSE(window->isVisible());
+
+  window->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window->isVisible());
+  QCloseEvent closeBox;  // as the window system sends it
+  QCoreApplication::sendEvent(window->windowHandle(), &closeBox);
+  EXPECT_FALSE(window->isVisible());
+}
+
+// Running modally, as the main window opens it.
+TEST_F(StrokeWindowTest, EscDoesNotEndTheModalRun) {
+  window = std::make_unique<TmfStrokeSplit>(*settings);
+  bool stillOpen = false;
+  whenModal([&](QWidget* modal) {
+    QTest::keyClick(modal, Qt::Key_Escape);
+    stillOpen = modal->isVisible();
+    static_cast<TmfStrokeSplit*>(modal)->N4->trigger();
+  });
+  window->exec();
+  EXPECT_TRUE(stillOpen);
 }
 
 TEST_F(StrokeWindowTest, StepOneLabelBlinks) {
