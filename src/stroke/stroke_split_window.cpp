@@ -216,14 +216,15 @@ TmfStrokeSplit::TmfStrokeSplit(RegsConfigure& settings, QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, &TmfStrokeSplit::Timer1Timer);
   Timer1->start();
 
-  UpdateStrokeButtons();
-  refreshStrokeCount();
-
   // Enter must never press a button here: a fetch would wipe the analysis.
   for (QPushButton* b : findChildren<QPushButton*>()) {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
+
+  // No evaluation yet: the catalogue stays disabled and the heading shows no
+  // count until the stroke list first changes.
+  sbPanels[3]->setText(QStringLiteral("笔画：0"));
 }
 
 TmfStrokeSplit::~TmfStrokeSplit() {

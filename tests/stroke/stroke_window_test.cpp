@@ -105,6 +105,25 @@ TEST_F(StrokeWindowTest, CatalogueButtonsAndItemsInTableOrder) {
   for (const auto& b : window->strokeButtons) EXPECT_FALSE(b.button->isEnabled());
 }
 
+TEST_F(StrokeWindowTest, StartsWithAPlainHeadingAndTheWholeCatalogueDisabled) {
+  open();
+  EXPECT_EQ(QStringLiteral("汉字笔画列表"), window->plList->text());
+  for (const auto& b : window->strokeButtons) EXPECT_FALSE(b.button->isEnabled()) << b.imageIndex;
+  for (const auto& i : window->strokeItems) EXPECT_FALSE(i.item->isEnabled()) << i.tag;
+
+  // The first evaluation (here a right click that takes no point back) enables
+  // the menu's 折线 and 弧线; the heading gets its count only with the strokes.
+  const QSize s = window->imChar->size();
+  click({s.width() / 2, s.height() / 2}, Qt::NoModifier, Qt::RightButton);
+  std::set<int> enabled;
+  for (const auto& i : window->strokeItems)
+    if (i.item->isEnabled()) enabled.insert(i.tag);
+  EXPECT_EQ((std::set<int>{39, 40}), enabled);
+  for (const auto& b : window->strokeButtons) EXPECT_FALSE(b.button->isEnabled()) << b.imageIndex;
+  EXPECT_EQ(QStringLiteral("汉字笔画列表"), window->plList->text());
+  EXPECT_EQ(QStringLiteral("笔画：0"), window->sbPanels[3]->text());
+}
+
 TEST_F(StrokeWindowTest, ThreePointsEnableExactlyTheThreePointStrokes) {
   open();
   setPoints(3);
