@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <QtConcurrent>
 
 #include "platform/code_page.h"
@@ -129,6 +130,20 @@ QLabel* stepLabel(const QString& text, QWidget* parent) {
   l->setPalette(p);
   return l;
 }
+
+// Holds typing and pasting to `max` characters. Unlike a maximum length, it
+// leaves text set by the program whole: a longer code from the server or a
+// longer stored name must not be cut and written back.
+class TypedLengthValidator : public QValidator {
+ public:
+  TypedLengthValidator(int max, QObject* parent) : QValidator(parent), max_(max) {}
+  State validate(QString& input, int&) const override {
+    return input.size() <= max_ ? Acceptable : Invalid;
+  }
+
+ private:
+  int max_;
+};
 
 QString defaultSuffix(const QString& path, const char* suffix) {
   if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
@@ -270,7 +285,7 @@ void TmfStrokeSplit::buildTopBand(QWidget* band) {
 
   edUnicode = new QLineEdit(band);
   edUnicode->setReadOnly(true);
-  edUnicode->setMaxLength(8);
+  edUnicode->setValidator(new TypedLengthValidator(kMaxUnicodeLength, edUnicode));
   edUnicode->setFixedWidth(70);
   lbUnicode = new QLabel(band);
   lbUnicode->setFont(songFont(27));
@@ -384,7 +399,7 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(new QLabel(QStringLiteral("设定用户名"), plInfo));
   edContributor = new QLineEdit(plInfo);
-  edContributor->setMaxLength(kMaxContributorLength);
+  edContributor->setValidator(new TypedLengthValidator(kMaxContributorLength, edContributor));
   nameRow->addWidget(edContributor, 1);
   info->addLayout(nameRow);
   auto* proxyRow = new QHBoxLayout;

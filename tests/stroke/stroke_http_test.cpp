@@ -503,6 +503,19 @@ TEST_F(StrokeNetworkTest, EnterFetchesNothing) {
   EXPECT_EQ(QStringLiteral(">>获取成功：U_6C38"), lastLog());
 }
 
+// The code is shown as the server sent it, however long.
+TEST_F(StrokeNetworkTest, LongCodeFromTheServerShowsWhole) {
+  QByteArray text = renderedGlyphText(U'永', 40, QStringLiteral("5"), QStringLiteral("yǒng"));
+  ASSERT_TRUE(text.contains("UNICODE 6C38\n"));
+  text.replace("UNICODE 6C38\n", "UNICODE 0000006C38AB\n");
+  server.setGlyphs({text});
+  open();
+  window->btGetCharClick();
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(QStringLiteral("0000006C38AB"), window->edUnicode->text());
+  EXPECT_EQ(QStringLiteral(">>获取成功：U_0000006C38AB"), lastLog());
+}
+
 TEST_F(StrokeNetworkTest, GlyphOf24PixelsSendsWithoutCountCheck) {
   server.setGlyphs({renderedGlyphText(U'字', 24, QStringLiteral("12"), QStringLiteral("zì"))});
   open();

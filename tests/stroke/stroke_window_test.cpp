@@ -24,6 +24,7 @@
 #include "stroke/key_points.h"
 #include "stroke/send_rules.h"
 #include "stroke/stroke_catalogue.h"
+#include "stroke/stroke_file.h"
 #include "stroke/stroke_split_window.h"
 #include "stroke/stroke_test_support.h"
 #include "support/scripted_dialogs.h"
@@ -737,6 +738,58 @@ TEST_F(StrokeWindowTest, EscDoesNotEndTheModalRun) {
   });
   window->exec();
   EXPECT_TRUE(stillOpen);
+}
+
+// A limit on typing, not on what the program fills in.
+TEST_F(StrokeWindowTest, LongContributorNameSurvivesAStartAndAStop) {
+  const QString name = QStringLiteral("Contributor名字很长的一位朋友-123456789");
+  ASSERT_EQ(30, name.size());
+  settings->ContributorName = name;
+  settings.reset();  // writes the settings
+  settings = std::make_unique<RegsConfigure>(std::make_unique<FakeKeyring>(&keyring, true));
+  settings->StartShow = false;
+  ASSERT_EQ(name, settings->ContributorName);
+  open();
+  EXPECT_EQ(name, window->edContributor->text());
+  EXPECT_EQ(name, settings->ContributorName);
+  window->N4->trigger();
+  window.reset();
+  settings.reset();
+  {
+    RegsConfigure stored(std::make_unique<FakeKeyring>(&keyring, true));
+    EXPECT_EQ(name, stored.ContributorName);
+  }
+
+  // Typing still stops at 20 characters.
+  settings = freshSettings(&keyring);
+  open();
+  window->edContributor->setFocus();
+  QTest::keyClicks(window->edContributor, QStringLiteral("abcdefghijklmnopqrstuvwxy"));
+  EXPECT_EQ(QStringLiteral("abcdefghijklmnopqrst"), window->edContributor->text());
+  EXPECT_EQ(QStringLiteral("abcdefghijklmnopqrst"), settings->ContributorName);
+}
+
+TEST_F(StrokeWindowTest, LongValuesFromAStrokeFileLoadWhole) {
+  open();
+  QTemporaryDir dir;
+  const QString code = QStringLiteral("0000006C38AB");
+  const QString name = QString(30, QChar(0x5F20));
+  const QString stroke = QStringLiteral("H,0.1000;0.5000,0.9000;0.5000");
+  // The loader takes the code or the creator, whichever the first line holds.
+  const QStringList files[] = {strokeFileLines(code, name, QStringLiteral("2004-6-1"), {stroke}),
+                               {QStringLiteral("%CREATOR: ") + name, stroke}};
+  for (const QStringList& lines : files) {
+    const QString path = dir.filePath(QStringLiteral("long.csi"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(encodeLines(lines));
+    file.close();
+    dialogs->queueText(path);
+    window->ToolButton6Click();
+  }
+  EXPECT_EQ(code, window->edUnicode->text());
+  EXPECT_EQ(name, window->edContributor->text());
+  EXPECT_EQ(name, settings->ContributorName);
 }
 
 TEST_F(StrokeWindowTest, StepOneLabelBlinks) {
