@@ -1,5 +1,7 @@
 #include "about/about_texts.h"
 
+#include <QSysInfo>
+
 namespace zelk::about {
 
 QString AuthorsText() {
@@ -70,6 +72,23 @@ QString ThanksText() {
 
 QString ThankYouNote() {
   return QStringLiteral("感谢您使用本软件！也请支持开放中文字体计划 Lanfu，来参加汉字笔画分析吧。");
+}
+
+QString VersionLine() {
+  // Asked at run time, so the about box needs no per-platform build.
+  const QString kernel = QSysInfo::kernelType();
+  QString system;
+  if (kernel == QLatin1String("linux"))
+    system = QStringLiteral("Linux");
+  else if (kernel == QLatin1String("winnt"))
+    system = QStringLiteral("Windows");
+  else if (kernel == QLatin1String("darwin"))
+    system = QStringLiteral("macOS");
+  else if (kernel == QLatin1String("freebsd"))
+    system = QStringLiteral("FreeBSD");
+  else
+    system = kernel;
+  return QStringLiteral("For %1 v1.0 b4 中文版").arg(system);
 }
 
 }  // namespace zelk::about

@@ -18,5 +18,7 @@ QString HistoryText();
 QString ThanksText();
 // The thank-you note of the picture page.
 QString ThankYouNote();
+// The version line of the picture page, naming the system it runs on.
+QString VersionLine();
 
 }  // namespace zelk::about

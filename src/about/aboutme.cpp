@@ -194,7 +194,7 @@ void TAboutme::buildIconPage() {
   for (QLabel* label : {Label1, Label2, Label6}) styleAsLink(label);
   for (QLabel* label : {Label1, Label2}) label->installEventFilter(this);
 
-  Label3 = makeLabel(page, "Label3", QString::fromUtf8(kVersionLine), QPoint(8, 96));
+  Label3 = makeLabel(page, "Label3", about::VersionLine(), QPoint(8, 96));
   Label8 = makeLabel(page, "Label8", QStringLiteral("Pemmic"), QPoint(196, 96));
   QFont edition = Label8->font();
   edition.setItalic(true);

@@ -18,7 +18,6 @@ class TAboutme : public QDialog {
   static constexpr const char* kCaption = "关于...";
   static constexpr int kDesignWidth = 386;
   static constexpr int kDesignHeight = 273;
-  static constexpr const char* kVersionLine = "For Windows v1.0 b4 中文版";
 
   // Pages of AboutPages, in order.
   enum Page { kAuthorsPage = 0, kTermsPage, kHistoryPage, kThanksPage, kIconPage };

@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <QtConcurrent>
 
 #include "platform/code_page.h"
@@ -130,6 +131,20 @@ QLabel* stepLabel(const QString& text, QWidget* parent) {
   return l;
 }
 
+// Holds typing and pasting to `max` characters. Unlike a maximum length, it
+// leaves text set by the program whole: a longer code from the server or a
+// longer stored name must not be cut and written back.
+class TypedLengthValidator : public QValidator {
+ public:
+  TypedLengthValidator(int max, QObject* parent) : QValidator(parent), max_(max) {}
+  State validate(QString& input, int&) const override {
+    return input.size() <= max_ ? Acceptable : Invalid;
+  }
+
+ private:
+  int max_;
+};
+
 QString defaultSuffix(const QString& path, const char* suffix) {
   if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
   return path + QLatin1Char('.') + QLatin1String(suffix);
@@ -216,8 +231,15 @@ TmfStrokeSplit::TmfStrokeSplit(RegsConfigure& settings, QWidget* parent)
   connect(Timer1, &QTimer::timeout, this, &TmfStrokeSplit::Timer1Timer);
   Timer1->start();
 
-  UpdateStrokeButtons();
-  refreshStrokeCount();
+  // Enter must never press a button here: a fetch would wipe the analysis.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+
+  // No evaluation yet: the catalogue stays disabled and the heading shows no
+  // count until the stroke list first changes.
+  sbPanels[3]->setText(QStringLiteral("笔画：0"));
 }
 
 TmfStrokeSplit::~TmfStrokeSplit() {
@@ -263,7 +285,7 @@ void TmfStrokeSplit::buildTopBand(QWidget* band) {
 
   edUnicode = new QLineEdit(band);
   edUnicode->setReadOnly(true);
-  edUnicode->setMaxLength(8);
+  edUnicode->setValidator(new TypedLengthValidator(kMaxUnicodeLength, edUnicode));
   edUnicode->setFixedWidth(70);
   lbUnicode = new QLabel(band);
   lbUnicode->setFont(songFont(27));
@@ -377,7 +399,7 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(new QLabel(QStringLiteral("设定用户名"), plInfo));
   edContributor = new QLineEdit(plInfo);
-  edContributor->setMaxLength(kMaxContributorLength);
+  edContributor->setValidator(new TypedLengthValidator(kMaxContributorLength, edContributor));
   nameRow->addWidget(edContributor, 1);
   info->addLayout(nameRow);
   auto* proxyRow = new QHBoxLayout;
@@ -597,6 +619,16 @@ void TmfStrokeSplit::FormShow() {
 void TmfStrokeSplit::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   FormResize();
+}
+
+void TmfStrokeSplit::keyPressEvent(QKeyEvent* event) {
+  // The strokes live only in this window: Esc must not close it. 退出 and the
+  // close box remain the ways out.
+  if (event->matches(QKeySequence::Cancel)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 bool TmfStrokeSplit::eventFilter(QObject* watched, QEvent* event) {

@@ -45,6 +45,8 @@ class TmfStrokeSplit : public QDialog {
   explicit TmfStrokeSplit(RegsConfigure& settings, QWidget* parent = nullptr);
   ~TmfStrokeSplit() override;
 
+  // Limits on what the user types; text the program sets is kept whole.
+  static constexpr int kMaxUnicodeLength = 8;
   static constexpr int kMaxContributorLength = 20;
   static constexpr int kGlyphMargin = 6;  // t: distance of plChar from the top of plLeft
   static constexpr int kInfoHeightOpen = 152;
@@ -180,6 +182,7 @@ class TmfStrokeSplit : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -171,7 +172,17 @@ TEST_F(AboutTest, PagesCaptionsAndTheOpeningPageByTag) {
     EXPECT_FALSE(memo->toPlainText().isEmpty());
     EXPECT_EQ(memo->font().family(), QStringLiteral("Book Antiqua"));
   }
-  EXPECT_EQ(about.Label3->text(), QStringLiteral("For Windows v1.0 b4 中文版"));
+  // The version line names the system the program runs on.
+  const QString version = about.Label3->text();
+  const QString kernel = QSysInfo::kernelType();
+  EXPECT_TRUE(version.startsWith(QStringLiteral("For ")) &&
+              version.endsWith(QStringLiteral(" v1.0 b4 中文版")))
+      << version.toStdString();
+  EXPECT_EQ(kernel == QLatin1String("winnt"), version.contains(QStringLiteral("Windows")))
+      << version.toStdString();
+  if (kernel == QLatin1String("linux")) {
+    EXPECT_EQ(version, QStringLiteral("For Linux v1.0 b4 中文版"));
+  }
   EXPECT_EQ(about.Label4->text(), QStringLiteral("作者"));
   EXPECT_EQ(about.Label8->text(), QStringLiteral("Pemmic"));
   EXPECT_TRUE(about.Label5->text().contains(QStringLiteral("Lanfu")));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -433,6 +434,86 @@ TEST_F(StrokeNetworkTest, EmptyServerAddressDoesNothing) {
   window->btGetCharClick();
   EXPECT_FALSE(window->requestRunning());
   EXPECT_EQ(QStringLiteral("输出信息："), window->mmLogWin->toPlainText());
+}
+
+// Only the fetch button, its menu item and Ctrl+N fetch: Enter in an edit, in
+// a list or after a click on the glyph presses no button and keeps the analysis.
+TEST_F(StrokeNetworkTest, EnterFetchesNothing) {
+  ProxyServer proxy("lanfu", "s3cret");
+  settings->UseProxy = 1;  // the proxy edits take input only then
+  settings->Proxy = QStringLiteral("127.0.0.1");
+  settings->ProxyPort = proxy.port();
+  settings->ProxyUserName = QStringLiteral("lanfu");
+  settings->setProxyPassword(QStringLiteral("s3cret"));
+  open();
+  QApplication::setActiveWindow(window.get());
+  QImage blue(40, 40, QImage::Format_RGB32);
+  blue.fill(qRgb(0, 0, 255));
+  window->imChar->setPicture(blue);
+  window->lbStrokeList->addItem(QStringLiteral("H,0.1000;0.1000,0.2000;0.2000"));
+  window->lbCoord->addItem(QStringLiteral("0.1000;0.1000"));
+  window->setComment(QStringLiteral("kept"));
+  const QString log = window->mmLogWin->toPlainText();
+
+  auto pressEnter = [&](QWidget* target, const char* where) {
+    for (auto [key, mods] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+                             std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+      const int points = window->lbCoord->count();
+      QTest::keyClick(target, key, mods);
+      EXPECT_FALSE(window->requestRunning()) << where;
+      EXPECT_TRUE(window->btGetChar->isEnabled()) << where;
+      EXPECT_EQ(log, window->mmLogWin->toPlainText()) << where;
+      ASSERT_EQ(1, window->lbStrokeList->count()) << where;
+      EXPECT_EQ(QStringLiteral("H,0.1000;0.1000,0.2000;0.2000"),
+                window->lbStrokeList->item(0)->text())
+          << where;
+      EXPECT_EQ(points, window->lbCoord->count()) << where;
+      EXPECT_EQ(QStringLiteral("kept"), window->comment()) << where;
+      EXPECT_EQ(blue, window->imChar->picture()) << where;
+    }
+  };
+  const std::pair<const char*, QWidget*> targets[] = {
+      {"服务器地址", window->edBaoju},     {"设定用户名", window->edContributor},
+      {"代理服务器", window->edProxy},     {"端口", window->edProxyPort},
+      {"登录用户名", window->edProxyUser}, {"口令", window->edProxyPass},
+      {"Unicode", window->edUnicode},      {"推荐笔画数", window->edStrokeNum},
+      {"汉语拼音", window->edPinYin},      {"key points", window->lbCoord},
+      {"strokes", window->lbStrokeList},
+  };
+  for (const auto& [where, target] : targets) {
+    ASSERT_TRUE(target->isEnabled()) << where;
+    target->setFocus();
+    pressEnter(target, where);
+  }
+  // A click on the glyph gives the window the focus, for the catalogue letters.
+  const QSize s = window->imChar->size();
+  QTest::mouseClick(window->imChar, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(s.width() / 2, s.height() / 2));
+  ASSERT_EQ(2, window->lbCoord->count());
+  ASSERT_EQ(window.get(), QApplication::focusWidget());
+  pressEnter(window.get(), "after a key point");
+
+  QTest::qWait(200);
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(proxy.requests().empty());
+  // Ctrl+N still fetches.
+  QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(window->requestRunning());
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(QStringLiteral(">>获取成功：U_6C38"), lastLog());
+}
+
+// The code is shown as the server sent it, however long.
+TEST_F(StrokeNetworkTest, LongCodeFromTheServerShowsWhole) {
+  QByteArray text = renderedGlyphText(U'永', 40, QStringLiteral("5"), QStringLiteral("yǒng"));
+  ASSERT_TRUE(text.contains("UNICODE 6C38\n"));
+  text.replace("UNICODE 6C38\n", "UNICODE 0000006C38AB\n");
+  server.setGlyphs({text});
+  open();
+  window->btGetCharClick();
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(QStringLiteral("0000006C38AB"), window->edUnicode->text());
+  EXPECT_EQ(QStringLiteral(">>获取成功：U_0000006C38AB"), lastLog());
 }
 
 TEST_F(StrokeNetworkTest, GlyphOf24PixelsSendsWithoutCountCheck) {

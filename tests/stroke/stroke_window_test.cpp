@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include "stroke/key_points.h"
 #include "stroke/send_rules.h"
 #include "stroke/stroke_catalogue.h"
+#include "stroke/stroke_file.h"
 #include "stroke/stroke_split_window.h"
 #include "stroke/stroke_test_support.h"
 #include "support/scripted_dialogs.h"
@@ -102,6 +104,25 @@ TEST_F(StrokeWindowTest, CatalogueButtonsAndItemsInTableOrder) {
   }
   // Nothing is enabled before the first point.
   for (const auto& b : window->strokeButtons) EXPECT_FALSE(b.button->isEnabled());
+}
+
+TEST_F(StrokeWindowTest, StartsWithAPlainHeadingAndTheWholeCatalogueDisabled) {
+  open();
+  EXPECT_EQ(QStringLiteral("汉字笔画列表"), window->plList->text());
+  for (const auto& b : window->strokeButtons) EXPECT_FALSE(b.button->isEnabled()) << b.imageIndex;
+  for (const auto& i : window->strokeItems) EXPECT_FALSE(i.item->isEnabled()) << i.tag;
+
+  // The first evaluation (here a right click that takes no point back) enables
+  // the menu's 折线 and 弧线; the heading gets its count only with the strokes.
+  const QSize s = window->imChar->size();
+  click({s.width() / 2, s.height() / 2}, Qt::NoModifier, Qt::RightButton);
+  std::set<int> enabled;
+  for (const auto& i : window->strokeItems)
+    if (i.item->isEnabled()) enabled.insert(i.tag);
+  EXPECT_EQ((std::set<int>{39, 40}), enabled);
+  for (const auto& b : window->strokeButtons) EXPECT_FALSE(b.button->isEnabled()) << b.imageIndex;
+  EXPECT_EQ(QStringLiteral("汉字笔画列表"), window->plList->text());
+  EXPECT_EQ(QStringLiteral("笔画：0"), window->sbPanels[3]->text());
 }
 
 TEST_F(StrokeWindowTest, ThreePointsEnableExactlyTheThreePointStrokes) {
@@ -677,6 +698,98 @@ TEST_F(StrokeWindowTest, MenusAndShortcuts) {
   EXPECT_EQ(QStringLiteral("Lanfu·矢量中文 -- 汉字笔画分析器"), window->windowTitle());
   window->N4Click();
   EXPECT_FALSE(window->isVisible());
+}
+
+// Esc is no way out: the strokes are not saved anywhere yet. 退出 and the close
+// box still close.
+TEST_F(StrokeWindowTest, EscKeepsTheWindowOpen) {
+  open();
+  QApplication::setActiveWindow(window.get());
+  setStrokes(3);
+  const QStringList three = strokes();
+  for (QWidget* target : std::initializer_list<QWidget*>{
+           window.get(), window->edBaoju, window->edContributor, window->lbStrokeList}) {
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+  }
+  EXPECT_EQ(three, strokes());
+
+  window->setFocus();
+  QTest::keyClick(window.get(), Qt::Key_X, Qt::ControlModifier);
+  EXPECT_FALSE(window->isVisible());
+
+  window->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window->isVisible());
+  QCloseEvent closeBox;  // as the window system sends it
+  QCoreApplication::sendEvent(window->windowHandle(), &closeBox);
+  EXPECT_FALSE(window->isVisible());
+}
+
+// Running modally, as the main window opens it.
+TEST_F(StrokeWindowTest, EscDoesNotEndTheModalRun) {
+  window = std::make_unique<TmfStrokeSplit>(*settings);
+  bool stillOpen = false;
+  whenModal([&](QWidget* modal) {
+    QTest::keyClick(modal, Qt::Key_Escape);
+    stillOpen = modal->isVisible();
+    static_cast<TmfStrokeSplit*>(modal)->N4->trigger();
+  });
+  window->exec();
+  EXPECT_TRUE(stillOpen);
+}
+
+// A limit on typing, not on what the program fills in.
+TEST_F(StrokeWindowTest, LongContributorNameSurvivesAStartAndAStop) {
+  const QString name = QStringLiteral("Contributor名字很长的一位朋友-123456789");
+  ASSERT_EQ(30, name.size());
+  settings->ContributorName = name;
+  settings.reset();  // writes the settings
+  settings = std::make_unique<RegsConfigure>(std::make_unique<FakeKeyring>(&keyring, true));
+  settings->StartShow = false;
+  ASSERT_EQ(name, settings->ContributorName);
+  open();
+  EXPECT_EQ(name, window->edContributor->text());
+  EXPECT_EQ(name, settings->ContributorName);
+  window->N4->trigger();
+  window.reset();
+  settings.reset();
+  {
+    RegsConfigure stored(std::make_unique<FakeKeyring>(&keyring, true));
+    EXPECT_EQ(name, stored.ContributorName);
+  }
+
+  // Typing still stops at 20 characters.
+  settings = freshSettings(&keyring);
+  open();
+  window->edContributor->setFocus();
+  QTest::keyClicks(window->edContributor, QStringLiteral("abcdefghijklmnopqrstuvwxy"));
+  EXPECT_EQ(QStringLiteral("abcdefghijklmnopqrst"), window->edContributor->text());
+  EXPECT_EQ(QStringLiteral("abcdefghijklmnopqrst"), settings->ContributorName);
+}
+
+TEST_F(StrokeWindowTest, LongValuesFromAStrokeFileLoadWhole) {
+  open();
+  QTemporaryDir dir;
+  const QString code = QStringLiteral("0000006C38AB");
+  const QString name = QString(30, QChar(0x5F20));
+  const QString stroke = QStringLiteral("H,0.1000;0.5000,0.9000;0.5000");
+  // The loader takes the code or the creator, whichever the first line holds.
+  const QStringList files[] = {strokeFileLines(code, name, QStringLiteral("2004-6-1"), {stroke}),
+                               {QStringLiteral("%CREATOR: ") + name, stroke}};
+  for (const QStringList& lines : files) {
+    const QString path = dir.filePath(QStringLiteral("long.csi"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(encodeLines(lines));
+    file.close();
+    dialogs->queueText(path);
+    window->ToolButton6Click();
+  }
+  EXPECT_EQ(code, window->edUnicode->text());
+  EXPECT_EQ(name, window->edContributor->text());
+  EXPECT_EQ(name, settings->ContributorName);
 }
 
 TEST_F(StrokeWindowTest, StepOneLabelBlinks) {
