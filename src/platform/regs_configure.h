@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
+#include <map>
 #include <memory>
 
 #include "platform/secret_store.h"
@@ -36,7 +38,9 @@ class RegsConfigure {
   RegsConfigure(const RegsConfigure&) = delete;
   RegsConfigure& operator=(const RegsConfigure&) = delete;
 
-  // Writes every stored value. The destructor calls it; nothing else needs to.
+  // Writes every stored value, except one that could not be read at start
+  // and whose field has not changed. The destructor calls it; nothing else
+  // needs to.
   void save() const;
 
   // The first call asks the keyring; later calls answer from memory.
@@ -69,6 +73,10 @@ class RegsConfigure {
  private:
   void load();
 
+  // Values present at start that could not be read, with their fields'
+  // values after loading; save() leaves such a value as stored unless its
+  // field changed, so a value another program wrote is not lost.
+  std::map<QString, QVariant> unreadable_;
   std::unique_ptr<SecretStore> secrets_;
   QString proxyPassword_;
   bool passwordLoaded_ = false;
