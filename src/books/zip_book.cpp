@@ -5,6 +5,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/errors.h"
@@ -37,44 +43,158 @@ int charLength(const QByteArray& s, qsizetype i, bool utf8) {
   return static_cast<int>(std::min<qsizetype>(n, s.size() - i));
 }
 
-bool sameChar(const char* a, int alen, const char* b, int blen) {
-  if (alen != blen) return false;
-  if (alen == 1) {
-    auto fold = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return fold(a[0]) == fold(b[0]);
+// One character of a name as a number: a single byte with ASCII letters
+// folded to lower case, or the bytes of a longer character packed big-endian
+// (never folded). Lead bytes of 0x81 and above keep longer characters apart
+// from single bytes and from each other.
+quint32 charCode(const char* s, int len) {
+  if (len == 1) {
+    const auto c = static_cast<unsigned char>(s[0]);
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
   }
-  return std::equal(a, a + alen, b);
+  quint32 code = 0;
+  for (int i = 0; i < len; ++i) code = (code << 8) | static_cast<unsigned char>(s[i]);
+  return code;
 }
 
-// Wildcard match over characters; iterative with one backtrack point for "*".
-bool wildcardMatch(const QByteArray& pattern, const QByteArray& name, bool utf8) {
-  qsizetype p = 0, n = 0, starP = -1, starN = 0;
-  while (n < name.size()) {
-    const int nl = charLength(name, n, utf8);
-    if (p < pattern.size()) {
-      const int pl = charLength(pattern, p, utf8);
-      if (pl == 1 && pattern[p] == '*') {
-        starP = ++p;
-        starN = n;
-        continue;
-      }
-      if ((pl == 1 && pattern[p] == '?') ||
-          sameChar(pattern.constData() + p, pl, name.constData() + n, nl)) {
-        p += pl;
-        n += nl;
-        continue;
+std::vector<quint32> charCodes(const QByteArray& s, bool utf8) {
+  std::vector<quint32> codes;
+  codes.reserve(static_cast<size_t>(s.size()));
+  for (qsizetype i = 0; i < s.size();) {
+    const int len = charLength(s, i, utf8);
+    codes.push_back(charCode(s.constData() + i, len));
+    i += len;
+  }
+  return codes;
+}
+
+// A search text compiled for one name encoding. Matching runs the pattern's
+// automaton over a bit set of positions (bit i: the first i pattern
+// characters are matched), so its cost is name length × pattern length / 64
+// at worst. A backtracking matcher can be made to spend name length × pattern
+// length character steps on every entry by names built for it.
+class WildcardPattern {
+ public:
+  WildcardPattern(const QByteArray& pattern, bool utf8) {
+    const std::vector<quint32> codes = charCodes(pattern, utf8);
+    std::vector<quint32> tokens;  // runs of "*" read as one
+    for (quint32 c : codes) {
+      if (c == '*' && !tokens.empty() && tokens.back() == '*') continue;
+      tokens.push_back(c);
+    }
+    length_ = tokens.size();
+    words_ = (length_ + 1 + 63) / 64;
+    star_.assign(words_, 0);
+    any_.assign(words_, 0);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const size_t bit = i + 1;
+      const quint64 mask = quint64{1} << (bit % 64);
+      if (tokens[i] == '*') {
+        star_[bit / 64] |= mask;
+      } else if (tokens[i] == '?') {
+        any_[bit / 64] |= mask;
+      } else {
+        auto it = std::lower_bound(literals_.begin(), literals_.end(), tokens[i],
+                                   [](const Literal& l, quint32 c) { return l.code < c; });
+        if (it == literals_.end() || it->code != tokens[i])
+          it = literals_.insert(it, Literal{tokens[i], std::vector<quint64>(words_, 0)});
+        it->bits[bit / 64] |= mask;
       }
     }
-    if (starP < 0) return false;
-    p = starP;
-    starN += charLength(name, starN, utf8);
-    n = starN;
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
+
+  bool matches(const QByteArray& name, bool utf8, quint64* steps) const {
+    std::vector<quint64> bufferA(words_, 0), bufferB(words_, 0);
+    quint64* state = bufferA.data();
+    quint64* next = bufferB.data();
+    const quint64* star = star_.data();
+    const quint64* any = any_.data();
+    state[0] = 1;
+    closeOverStars(state);
+    quint64 spent = 0;
+    bool alive = true;
+    for (qsizetype i = 0; i < name.size() && alive;) {
+      const int len = charLength(name, i, utf8);
+      const quint32 code = charCode(name.constData() + i, len);
+      i += len;
+      const auto it = std::lower_bound(literals_.begin(), literals_.end(), code,
+                                       [](const Literal& l, quint32 c) { return l.code < c; });
+      const quint64* literal =
+          (it != literals_.end() && it->code == code) ? it->bits.data() : nullptr;
+      quint64 carry = 0, live = 0;
+      for (size_t w = 0; w < words_; ++w) {
+        const quint64 now = state[w];
+        const quint64 accept = literal ? any[w] | literal[w] : any[w];
+        next[w] = (((now << 1) | carry) & accept) | (now & star[w]);
+        carry = now >> 63;
+        live |= next[w];
+      }
+      spent += words_;
+      std::swap(state, next);
+      closeOverStars(state);
+      alive = live != 0;
+    }
+    if (steps) *steps += spent;
+    return alive && ((state[length_ / 64] >> (length_ % 64)) & 1) != 0;
+  }
+
+ private:
+  struct Literal {
+    quint32 code;
+    std::vector<quint64> bits;
+  };
+
+  // A "*" also matches no character: reaching the position before it reaches
+  // the one after. Runs of "*" are one token, so one pass is enough.
+  void closeOverStars(quint64* state) const {
+    quint64 carry = 0;
+    for (size_t w = 0; w < words_; ++w) {
+      const quint64 now = state[w];
+      state[w] |= ((now << 1) | carry) & star_[w];
+      carry = now >> 63;
+    }
+  }
+
+  size_t length_ = 0;
+  size_t words_ = 1;
+  std::vector<quint64> star_, any_;
+  std::vector<Literal> literals_;  // sorted by code
+};
+
+// A search text in both encodings an entry name can have, each compiled once.
+class EntrySearch {
+ public:
+  explicit EntrySearch(const QString& text) : text_(text) {}
+
+  bool matches(const ZipEntry& entry, quint64* steps = nullptr) {
+    std::optional<WildcardPattern>& pattern = entry.utf8 ? utf8_ : gbk_;
+    if (!pattern) pattern.emplace(entry.utf8 ? text_.toUtf8() : CodePage::toGbk(text_), entry.utf8);
+    QByteArray whole = entry.rawName;
+    if (whole.endsWith('/')) whole.chop(1);
+    // Read separators as "\"; in code page 936 a "\" byte can be the second
+    // byte of a character, so replace per character, not per byte. The file
+    // name part starts after the last separator character.
+    QByteArray wholeBack;
+    wholeBack.reserve(whole.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < whole.size();) {
+      const int len = charLength(whole, i, entry.utf8);
+      if (len == 1 && whole.at(i) == '/') {
+        wholeBack.append('\\');
+        start = i + 1;
+      } else {
+        wholeBack.append(whole.constData() + i, len);
+      }
+      i += len;
+    }
+    if (pattern->matches(wholeBack, entry.utf8, steps)) return true;
+    return start > 0 && pattern->matches(whole.mid(start), entry.utf8, steps);
+  }
+
+ private:
+  QString text_;
+  std::optional<WildcardPattern> gbk_, utf8_;
+};
 
 QString zipErrorText(zip_error_t* error) {
   return QString::fromLocal8Bit(zip_error_strerror(error));
@@ -126,29 +246,12 @@ QString ZipEntry::fileName() const {
 }
 
 bool zipEntryMatches(const QString& searchText, const ZipEntry& entry) {
-  const QByteArray pattern = entry.utf8 ? searchText.toUtf8() : CodePage::toGbk(searchText);
-  QByteArray whole = entry.rawName;
-  if (whole.endsWith('/')) whole.chop(1);
-  // Read separators as "\"; in code page 936 a "\" byte can be the second
-  // byte of a character, so replace per character, not per byte.
-  QByteArray wholeBack;
-  for (qsizetype i = 0; i < whole.size();) {
-    const int len = charLength(whole, i, entry.utf8);
-    if (len == 1 && whole[i] == '/')
-      wholeBack.append('\\');
-    else
-      wholeBack.append(whole.constData() + i, len);
-    i += len;
-  }
-  if (wildcardMatch(pattern, wholeBack, entry.utf8)) return true;
-  // File-name part: after the last separator character.
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < whole.size();) {
-    const int len = charLength(whole, i, entry.utf8);
-    if (len == 1 && whole[i] == '/') start = i + 1;
-    i += len;
-  }
-  return start > 0 && wildcardMatch(pattern, whole.mid(start), entry.utf8);
+  return EntrySearch(searchText).matches(entry);
+}
+
+bool zipWildcardMatch(const QByteArray& pattern, const QByteArray& name, bool utf8,
+                      quint64* steps) {
+  return WildcardPattern(pattern, utf8).matches(name, utf8, steps);
 }
 
 struct ZipBookArchive::Handle {
@@ -188,6 +291,7 @@ ZipBookArchive::Status ZipBookArchive::open(const QString& path) {
     const char* raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
     const char* strict = zip_get_name(za, index, ZIP_FL_ENC_STRICT);
     if (!raw || !strict) continue;
+    if (std::strlen(raw) > static_cast<size_t>(kMaxEntryNameBytes)) continue;
     ZipEntry e;
     e.index = index;
     e.rawName = QByteArray(raw);
@@ -206,9 +310,10 @@ ZipBookArchive::Status ZipBookArchive::open(const QString& path) {
 }
 
 const ZipEntry* ZipBookArchive::findFirst(const QString& searchText, bool includeFolders) const {
+  EntrySearch search(searchText);
   for (const ZipEntry& e : entries_) {
     if (e.isFolder && !includeFolders) continue;
-    if (zipEntryMatches(searchText, e)) return &e;
+    if (search.matches(e)) return &e;
   }
   return nullptr;
 }
@@ -254,8 +359,9 @@ namespace {
 
 QStringList pageEntryNames(const ZipBookArchive& archive) {
   QStringList names;
+  EntrySearch pages(QStringLiteral("*.pdg"));
   for (const ZipEntry& e : archive.entries()) {
-    if (e.isFolder || !zipEntryMatches(QStringLiteral("*.pdg"), e)) continue;
+    if (e.isFolder || !pages.matches(e)) continue;
     names << e.fileName();
   }
   return names;

@@ -38,6 +38,12 @@ struct ZipEntry {
 // second byte of a double-byte character is never folded as a letter.
 bool zipEntryMatches(const QString& searchText, const ZipEntry& entry);
 
+// The search's matcher on one name as bytes (separators already "\").
+// `steps`, when given, grows by the work spent: at most one step per 64
+// pattern characters for each character of the name.
+bool zipWildcardMatch(const QByteArray& pattern, const QByteArray& name, bool utf8,
+                      quint64* steps = nullptr);
+
 // A read-only view of one archive. Archives come from anywhere: every call
 // checks what it reads and reports damage instead of crashing.
 class ZipBookArchive {
@@ -45,7 +51,9 @@ class ZipBookArchive {
   enum class Status { Ok, OpenFailed, NotFound, TooLarge, Damaged };
 
   // Entries larger than this are not read into memory.
-  static constexpr quint64 kMaxEntrySize = 256ull * 1024 * 1024;
+  static constexpr quint64 kMaxEntrySize = static_cast<quint64>(kMaxPageFileBytes);
+  // Entries with longer names are left out: no page name is this long.
+  static constexpr qsizetype kMaxEntryNameBytes = 1024;
 
   ZipBookArchive();
   ~ZipBookArchive();

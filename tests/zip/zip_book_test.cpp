@@ -4,7 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "books/zip_book.h"
 #include "platform/code_page.h"
@@ -87,6 +90,101 @@ TEST(ZipEntryMatch, DoubleByteCharactersAreNeverFoldedOrSplit) {
       "\x81\x5C"
       "1.pdg");
   EXPECT_FALSE(zipEntryMatches(QStringLiteral("*\\1.pdg"), slash));
+}
+
+// The glob rules written the plain way, over every pair of positions.
+bool referenceMatch(const std::string& p, const std::string& n) {
+  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::vector<std::vector<char>> m(p.size() + 1, std::vector<char>(n.size() + 1, 0));
+  m[0][0] = 1;
+  for (size_t i = 1; i <= p.size(); ++i) {
+    for (size_t j = 0; j <= n.size(); ++j) {
+      if (p[i - 1] == '*')
+        m[i][j] = m[i - 1][j] || (j > 0 && m[i][j - 1]);
+      else if (j > 0 && (p[i - 1] == '?' || fold(p[i - 1]) == fold(n[j - 1])))
+        m[i][j] = m[i - 1][j - 1];
+    }
+  }
+  return m[p.size()][n.size()] != 0;
+}
+
+// Patterns made from names by turning characters into "?" and runs into "*",
+// sometimes with a wrong character, long enough to cross the matcher's
+// 64-position words; each result checked against the plain rules.
+TEST(ZipEntryMatch, AgreesWithThePlainRulesOnRandomPatterns) {
+  std::mt19937 rng(20261213);
+  const char alphabet[] = "aAbB\\.";
+  int matched = 0, refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string name;
+    const int length = static_cast<int>(rng() % 200);
+    for (int i = 0; i < length; ++i) name += alphabet[rng() % 6];
+    std::string pattern;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const unsigned r = rng() % 20;
+      if (r == 0) {
+        pattern += '?';
+      } else if (r == 1) {
+        pattern += '*';
+        i += rng() % 8;
+      } else if (r == 2) {
+        pattern += "**";
+      } else if (r == 3 && round % 3 == 0) {
+        pattern += alphabet[rng() % 6];
+      } else {
+        pattern += name[i];
+      }
+    }
+    if (round % 7 == 0) pattern += '*';
+    const bool expected = referenceMatch(pattern, name);
+    EXPECT_EQ(zipWildcardMatch(QByteArray::fromStdString(pattern), QByteArray::fromStdString(name),
+                               false),
+              expected)
+        << pattern << " vs " << name;
+    (expected ? matched : refused)++;
+  }
+  // Both outcomes are common, so both paths were checked.
+  EXPECT_GT(matched, 500);
+  EXPECT_GT(refused, 500);
+}
+
+// A page's own name is the search text of its lookup, and an archive can name
+// its pages like patterns. Matching stays within one step per 64 pattern
+// characters for each name character; a backtracking matcher spends about
+// run² / 2 character steps on each such name.
+TEST(ZipEntryMatch, PatternLikeNamesCostNoBacktracking) {
+  const QByteArray run(1000, 'a');
+  const QByteArray pattern = "*" + run + "b.pdg";
+  const quint64 words = static_cast<quint64>(pattern.size() + 1 + 63) / 64;
+  for (const QByteArray& name : {"*" + run + "c.pdg", run + run, "*" + run + "b.pdg"}) {
+    quint64 steps = 0;
+    EXPECT_EQ(zipWildcardMatch(pattern, name, false, &steps), name.endsWith("b.pdg"));
+    EXPECT_LE(steps, static_cast<quint64>(name.size()) * words);
+  }
+}
+
+TEST_F(ZipBookTest, ArchiveOfPatternLikeNamesListsAndFindsPagesAndSkipsOverlongNames) {
+  // 1,000 names of 1,009 bytes; the page asked for is the last one, so the
+  // lookup tries its pattern on every entry before it (some 500 million
+  // character steps for a backtracking matcher).
+  const QString zip = path("patterns.zip");
+  const QByteArray run(1000, 'a');
+  std::vector<FixtureEntry> entries;
+  for (int i = 0; i < 1000; ++i)
+    entries.push_back({"*" + run + QByteArray::number(1000 + i) + ".pdg", QByteArray::number(i)});
+  const QByteArray overlong = QByteArray(ZipBookArchive::kMaxEntryNameBytes, 'z') + ".pdg";
+  entries.push_back({overlong, "long"});
+  writeArchive(zip, entries);
+
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->pages.size(), 1000);
+  EXPECT_FALSE(listing->pages.contains(QString::fromLatin1(overlong)));
+  const ZipPageRead last = readZipPage(zip, QString::fromLatin1(entries[999].rawName));
+  ASSERT_EQ(last.status, ZipBookArchive::Status::Ok);
+  EXPECT_EQ(last.bytes, QByteArray("999"));
+  EXPECT_EQ(readZipPage(zip, QString::fromLatin1(overlong)).status,
+            ZipBookArchive::Status::NotFound);
 }
 
 TEST(ZipBookInfo, LooserRulesInsideArchives) {
