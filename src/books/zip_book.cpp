@@ -14,6 +14,7 @@
 
 #include "platform/code_page.h"
 #include "platform/errors.h"
+#include "platform/local_files.h"
 
 namespace zelk {
 
@@ -277,7 +278,12 @@ void ZipBookArchive::close() {
 ZipBookArchive::Status ZipBookArchive::open(const QString& path) {
   close();
   int code = 0;
-  zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  const QByteArray nativePath = QFile::encodeName(path);
+  zip_t* za = zip_open(nativePath.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  // Repeated names are the last thing the consistency check looks at: an
+  // archive refused only for them is otherwise sound, and readers open such
+  // archives, finding the first entry of a name.
+  if (!za && code == ZIP_ER_EXISTS) za = zip_open(nativePath.constData(), ZIP_RDONLY, &code);
   if (!za) {
     error_ = zipErrorText(code);
     return Status::OpenFailed;
@@ -319,9 +325,20 @@ const ZipEntry* ZipBookArchive::findFirst(const QString& searchText, bool includ
 }
 
 ZipBookArchive::Status ZipBookArchive::read(const ZipEntry& entry, QByteArray& bytes) const {
+  return readEntry(entry, -1, bytes);
+}
+
+ZipBookArchive::Status ZipBookArchive::readPrefix(const ZipEntry& entry, qint64 maxBytes,
+                                                  QByteArray& bytes) const {
+  return readEntry(entry, std::max<qint64>(maxBytes, 0), bytes);
+}
+
+ZipBookArchive::Status ZipBookArchive::readEntry(const ZipEntry& entry, qint64 maxBytes,
+                                                 QByteArray& bytes) const {
   bytes.clear();
   if (!handle_) return Status::OpenFailed;
-  if (entry.size > kMaxEntrySize) {
+  const bool whole = maxBytes < 0;
+  if (whole && entry.size > kMaxEntrySize) {
     error_ = QStringLiteral("%1: 页面过大 (%2 字节)，不读入内存").arg(entry.name).arg(entry.size);
     return Status::TooLarge;
   }
@@ -330,28 +347,44 @@ ZipBookArchive::Status ZipBookArchive::read(const ZipEntry& entry, QByteArray& b
     error_ = QStringLiteral("%1: %2").arg(entry.name, zipErrorText(zip_get_error(handle_->za)));
     return Status::Damaged;
   }
-  bytes.resize(static_cast<qsizetype>(entry.size));
-  qsizetype done = 0;
-  bool damaged = false;
-  while (done < bytes.size()) {
-    const zip_int64_t n =
-        zip_fread(f, bytes.data() + done, static_cast<zip_uint64_t>(bytes.size() - done));
-    if (n <= 0) {
-      damaged = true;
+  const quint64 want = whole ? entry.size : std::min(entry.size, static_cast<quint64>(maxBytes));
+  // Grown as data arrives, so a directory that lies about the size costs
+  // nothing before the data shows it.
+  static constexpr quint64 kChunk = 1024 * 1024;
+  quint64 done = 0;
+  QString problem;
+  while (done < want) {
+    const quint64 chunk = std::min(kChunk, want - done);
+    bytes.resize(static_cast<qsizetype>(done + chunk));
+    const zip_int64_t n = zip_fread(f, bytes.data() + done, chunk);
+    if (n < 0) {
+      problem = zipErrorText(zip_file_get_error(f));
       break;
     }
-    done += static_cast<qsizetype>(n);
+    if (n == 0) {
+      problem = QStringLiteral("数据比目录记录的大小短 (记录 %1 字节, 只有 %2 字节)")
+                    .arg(entry.size)
+                    .arg(done);
+      break;
+    }
+    done += static_cast<quint64>(n);
   }
   // One more read reaches the end, where the checksum is compared.
-  char extra = 0;
-  if (!damaged && zip_fread(f, &extra, 1) != 0) damaged = true;
-  if (damaged)
-    error_ = QStringLiteral("%1: %2").arg(entry.name, zipErrorText(zip_file_get_error(f)));
+  if (problem.isEmpty() && whole) {
+    char extra = 0;
+    const zip_int64_t n = zip_fread(f, &extra, 1);
+    if (n > 0)
+      problem = QStringLiteral("数据比目录记录的大小 (%1 字节) 长").arg(entry.size);
+    else if (n < 0)
+      problem = zipErrorText(zip_file_get_error(f));
+  }
   zip_fclose(f);
-  if (damaged) {
+  if (!problem.isEmpty()) {
+    error_ = QStringLiteral("%1: %2").arg(entry.name, problem);
     bytes.clear();
     return Status::Damaged;
   }
+  bytes.resize(static_cast<qsizetype>(done));
   return Status::Ok;
 }
 
@@ -385,7 +418,7 @@ std::optional<BookFolderListing> ReadZipBook(const QString& zipPath) {
   listing.info = UnknownBookInfo(folder);
   if (const ZipEntry* info = archive.findFirst(QString::fromLatin1(kBookInfoFileName), false)) {
     QByteArray bytes;
-    if (archive.read(*info, bytes) == ZipBookArchive::Status::Ok)
+    if (archive.readPrefix(*info, kMaxBookInfoBytes, bytes) == ZipBookArchive::Status::Ok)
       ReadZipBookInfoText(bytes, listing.info);
   }
   listing.pages = SortPageNames(pageEntryNames(archive));
@@ -403,6 +436,16 @@ ZipPageRead readZipPage(const QString& zipPath, const QString& pageName) {
   const ZipEntry* entry = archive.findFirst(pageName, true);
   if (!entry) entry = archive.findFirst(QStringLiteral("*\\") + pageName, true);
   if (!entry) {
+    // A name not valid in its code page lists with U+FFFD, which no search
+    // text matches: find it as it was listed.
+    for (const ZipEntry& e : archive.entries()) {
+      if (!e.isFolder && e.fileName() == pageName) {
+        entry = &e;
+        break;
+      }
+    }
+  }
+  if (!entry) {
     result.status = ZipBookArchive::Status::NotFound;
     return result;
   }
@@ -413,8 +456,81 @@ ZipPageRead readZipPage(const QString& zipPath, const QString& pageName) {
 
 struct ZipBookWriter::Handle {
   zip_t* za = nullptr;
+  // Written by the sources while the archive is written; names the file
+  // that failed, which libzip's own error does not.
+  std::shared_ptr<QString> failure = std::make_shared<QString>();
   ~Handle() {
     if (za) zip_discard(za);
+  }
+};
+
+// The data of one added file, read when the archive is written: only a
+// regular file, and exactly the size it had when it was added.
+struct ZipBookWriter::Source {
+  QString path;  // for messages
+  QByteArray nativePath;
+  qint64 size = 0;
+  qint64 modified = 0;
+  qint64 done = 0;  // bytes handed to libzip since the last open
+  std::shared_ptr<QString> failure;
+  RegularFile file;
+  zip_error_t error;
+
+  Source() { zip_error_init(&error); }
+  ~Source() { zip_error_fini(&error); }
+
+  zip_int64_t fail(int zipCode, const QString& reason) {
+    zip_error_set(&error, zipCode, 0);
+    if (failure->isEmpty()) *failure = QStringLiteral("%1: %2").arg(path, reason);
+    return -1;
+  }
+
+  static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* self = static_cast<Source*>(state);
+    switch (cmd) {
+      case ZIP_SOURCE_OPEN:
+        if (self->file.open(self->nativePath) != RegularFile::Status::Ok)
+          return self->fail(ZIP_ER_OPEN, self->file.errorText());
+        if (self->file.size() < self->size)
+          return self->fail(ZIP_ER_READ, QStringLiteral("文件在压缩时变短了"));
+        self->done = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const qint64 left = self->size - self->done;
+        if (left <= 0) return 0;
+        const qint64 n =
+            self->file.read(static_cast<char*>(data),
+                            std::min(left, static_cast<qint64>(std::min<zip_uint64_t>(
+                                               len, std::numeric_limits<qint32>::max()))));
+        if (n < 0) return self->fail(ZIP_ER_READ, self->file.errorText());
+        if (n == 0) return self->fail(ZIP_ER_READ, QStringLiteral("文件在压缩时变短了"));
+        self->done += n;
+        return n;
+      }
+      case ZIP_SOURCE_CLOSE:
+        self->file.close();
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(self->size);
+        st->mtime = static_cast<time_t>(self->modified);
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&self->error, data, len);
+      case ZIP_SOURCE_FREE:
+        delete self;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+      default:
+        zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
   }
 };
 
@@ -437,7 +553,7 @@ namespace {
 
 // Bytes that deflate at its fastest setting makes of a file, streamed so that
 // a large page never sits in memory whole. -1 when the file cannot be read.
-qint64 deflatedSize(QFile& file) {
+qint64 deflatedSize(RegularFile& file) {
   z_stream z{};
   if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return -1;
   static constexpr qint64 kChunk = 64 * 1024;
@@ -450,7 +566,7 @@ qint64 deflatedSize(QFile& file) {
       deflateEnd(&z);
       return -1;
     }
-    flush = file.atEnd() || n == 0 ? Z_FINISH : Z_NO_FLUSH;
+    flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
     z.next_in = in.data();
     z.avail_in = static_cast<uInt>(n);
     do {
@@ -464,35 +580,55 @@ qint64 deflatedSize(QFile& file) {
   return produced;
 }
 
+bool validUtf8(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = utf8(bytes);  // decodes only when converted
+  return !utf8.hasError();
+}
+
 }  // namespace
 
 bool ZipBookWriter::addFile(const QString& filePath, const QString& entryName) {
   if (!handle_) return false;
-  QFile file(filePath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error_ = QStringLiteral("%1: %2").arg(filePath, file.errorString());
+  const QByteArray nativePath = NativeFilePath(filePath);
+  RegularFile file;
+  if (file.open(nativePath) != RegularFile::Status::Ok) {
+    error_ = QStringLiteral("%1: %2").arg(filePath, file.errorText());
     return false;
   }
   const qint64 size = file.size();
+  const qint64 modified = file.modified();
   const qint64 packed = deflatedSize(file);
   if (packed < 0) {
-    error_ = QStringLiteral("%1: %2").arg(filePath, file.errorString());
+    error_ = QStringLiteral("%1: %2").arg(filePath, file.errorText());
     return false;
   }
+  file.close();
+  auto* source = new Source;
+  source->path = filePath;
+  source->nativePath = nativePath;
+  source->size = size;
+  source->modified = modified;
+  source->failure = handle_->failure;
   zip_error_t err;
   zip_error_init(&err);
-  zip_source_t* src = zip_source_file_create(QFile::encodeName(filePath).constData(), 0, -1, &err);
+  zip_source_t* src = zip_source_function_create(Source::callback, source, &err);
   if (!src) {
+    delete source;
     error_ = QStringLiteral("%1: %2").arg(filePath, zipErrorText(&err));
     zip_error_fini(&err);
     return false;
   }
   zip_error_fini(&err);
   // Names stay in code page 936 as book readers expect; a name it cannot hold
-  // is stored as UTF-8 with the UTF-8 flag.
+  // is stored as UTF-8 with the UTF-8 flag. A file listed by its own bytes
+  // (not valid UTF-8) keeps those bytes.
+  const QByteArray rawFileName = nativePath.mid(nativePath.lastIndexOf('/') + 1);
   QByteArray name = CodePage::toGbk(entryName);
   zip_flags_t enc = ZIP_FL_ENC_CP437;
-  if (CodePage::fromGbk(name) != entryName) {
+  if (!validUtf8(rawFileName) && FileNameText(rawFileName) == entryName) {
+    name = rawFileName;
+  } else if (CodePage::fromGbk(name) != entryName) {
     name = entryName.toUtf8();
     enc = ZIP_FL_ENC_UTF_8;
   }
@@ -533,7 +669,8 @@ bool ZipBookWriter::finish(const std::function<void(double)>& progress) {
     zip_register_progress_callback_with_state(handle_->za, 0.01, reportProgress, nullptr,
                                               const_cast<std::function<void(double)>*>(&progress));
   if (zip_close(handle_->za) != 0) {
-    error_ = zipErrorText(zip_get_error(handle_->za));
+    error_ =
+        handle_->failure->isEmpty() ? zipErrorText(zip_get_error(handle_->za)) : *handle_->failure;
     return false;  // the handle discards the archive; an older file stays as it was
   }
   handle_->za = nullptr;

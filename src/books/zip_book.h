@@ -60,6 +60,7 @@ class ZipBookArchive {
   ZipBookArchive(const ZipBookArchive&) = delete;
   ZipBookArchive& operator=(const ZipBookArchive&) = delete;
 
+  // Archives whose names repeat open too; a search finds the first of them.
   Status open(const QString& path);
   void close();
   bool isOpen() const;
@@ -68,12 +69,17 @@ class ZipBookArchive {
   const std::vector<ZipEntry>& entries() const { return entries_; }
   // The first entry that matches, or null.
   const ZipEntry* findFirst(const QString& searchText, bool includeFolders) const;
-  // Reads one entry whole; checks its size against the cap and its checksum.
+  // Reads one entry whole; checks its size against the cap and its checksum,
+  // and that the data is as long as the directory says.
   Status read(const ZipEntry& entry, QByteArray& bytes) const;
+  // Reads at most the first `maxBytes` of an entry and ignores the rest.
+  Status readPrefix(const ZipEntry& entry, qint64 maxBytes, QByteArray& bytes) const;
   // libzip's text for the last failure.
   QString errorText() const { return error_; }
 
  private:
+  Status readEntry(const ZipEntry& entry, qint64 maxBytes, QByteArray& bytes) const;
+
   struct Handle;
   std::unique_ptr<Handle> handle_;
   std::vector<ZipEntry> entries_;
@@ -91,7 +97,9 @@ std::optional<BookFolderListing> ReadZipBook(const QString& zipPath);
 QString ZipMissingText(const QString& zipPath);
 
 // The page lookup for rows of a ZIP book: the page by its bare name at the
-// top or at any depth, else "*\" + name; `bytes` holds the page on success.
+// top or at any depth, else "*\" + name, else the first entry listed under
+// that name (a name not valid in its code page lists with U+FFFD and is found
+// no other way); `bytes` holds the page on success.
 struct ZipPageRead {
   ZipBookArchive::Status status = ZipBookArchive::Status::NotFound;
   QByteArray bytes;
@@ -115,8 +123,10 @@ class ZipBookWriter {
 
   // Creates the archive in memory; false with errorText() when it cannot.
   bool begin();
-  // Adds one file under `entryName` (stored in code page 936 when it fits).
-  // False when the file cannot be read; the archive goes on without it.
+  // Adds one file under `entryName` (stored in code page 936 when it fits, by
+  // the file's own name bytes when it was listed from them). Only regular
+  // files are added, and no more of them than their size now. False when the
+  // file cannot be read; the archive goes on without it.
   bool addFile(const QString& filePath, const QString& entryName);
   // Input bytes so far, and the compressed bytes they will take.
   quint64 inputBytes() const { return input_; }
@@ -126,12 +136,14 @@ class ZipBookWriter {
   // Files added so far.
   int fileCount() const { return files_; }
   // Writes the archive; `progress` (0..1) is called while writing. With no
-  // file added nothing is written, and a file already at the path stays.
+  // file added nothing is written, and a file already at the path stays. A
+  // file that cannot be read by then fails the archive with its name.
   bool finish(const std::function<void(double)>& progress = {});
   QString errorText() const { return error_; }
 
  private:
   struct Handle;
+  struct Source;
   std::unique_ptr<Handle> handle_;
   QString path_;
   int files_ = 0;

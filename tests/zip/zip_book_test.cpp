@@ -12,6 +12,8 @@
 #include "books/zip_book.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
+#include "platform/local_files.h"
+#include "support/odd_files.h"
 #include "support/qt_printers.h"
 
 namespace zelk {
@@ -41,6 +43,83 @@ void writeArchive(const QString& path, const std::vector<FixtureEntry>& entries)
     ASSERT_NE(src, nullptr);
     ASSERT_GE(zip_file_add(za, e.rawName.constData(), src, enc), 0);
   }
+  ASSERT_EQ(zip_close(za), 0);
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// Sets a 32-bit field at `offset` in every header that starts with `signature`.
+void patchHeaders(QByteArray& zip, const QByteArray& signature, int offset, quint32 value) {
+  for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+    for (int i = 0; i < 4; ++i) zip[at + offset + i] = static_cast<char>(value >> (8 * i));
+  }
+}
+const QByteArray kLocalHeader("PK\x03\x04");
+const QByteArray kCentralHeader("PK\x01\x02");
+
+// An entry whose data libzip asks for piece by piece: `head`, then `fill` up
+// to `size` bytes. A bomb needs no buffer of its inflated size.
+struct GeneratedData {
+  QByteArray head;
+  char fill;
+  quint64 size;
+  quint64 at = 0;
+  static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* g = static_cast<GeneratedData*>(state);
+    switch (cmd) {
+      case ZIP_SOURCE_OPEN:
+        g->at = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const quint64 n = std::min<quint64>(len, g->size - g->at);
+        auto* out = static_cast<char*>(data);
+        std::fill(out, out + n, g->fill);
+        const quint64 head = static_cast<quint64>(g->head.size());
+        for (quint64 pos = g->at; pos < head && pos < g->at + n; ++pos)
+          out[pos - g->at] = g->head[pos];
+        g->at += n;
+        return static_cast<zip_int64_t>(n);
+      }
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = g->size;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_FREE:
+        delete g;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+      default:
+        return -1;
+    }
+  }
+};
+
+void writeGeneratedArchive(const QString& path, const char* name, const QByteArray& head, char fill,
+                           quint64 size) {
+  int code = 0;
+  zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(za, nullptr);
+  zip_source_t* src =
+      zip_source_function(za, GeneratedData::callback, new GeneratedData{head, fill, size});
+  ASSERT_NE(src, nullptr);
+  ASSERT_GE(zip_file_add(za, name, src, 0), 0);
   ASSERT_EQ(zip_close(za), 0);
 }
 
@@ -239,6 +318,90 @@ TEST_F(ZipBookTest, CodePage936NamesListAsTextAndTheirPagesRead) {
   EXPECT_EQ(readZipPage(zip, QStringLiteral("正文.pdg")).bytes, QByteArray("body"));
 }
 
+// The most of an archive's bookinfo.dat that is inflated is kMaxBookInfoBytes:
+// a bomb costs nothing, and what lies beyond the cap is ignored.
+TEST_F(ZipBookTest, BookInfoIsInflatedUpToItsCapOnly) {
+  const QString bomb = path("bomb.zip");
+  // 300 MB of blanks after the title, a few hundred KB deflated: larger than
+  // any entry the archive reads whole.
+  writeGeneratedArchive(bomb, "bookinfo.dat", CodePage::toGbk(QStringLiteral("书名=炸弹\r\n")), ' ',
+                        300ull * 1024 * 1024);
+  const auto listing = ReadZipBook(bomb);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->info.title, QStringLiteral("炸弹"));
+
+  const QString late = path("late.zip");
+  QByteArray text = CodePage::toGbk(QStringLiteral("书名=开头\r\n"));
+  text += QByteArray(kMaxBookInfoBytes - text.size() - 2, ';') + "\r\n";
+  text += CodePage::toGbk(QStringLiteral("作者=界外\r\n"));
+  writeArchive(late, {{"bookinfo.dat", text}});
+  const auto lateListing = ReadZipBook(late);
+  ASSERT_TRUE(lateListing);
+  EXPECT_EQ(lateListing->info.title, QStringLiteral("开头"));
+  EXPECT_EQ(lateListing->info.author, QStringLiteral("Unknown"));
+}
+
+// A directory whose size for an entry is not the size of its data: the read
+// fails with a message that names the page and says what is wrong.
+TEST_F(ZipBookTest, EntryWhoseStoredSizeLiesIsDamagedWithAReason) {
+  QByteArray page(5000, 0);
+  for (int i = 0; i < page.size(); ++i) page[i] = static_cast<char>((i * 31) ^ (i >> 4));
+  const QString zip = path("lies.zip");
+  writeArchive(zip, {{"000001.pdg", page}});
+  const QByteArray original = readAll(zip);
+  for (const quint32 told : {4990u, 5010u, 400u * 1024 * 1024}) {
+    SCOPED_TRACE(told);
+    QByteArray bytes = original;
+    patchHeaders(bytes, kLocalHeader, 22, told);
+    patchHeaders(bytes, kCentralHeader, 24, told);
+    writeAll(zip, bytes);
+    const ZipPageRead read = readZipPage(zip, QStringLiteral("000001.pdg"));
+    EXPECT_NE(read.status, ZipBookArchive::Status::Ok);
+    EXPECT_TRUE(read.bytes.isEmpty());
+    EXPECT_TRUE(read.error.startsWith(QStringLiteral("000001.pdg: "))) << read.error.toStdString();
+    EXPECT_FALSE(read.error.contains(QStringLiteral("No error"))) << read.error.toStdString();
+  }
+}
+
+// Readers open archives whose entry names repeat; the lookup takes the first.
+TEST_F(ZipBookTest, RepeatedEntryNamesOpenAndTheFirstIsRead) {
+  const QString zip = path("twice.zip");
+  writeArchive(zip, {{"000001.pdg", "first"}, {"000001.pdX", "second"}, {"000002.pdg", "two"}});
+  QByteArray bytes = readAll(zip);
+  // Rename the second entry in its local and its central header.
+  bytes.replace(QByteArray("000001.pdX"), QByteArray("000001.pdg"));
+  writeAll(zip, bytes);
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->pages, (QStringList{"000001.pdg", "000001.pdg", "000002.pdg"}));
+  EXPECT_EQ(readZipPage(zip, QStringLiteral("000001.pdg")).bytes, QByteArray("first"));
+  EXPECT_EQ(readZipPage(zip, QStringLiteral("000002.pdg")).bytes, QByteArray("two"));
+}
+
+// A name that is not valid code page 936 lists with U+FFFD; its row must
+// still open its page.
+TEST_F(ZipBookTest, NamesNotValidInTheirCodePageListAndOpen) {
+  const QString zip = path("odd.zip");
+  const std::vector<FixtureEntry> entries = {{QByteArray("\xFF"
+                                                         "a.pdg"),
+                                              "first"},
+                                             {QByteArray("dir/\xFF"
+                                                         "b.pdg"),
+                                              "second"}};
+  writeArchive(zip, entries);
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  ASSERT_EQ(listing->pages.size(), 2);
+  for (const FixtureEntry& e : entries) {
+    const QString page = CodePage::fromGbk(e.rawName.mid(e.rawName.lastIndexOf('/') + 1));
+    ASSERT_TRUE(page.contains(QChar(0xFFFD)));
+    EXPECT_TRUE(listing->pages.contains(page)) << page.toStdString();
+    const ZipPageRead read = readZipPage(zip, page);
+    ASSERT_EQ(read.status, ZipBookArchive::Status::Ok) << page.toStdString();
+    EXPECT_EQ(read.bytes, e.data);
+  }
+}
+
 TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
   const QString zip = path("bad.zip");
   QByteArray big(200000, 'a');
@@ -369,6 +532,78 @@ TEST_F(ZipBookTest, WriterPacksPagesThatListAgainAndStopsCleanly) {
 
   ZipBookWriter empty(path("empty.zip"));
   EXPECT_EQ(empty.ratioText(), QStringLiteral(" 0.000%"));
+}
+
+// Only regular files go into an archive: a FIFO or a device among the pages
+// is refused by name at once, never waited on or read forever.
+TEST_F(ZipBookTest, WriterRefusesFilesThatAreNotRegular) {
+  QDir book(path("Book"));
+  ASSERT_TRUE(QDir().mkpath(book.path()));
+  const QString fifo = book.filePath(QStringLiteral("fifo.dat"));
+  const QString device = book.filePath(QStringLiteral("null.pdg"));
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  ASSERT_TRUE(test::MakeLink(QStringLiteral("/dev/null"), device));
+  ZipBookWriter w(path("Book.zip"));
+  ASSERT_TRUE(w.begin());
+  {
+    test::FifoFeeder feeder(fifo, "not a page");
+    EXPECT_FALSE(w.addFile(fifo, QStringLiteral("fifo.dat")));
+    EXPECT_FALSE(feeder.fed());
+  }
+  EXPECT_TRUE(w.errorText().contains(QStringLiteral("fifo.dat"))) << w.errorText().toStdString();
+  EXPECT_FALSE(w.addFile(device, QStringLiteral("null.pdg")));
+  EXPECT_TRUE(w.errorText().contains(QStringLiteral("null.pdg"))) << w.errorText().toStdString();
+  EXPECT_EQ(w.fileCount(), 0);
+}
+
+// A page that vanishes before the archive is written fails it with the
+// page's name; a file already at the ZIP path stays as it was.
+TEST_F(ZipBookTest, WriterNamesAPageThatVanishedBeforeWriting) {
+  QDir book(path("Book"));
+  ASSERT_TRUE(QDir().mkpath(book.path()));
+  const QString one = book.filePath(QStringLiteral("000001.pdg"));
+  const QString two = book.filePath(QStringLiteral("000002.pdg"));
+  writeAll(one, QByteArray(1000, 'a'));
+  writeAll(two, QByteArray(1000, 'b'));
+  const QString zip = path("Book.zip");
+  writeAll(zip, "old archive");
+  ZipBookWriter w(zip);
+  ASSERT_TRUE(w.begin());
+  ASSERT_TRUE(w.addFile(one, QStringLiteral("000001.pdg")));
+  ASSERT_TRUE(w.addFile(two, QStringLiteral("000002.pdg")));
+  ASSERT_TRUE(QFile::remove(two));
+  EXPECT_FALSE(w.finish());
+  EXPECT_TRUE(w.errorText().contains(two)) << w.errorText().toStdString();
+  EXPECT_EQ(readAll(zip), QByteArray("old archive"));
+}
+
+// Pages listed from names that are not UTF-8 are packed under their own
+// name bytes, so the archive names them as the folder did.
+TEST_F(ZipBookTest, WriterPacksPagesByTheBytesOfTheirNames) {
+  QDir book(path("Book"));
+  ASSERT_TRUE(QDir().mkpath(book.path()));
+  const QByteArray folder = QFile::encodeName(book.path()) + '/';
+  const QByteArray raws[] = {CodePage::toGbk(QStringLiteral("封面.pdg")), "\xFF\xFE.pdg"};
+  for (const QByteArray& raw : raws) ASSERT_TRUE(test::WriteRawNamed(folder + raw, raw));
+  const QString zip = path("Book.zip");
+  {
+    ZipBookWriter w(zip);
+    ASSERT_TRUE(w.begin());
+    for (const QByteArray& raw : raws) {
+      const QString name = FileNameText(raw);
+      ASSERT_TRUE(w.addFile(book.filePath(name), name)) << w.errorText().toStdString();
+    }
+    ASSERT_TRUE(w.finish()) << w.errorText().toStdString();
+  }
+  ZipBookArchive archive;
+  ASSERT_EQ(archive.open(zip), ZipBookArchive::Status::Ok);
+  ASSERT_EQ(archive.entries().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(archive.entries()[i].rawName, raws[i]);
+    QByteArray data;
+    ASSERT_EQ(archive.read(archive.entries()[i], data), ZipBookArchive::Status::Ok);
+    EXPECT_EQ(data, raws[i]);
+  }
 }
 
 }  // namespace
