@@ -27,7 +27,9 @@ const char* const kZipPageMissingText =
 namespace {
 
 // One character of a name as bytes: one byte, a double-byte code page 936
-// character, or a UTF-8 sequence.
+// character, or a UTF-8 sequence. A lead byte without a valid second byte
+// stands alone, as the code page decoder reads it, so it cannot swallow the
+// "." of a name that is not valid code page 936.
 int charLength(const QByteArray& s, qsizetype i, bool utf8) {
   const auto c = static_cast<unsigned char>(s[i]);
   int n = 1;
@@ -38,8 +40,9 @@ int charLength(const QByteArray& s, qsizetype i, bool utf8) {
       n = 3;
     else if (c >= 0xC0)
       n = 2;
-  } else if (c >= 0x81 && c <= 0xFE) {
-    n = 2;
+  } else if (c >= 0x81 && c <= 0xFE && i + 1 < s.size()) {
+    const auto trail = static_cast<unsigned char>(s[i + 1]);
+    if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) n = 2;
   }
   return static_cast<int>(std::min<qsizetype>(n, s.size() - i));
 }
@@ -433,17 +436,22 @@ ZipPageRead readZipPage(const QString& zipPath, const QString& pageName) {
     result.error = QStringLiteral("无法打开ZIP文件 %1: %2").arg(zipPath, archive.errorText());
     return result;
   }
-  const ZipEntry* entry = archive.findFirst(pageName, true);
-  if (!entry) entry = archive.findFirst(QStringLiteral("*\\") + pageName, true);
-  if (!entry) {
-    // A name not valid in its code page lists with U+FFFD, which no search
-    // text matches: find it as it was listed.
+  // A name that lists with U+FFFD came from bytes its code page cannot read.
+  // As a search text it would turn into "?" wildcards and match another
+  // page, so it is found only as it was listed.
+  auto listedAs = [&]() -> const ZipEntry* {
     for (const ZipEntry& e : archive.entries()) {
-      if (!e.isFolder && e.fileName() == pageName) {
-        entry = &e;
-        break;
-      }
+      if (!e.isFolder && e.fileName() == pageName) return &e;
     }
+    return nullptr;
+  };
+  const ZipEntry* entry = nullptr;
+  if (pageName.contains(QChar::ReplacementCharacter)) {
+    entry = listedAs();
+  } else {
+    entry = archive.findFirst(pageName, true);
+    if (!entry) entry = archive.findFirst(QStringLiteral("*\\") + pageName, true);
+    if (!entry) entry = listedAs();
   }
   if (!entry) {
     result.status = ZipBookArchive::Status::NotFound;

@@ -98,8 +98,8 @@ QString ZipMissingText(const QString& zipPath);
 
 // The page lookup for rows of a ZIP book: the page by its bare name at the
 // top or at any depth, else "*\" + name, else the first entry listed under
-// that name (a name not valid in its code page lists with U+FFFD and is found
-// no other way); `bytes` holds the page on success.
+// that name. A name with U+FFFD (listed from bytes not valid in their code
+// page) is looked up only as listed. `bytes` holds the page on success.
 struct ZipPageRead {
   ZipBookArchive::Status status = ZipBookArchive::Status::NotFound;
   QByteArray bytes;

@@ -379,26 +379,26 @@ TEST_F(ZipBookTest, RepeatedEntryNamesOpenAndTheFirstIsRead) {
 }
 
 // A name that is not valid code page 936 lists with U+FFFD; its row must
-// still open its page.
+// still open its own page, not one its name would match as a pattern ("?"
+// stands where the code page could not read a byte).
 TEST_F(ZipBookTest, NamesNotValidInTheirCodePageListAndOpen) {
   const QString zip = path("odd.zip");
-  const std::vector<FixtureEntry> entries = {{QByteArray("\xFF"
-                                                         "a.pdg"),
-                                              "first"},
-                                             {QByteArray("dir/\xFF"
-                                                         "b.pdg"),
-                                              "second"}};
-  writeArchive(zip, entries);
+  const QByteArray odd1 = QByteArray("\xFF") + "a.pdg";
+  const QByteArray odd2 = QByteArray("dir/\xFF") + "b.pdg";
+  writeArchive(zip, {{"Xa.pdg", "decoy"}, {odd1, "first"}, {odd2, "second"}});
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
-  ASSERT_EQ(listing->pages.size(), 2);
-  for (const FixtureEntry& e : entries) {
-    const QString page = CodePage::fromGbk(e.rawName.mid(e.rawName.lastIndexOf('/') + 1));
-    ASSERT_TRUE(page.contains(QChar(0xFFFD)));
-    EXPECT_TRUE(listing->pages.contains(page)) << page.toStdString();
-    const ZipPageRead read = readZipPage(zip, page);
-    ASSERT_EQ(read.status, ZipBookArchive::Status::Ok) << page.toStdString();
-    EXPECT_EQ(read.bytes, e.data);
+  ASSERT_EQ(listing->pages.size(), 3);
+  const struct {
+    QString page;
+    QByteArray data;
+  } cases[] = {{QString(QChar::ReplacementCharacter) + "a.pdg", "first"},
+               {QString(QChar::ReplacementCharacter) + "b.pdg", "second"}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(listing->pages.contains(c.page)) << c.page.toStdString();
+    const ZipPageRead read = readZipPage(zip, c.page);
+    ASSERT_EQ(read.status, ZipBookArchive::Status::Ok) << c.page.toStdString();
+    EXPECT_EQ(read.bytes, c.data);
   }
 }
 
@@ -604,6 +604,13 @@ TEST_F(ZipBookTest, WriterPacksPagesByTheBytesOfTheirNames) {
     ASSERT_EQ(archive.read(archive.entries()[i], data), ZipBookArchive::Status::Ok);
     EXPECT_EQ(data, raws[i]);
   }
+  archive.close();
+  // The archive opens as a book with both pages, and both read.
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->pages, SortPageNames({FileNameText(raws[0]), FileNameText(raws[1])}));
+  for (const QByteArray& raw : raws)
+    EXPECT_EQ(readZipPage(zip, FileNameText(raw)).bytes, raw) << FileNameText(raw).toStdString();
 }
 
 }  // namespace
