@@ -280,6 +280,11 @@ void ZipBookArchive::close() {
 
 ZipBookArchive::Status ZipBookArchive::open(const QString& path) {
   close();
+  // Opening a FIFO would wait for a writer.
+  if (!QFileInfo(path).isFile()) {
+    error_ = QStringLiteral("not a regular file");
+    return Status::OpenFailed;
+  }
   int code = 0;
   const QByteArray nativePath = QFile::encodeName(path);
   zip_t* za = zip_open(nativePath.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);

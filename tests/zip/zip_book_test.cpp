@@ -434,6 +434,14 @@ TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
   garbage.write("PK\x03\x04 not really an archive");
   garbage.close();
   EXPECT_THROW(ReadZipBook(path("garbage.zip")), Error);
+  // A FIFO in place of the archive is refused, not waited on.
+  ASSERT_TRUE(test::MakeFifo(path("fifo.zip")));
+  {
+    test::FifoFeeder feeder(path("fifo.zip"), whole);
+    EXPECT_EQ(readZipPage(path("fifo.zip"), QStringLiteral("000001.pdg")).status,
+              ZipBookArchive::Status::OpenFailed);
+    EXPECT_FALSE(feeder.fed());
+  }
   EXPECT_FALSE(ReadZipBook(path("missing.zip")));
   EXPECT_EQ(ZipMissingText(QStringLiteral("/b/x.zip")), QStringLiteral("/b/x.zip 不存在!"));
 }
