@@ -43,6 +43,11 @@ class RegsConfigure {
   // needs to.
   void save() const;
 
+  // True when the value `key` was stored at start but could not be read.
+  bool unreadableAtStart(const char* key) const {
+    return unreadable_.count(QLatin1String(key)) != 0;
+  }
+
   // The first call asks the keyring; later calls answer from memory.
   QString proxyPassword();
 
