@@ -8,6 +8,7 @@
 #include "app/page_info.h"
 #include "app/page_list.h"
 #include "books/book_info.h"
+#include "books/bookmarks.h"
 #include "books/reading_places.h"
 
 class QAction;
@@ -302,6 +303,9 @@ class TZelkView : public QMainWindow {
 
   std::unique_ptr<RegsConfigure> settings_;
   ReadingPlaces readingPlaces_;
+  // The bookmark list as loaded, in its stored form: tells whether the user
+  // changed it.
+  StoredBookmarks loadedBookmarks_;
   QString pathDelimiter_;
   QList<QLabel*> sbInfoPanels_;
 };
