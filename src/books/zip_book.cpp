@@ -294,6 +294,11 @@ ZipPageRead readZipPage(const QString& zipPath, const QString& pageName) {
     result.error = QStringLiteral("无法打开ZIP文件 %1: %2").arg(zipPath, archive.errorText());
     return result;
   }
+  return readZipPage(archive, pageName);
+}
+
+ZipPageRead readZipPage(const ZipBookArchive& archive, const QString& pageName) {
+  ZipPageRead result;
   const ZipEntry* entry = archive.findFirst(pageName, true);
   if (!entry) entry = archive.findFirst(QStringLiteral("*\\") + pageName, true);
   if (!entry) {
