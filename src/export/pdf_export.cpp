@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "app/page_loader.h"
