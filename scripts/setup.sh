@@ -14,6 +14,9 @@ packages=(
   libjpeg62-turbo-dev libzip-dev zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libtiff-dev valgrind
+  # PDF export (qpdf for the file, libtiff's Group 4 coder) and the independent
+  # renderers and TIFF tools its tests and benchmarks compare with
+  libqpdf-dev mupdf-tools libtiff-tools
   # running the window headless, screenshots, fonts and icons
   xvfb xauth imagemagick fonts-noto-cjk adwaita-icon-theme hicolor-icon-theme
   # driving the window headless, looking at printed PDFs, the desktop's MIME tools

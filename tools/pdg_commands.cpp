@@ -16,6 +16,7 @@
 #include "books/zip_book.h"
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_record.h"
+#include "export/pdf_export.h"
 #include "platform/errors.h"
 #include "tools/page_source.h"
 
@@ -28,7 +29,8 @@ const char kUsage[] =
     "       zelk-pdg decode --format raw|pbm|png -d DIR PAGE...\n"
     "       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure "
     "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n"
-    "       zelk-pdg list [--json] BOOK\n";
+    "       zelk-pdg list [--json] BOOK\n"
+    "       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]\n";
 
 int Usage(QTextStream& err, const QString& problem) {
   err << "zelk-pdg: " << problem << "\n" << kUsage;
@@ -365,6 +367,60 @@ int List(const QStringList& args, QTextStream& out, QTextStream& err) {
   return kExitOk;
 }
 
+// A book folder or ZIP book as one PDF; unreadable pages are named on stderr
+// and make the exit status 1, the rest is written.
+int Pdf(const QStringList& args, QTextStream& err) {
+  QString book;
+  QString outPath;
+  PdfExportOptions options;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QStringLiteral("-o") || a == QStringLiteral("--dpi")) {
+      if (i + 1 >= args.size()) return Usage(err, a + QStringLiteral(" needs a value"));
+      const QString value = args[++i];
+      if (a == QStringLiteral("-o")) {
+        outPath = value;
+        continue;
+      }
+      bool ok = false;
+      options.dpi = value.toInt(&ok);
+      if (!ok || options.dpi < kMinExportDpi || options.dpi > kMaxExportDpi) {
+        return Usage(err, QStringLiteral("--dpi takes a whole number from %1 to %2")
+                              .arg(kMinExportDpi)
+                              .arg(kMaxExportDpi));
+      }
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      return Usage(err, QStringLiteral("unknown option ") + a);
+    } else if (book.isEmpty()) {
+      book = a;
+    } else {
+      return Usage(err, QStringLiteral("pdf takes one book"));
+    }
+  }
+  if (book.isEmpty()) return Usage(err, QStringLiteral("pdf needs a book"));
+  if (outPath.isEmpty()) return Usage(err, QStringLiteral("pdf needs -o OUT.pdf"));
+  std::optional<ExportBook> listed;
+  try {
+    listed = ListBookForExport(book);
+  } catch (const Error& e) {
+    err << "zelk-pdg: " << book << ": " << e.message().simplified() << "\n";
+    return kExitPageFailed;
+  }
+  if (!listed) {
+    err << "zelk-pdg: " << book << ": no such book folder or ZIP file\n";
+    return kExitPageFailed;
+  }
+  const PdfExportResult result = ExportBookToPdf(*listed, outPath, options);
+  for (const QString& page : result.failed) err << page << "\n";
+  if (result.status != PdfExportResult::Status::Written) {
+    err << "zelk-pdg: " << outPath << ": " << result.error << "\n";
+  }
+  err.flush();
+  return result.status == PdfExportResult::Status::Written && result.failed.isEmpty()
+             ? kExitOk
+             : kExitPageFailed;
+}
+
 }  // namespace
 
 int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -375,6 +431,7 @@ int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (command == QStringLiteral("decode")) return Decode(rest, err);
   if (command == QStringLiteral("encode")) return Encode(rest, err);
   if (command == QStringLiteral("list")) return List(rest, out, err);
+  if (command == QStringLiteral("pdf")) return Pdf(rest, err);
   if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
     out << kUsage;
     return kExitOk;

@@ -39,6 +39,7 @@ constexpr CommandEntry kFileMenu[] = {
     item("Openfilesinnewwindow1", "在新窗口中打开文件...", &V::btLoadNewWinClick),
     separator("N2"),
     item("Print1", "打印...", &V::btPrintClick),
+    item("ExportPdf1", "导出为PDF文件...", &V::btExportPdfClick),
     separator("N3"),
     item("Exit2", "退出", &V::btExitClick),
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/compress_book.h"
 #include "app/page_info.h"
 #include "app/page_list.h"
 #include "books/book_info.h"
@@ -94,6 +95,8 @@ class TZelkView : public QMainWindow {
   void OpenPageFile(const QString& path);
   void ListBookFolder(const QString& folder);
   void ListZipBook(const QString& zipPath);
+  // The listed book as the book commands take it: location, kind, rows.
+  ListedBook CurrentListedBook() const;
   void SelectPageRow(const QString& path);
   // Enables the zoom commands while a page is shown.
   void UpdateZoomCommands();
@@ -214,6 +217,7 @@ class TZelkView : public QMainWindow {
   virtual void btBookmarkClick(QObject* sender);
   virtual void btShowHistoryClick(QObject* sender);
   virtual void btCompressClick(QObject* sender);
+  virtual void btExportPdfClick(QObject* sender);
   virtual void cbDecoderChange(QObject* sender);
   virtual void btSSWinClick(QObject* sender);
   virtual void Definedecoder1Click(QObject* sender);

@@ -18,6 +18,7 @@
 
 #include "app/color_panel.h"
 #include "app/compress_book.h"
+#include "app/export_pdf.h"
 #include "app/page_list.h"
 #include "app/page_loader.h"
 #include "app/page_status.h"
@@ -215,13 +216,21 @@ void TZelkView::btOpenZipClick(QObject*) {
   if (!path.isEmpty()) OpenPageFile(path);
 }
 
-void TZelkView::btCompressClick(QObject*) {
+ListedBook TZelkView::CurrentListedBook() const {
   ListedBook book;
   book.location = ListBookLocation(lsFileList);
   book.kind = static_cast<int>(ListBookKind(lsFileList));
   for (int i = 0; i < lsFileList->topLevelItemCount(); ++i)
     book.captions << lsFileList->topLevelItem(i)->text(0);
-  CompressListedBook(this, book);
+  return book;
+}
+
+void TZelkView::btCompressClick(QObject*) {
+  CompressListedBook(this, CurrentListedBook());
+}
+
+void TZelkView::btExportPdfClick(QObject*) {
+  ExportListedBookToPdf(this, CurrentListedBook(), bookInfo);
 }
 
 void TZelkView::SelectPageRow(const QString& path) {

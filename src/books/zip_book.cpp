@@ -441,6 +441,11 @@ ZipPageRead readZipPage(const QString& zipPath, const QString& pageName) {
     result.error = QStringLiteral("无法打开ZIP文件 %1: %2").arg(zipPath, archive.errorText());
     return result;
   }
+  return readZipPage(archive, pageName);
+}
+
+ZipPageRead readZipPage(const ZipBookArchive& archive, const QString& pageName) {
+  ZipPageRead result;
   // A name that lists with U+FFFD came from bytes its code page cannot read.
   // As a search text it would turn into "?" wildcards and match another
   // page, so it is found only as it was listed.

@@ -106,6 +106,8 @@ struct ZipPageRead {
   QString error;  // readable text for OpenFailed, TooLarge and Damaged
 };
 ZipPageRead readZipPage(const QString& zipPath, const QString& pageName);
+// The same lookup in an archive already open, for reading many pages.
+ZipPageRead readZipPage(const ZipBookArchive& archive, const QString& pageName);
 
 // The message shown when a page is not in the archive.
 extern const char* const kZipPageMissingText;

@@ -45,6 +45,7 @@ const std::vector<std::pair<const char*, std::vector<Item>>> kMainMenu = {
          {"Openfilesinnewwindow1", "在新窗口中打开文件...", "btLoadNewWinClick"},
          {"N2", kSep},
          {"Print1", "打印...", "btPrintClick"},
+         {"ExportPdf1", "导出为PDF文件...", "btExportPdfClick"},
          {"N3", kSep},
          {"Exit2", "退出", "btExitClick"},
      }},

@@ -63,6 +63,7 @@ class RecordingView : public TZelkView {
   ZELK_RECORD(GotoPage1Click)
   ZELK_RECORD(btShowHistoryClick)
   ZELK_RECORD(btCompressClick)
+  ZELK_RECORD(btExportPdfClick)
   ZELK_RECORD(cbDecoderChange)
   ZELK_RECORD(btSSWinClick)
   ZELK_RECORD(Definedecoder1Click)

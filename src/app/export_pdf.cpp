@@ -1,0 +1,117 @@
+#include "app/export_pdf.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "books/book_folder.h"
+#include "export/pdf_export.h"
+#include "platform/dialogs.h"
+
+namespace zelk {
+
+const char* const kExportPdfTitle = "导出为PDF文件";
+
+namespace {
+
+bool exporting = false;
+
+struct ExportingFlag {
+  ExportingFlag() { exporting = true; }
+  ~ExportingFlag() { exporting = false; }
+};
+
+QString PageList(const QStringList& failed) {
+  return failed.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+TfmPdf::TfmPdf(QWidget* parent) : QDialog(parent, Qt::Tool) {
+  setObjectName(QStringLiteral("fmPdf"));
+  setWindowTitle(QString::fromUtf8(kExportPdfTitle));
+  auto* grid = new QGridLayout(this);
+  txPageName = new QLabel(this);
+  txPageName->setObjectName(QStringLiteral("txPageName"));
+  txCount = new QLabel(this);
+  txCount->setObjectName(QStringLiteral("txCount"));
+  PdfProgress = new QProgressBar(this);
+  PdfProgress->setObjectName(QStringLiteral("PdfProgress"));
+  PdfProgress->setMinimum(0);
+  PdfProgress->setValue(0);
+  btCancel = new QPushButton(QStringLiteral("取消"), this);
+  btCancel->setObjectName(QStringLiteral("btCancel"));
+  grid->addWidget(new QLabel(QStringLiteral("页面:"), this), 0, 0);
+  grid->addWidget(txPageName, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("页数:"), this), 1, 0);
+  grid->addWidget(txCount, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("进度:"), this), 2, 0);
+  grid->addWidget(PdfProgress, 2, 1);
+  grid->addWidget(btCancel, 3, 1, Qt::AlignRight);
+  setMinimumWidth(320);
+  connect(btCancel, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBookInfo& info) {
+  if (CompressionRunning()) {
+    dialogs().inform(parent, QString::fromUtf8(kCompressionBusyText));
+    return;
+  }
+  // The progress window lets events through, so the command can come again.
+  if (exporting) return;
+  const QString location =
+      listed.kind == 1 ? listed.location : StripTrailingDelimiter(listed.location);
+  if (location.isEmpty() || listed.captions.isEmpty()) return;
+  const ExportBook book{location, listed.kind == 1, info, listed.captions};
+  QString pdfPath = dialogs().saveFile(parent, QString::fromUtf8(kExportPdfTitle),
+                                       ProposedPdfPath(book), {QStringLiteral("PDF(*.pdf)")});
+  if (pdfPath.isEmpty()) return;
+  if (QFileInfo(pdfPath).suffix().isEmpty()) pdfPath += QStringLiteral(".pdf");
+
+  ExportingFlag flag;
+  TfmPdf progress(parent);
+  const int total = static_cast<int>(book.pages.size());
+  progress.PdfProgress->setMaximum(total);
+  progress.show();
+  if (parent) progress.move(parent->geometry().center() - progress.rect().center());
+  const PdfExportResult result =
+      ExportBookToPdf(book, pdfPath, {}, [&](int index, const QString& name) {
+        progress.txPageName->setText(name);
+        progress.txCount->setText(QStringLiteral("%1/%2").arg(index + 1).arg(total));
+        progress.PdfProgress->setValue(index);
+        QApplication::processEvents();
+        return progress.isVisible();
+      });
+  progress.hide();
+
+  const QString unreadable =
+      result.failed.isEmpty()
+          ? QString()
+          : QStringLiteral("\n以下%1页无法读取，未放入PDF文件:\n").arg(result.failed.size()) +
+                PageList(result.failed);
+  switch (result.status) {
+    case PdfExportResult::Status::Written:
+      dialogs().message(
+          parent, QString(),
+          QStringLiteral("已把%1页写入PDF文件 %2。").arg(result.pagesWritten).arg(pdfPath) +
+              unreadable,
+          Dialogs::Buttons::Ok,
+          result.failed.isEmpty() ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
+      break;
+    case PdfExportResult::Status::Cancelled:
+      dialogs().message(parent, QString(), QStringLiteral("导出已取消，没有写入PDF文件。"),
+                        Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+      break;
+    case PdfExportResult::Status::Failed:
+      dialogs().message(
+          parent, QString(),
+          QStringLiteral("无法导出PDF文件 %1: %2").arg(pdfPath, result.error) + unreadable,
+          Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+      break;
+  }
+}
+
+}  // namespace zelk

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+#include "app/compress_book.h"
+#include "books/book_info.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace zelk {
+
+// The progress window of a running PDF export. Cancel (or closing it) hides
+// it; the export sees that before the next page and writes nothing.
+class TfmPdf : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfmPdf(QWidget* parent = nullptr);
+
+  QLabel* txPageName;
+  QLabel* txCount;
+  QProgressBar* PdfProgress;
+  QPushButton* btCancel;
+};
+
+// Exports the listed book (a folder or a ZIP book) to a PDF file chosen by the
+// user, showing TfmPdf while it runs, and says how it went. Refused while a
+// compression runs. Every question and message goes through dialogs().
+void ExportListedBookToPdf(QWidget* parent, const ListedBook& book, const TBookInfo& info);
+
+// The title of the save dialog and of the progress window.
+extern const char* const kExportPdfTitle;
+
+}  // namespace zelk

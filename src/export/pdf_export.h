@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "books/book_folder.h"
+
+namespace zelk {
+
+// Scanned book pages are mostly scanned at 300 dpi, and a PDG record carries
+// no resolution of its own; so a page of W × H pixels becomes a PDF page of
+// W × H / 300 inches unless the caller asks for another resolution.
+inline constexpr int kDefaultExportDpi = 300;
+inline constexpr int kMinExportDpi = 10;
+inline constexpr int kMaxExportDpi = 2400;
+
+// A book to export: where it lies, what it is, and its pages in list order.
+struct ExportBook {
+  QString location;  // the folder (no trailing delimiter) or the ZIP file
+  bool zip = false;
+  TBookInfo info;
+  QStringList pages;
+};
+
+// Lists a book folder or a ZIP book as the viewer's page list does. Nothing
+// when there is no such folder or file; throws zelk::Error when a ZIP book
+// cannot be read.
+std::optional<ExportBook> ListBookForExport(const QString& path);
+
+// The PDF's title: the book's title, or the name of its folder or ZIP file
+// when the book information has none.
+QString ExportTitle(const ExportBook& book);
+
+// `<title>.pdf` beside the book, with characters a file name cannot hold replaced.
+QString ProposedPdfPath(const ExportBook& book);
+
+struct PdfExportOptions {
+  int dpi = kDefaultExportDpi;
+};
+
+// Called before each page is read with its index and name; false stops the
+// export, and nothing is written.
+using PdfExportProgress = std::function<bool(int index, const QString& pageName)>;
+
+struct PdfExportResult {
+  enum class Status {
+    Written,    // the PDF is in place; `failed` lists the pages left out
+    Cancelled,  // stopped by the progress callback; no file written
+    Failed,     // nothing written: see `error`
+  };
+  Status status = Status::Failed;
+  int pagesWritten = 0;
+  QStringList failed;  // "name: reason" for every page that could not be read
+  QString error;
+};
+
+// Writes `book` to `outPath` as a PDF: one page per book page, in order; a
+// page that cannot be read is listed in `failed` and the export goes on. The
+// file is written beside the target under a temporary name and renamed only
+// when whole, so an existing file at `outPath` is replaced only by a complete
+// PDF. With no page readable nothing is written.
+//
+// Bi-level PDG pages become Group 4 images, JPEG pages and a PDG page's JPEG
+// figures keep their own streams, GIF pages are stored losslessly with Flate.
+PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
+                                const PdfExportOptions& options = {},
+                                const PdfExportProgress& progress = {});
+
+}  // namespace zelk
