@@ -8,9 +8,9 @@
 #include <cstring>
 #include <limits>
 
-#include "app/page_jpeg.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
+#include "pages/jpeg_reader.h"
 #include "platform/errors.h"
 
 namespace zelk {
