@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace zelk {
@@ -78,6 +79,22 @@ AxisTaps SmoothTaps(int s, int d, uint32_t one) {
   return s >= d ? AreaTaps(s, d, one) : LinearTaps(s, d, one);
 }
 
+// Large targets are drawn in two halves on two threads: page turns wait for
+// this, and every half is independent of the other.
+constexpr qint64 kSplitPixels = 250'000;
+
+template <typename Rows>
+void SplitRows(int height, int width, Rows rows) {
+  if (qint64{height} * width >= kSplitPixels && height > 1 &&
+      std::thread::hardware_concurrency() > 1) {
+    std::thread lower(rows, height / 2, height);
+    rows(0, height / 2);
+    lower.join();
+  } else {
+    rows(0, height);
+  }
+}
+
 bool Bit(const uint8_t* row, int x) {
   return (row[x >> 3] >> (7 - (x & 7))) & 1;
 }
@@ -105,9 +122,11 @@ class AreaAcrossScaler {
   AreaAcrossScaler(const BiLevelPlane& plane, int targetWidth)
       : plane_(plane),
         d_(targetWidth),
+        width_(plane.width),
         bytes_((plane.width + 7) / 8),
         edges_(targetWidth + 1),
-        lanes_(static_cast<size_t>(bytes_)) {
+        lanes_(static_cast<size_t>(bytes_)),
+        before_(static_cast<size_t>(plane.width)) {
     const int s = plane.width;
     for (int j = 0; j <= d_; ++j) {
       const int64_t at = int64_t{j} * s;
@@ -124,9 +143,9 @@ class AreaAcrossScaler {
     scale_ = (uint64_t{1} << 32) / static_cast<uint64_t>(s);
   }
 
-  // White shares (0 to 255) of one target row made of `taps`, whose weights
-  // add up to 255.
-  void Row(const Tap* taps, const Tap* end, uint8_t* levels) {
+  // One target row made of `taps`, whose weights add up to 255: each pixel
+  // the blend for its white share (0 to 255).
+  void Row(const Tap* taps, const Tap* end, const std::array<QRgb, 256>& blend, QRgb* out) {
     static const std::array<uint64_t, 256> kLanes = [] {
       std::array<uint64_t, 256> table{};
       for (int v = 0; v < 256; ++v) {
@@ -143,17 +162,22 @@ class AreaAcrossScaler {
       const uint64_t w = tap->weight;
       for (int i = 0; i < bytes_; ++i) lanes[i] += kLanes[row[i]] * w;
     }
+    // Running counts first, in one pass without branches; then each edge is
+    // two look-ups.
     const auto* share = reinterpret_cast<const uint8_t*>(lanes);
+    uint32_t* before = before_.data();
+    uint32_t sum = 0;
+    for (int x = 0; x < width_; ++x) {
+      before[x] = sum;
+      sum += share[x];
+    }
     const Edge* edge = edges_.data();
     const uint64_t d = static_cast<uint64_t>(d_);
-    uint64_t before = 0;  // shares of the pixels before `x`
-    int x = 0;
     uint64_t previous = 0;
     for (int j = 0; j < d_; ++j) {
       const Edge& e = edge[j + 1];
-      while (x < e.pixel) before += share[x++];
-      const uint64_t count = d * before + e.remainder * uint64_t{share[e.pixel]};
-      levels[j] = static_cast<uint8_t>(((count - previous) * scale_ + (uint64_t{1} << 31)) >> 32);
+      const uint64_t count = d * before[e.pixel] + uint64_t{e.remainder} * share[e.pixel];
+      out[j] = blend[((count - previous) * scale_ + (uint64_t{1} << 31)) >> 32];
       previous = count;
     }
   }
@@ -166,9 +190,11 @@ class AreaAcrossScaler {
 
   const BiLevelPlane& plane_;
   int d_;
+  int width_;
   int bytes_;
   std::vector<Edge> edges_;
   std::vector<uint64_t> lanes_;
+  std::vector<uint32_t> before_;  // shares of the pixels before each pixel
   uint64_t scale_ = 0;
 };
 
@@ -203,50 +229,54 @@ QImage ScaleBiLevelPlane(const BiLevelPlane& plane, const QSize& size,
   if (!options.smooth) {
     const std::vector<int> xs = NearestIndices(plane.width, dw, options.acrossReversed);
     const std::vector<int> ys = NearestIndices(plane.height, dh, options.downReversed);
-    for (int y = 0; y < dh; ++y) {
-      const uint8_t* row = plane.Row(ys[y]);
-      QRgb* px = outRow(y);
-      for (int x = 0; x < dw; ++x) px[x] = Bit(row, xs[x]) ? paper : ink;
-    }
+    SplitRows(dh, dw, [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        const uint8_t* row = plane.Row(ys[y]);
+        QRgb* px = outRow(y);
+        for (int x = 0; x < dw; ++x) px[x] = Bit(row, xs[x]) ? paper : ink;
+      }
+    });
     return out;
   }
 
   const std::array<QRgb, 256> blend = Blends(ink, paper);
-  std::vector<uint8_t> levels(dw);
   if (plane.width >= dw) {
     const AxisTaps down = SmoothTaps(plane.height, dh, kLaneOne);
-    AreaAcrossScaler across(plane, dw);
-    for (int y = 0; y < dh; ++y) {
-      across.Row(down.taps.data() + down.first[y], down.taps.data() + down.first[y + 1],
-                 levels.data());
-      QRgb* px = outRow(y);
-      for (int x = 0; x < dw; ++x) px[x] = blend[levels[x]];
-    }
+    SplitRows(dh, dw, [&](int first, int last) {
+      AreaAcrossScaler across(plane, dw);
+      for (int y = first; y < last; ++y) {
+        across.Row(down.taps.data() + down.first[y], down.taps.data() + down.first[y + 1], blend,
+                   outRow(y));
+      }
+    });
     return out;
   }
 
   // Growing across: each target pixel from at most two columns.
   const AxisTaps down = SmoothTaps(plane.height, dh, kOne);
   const AxisTaps across = LinearTaps(plane.width, dw, kOne);
-  std::vector<uint64_t> sums(dw);
-  for (int y = 0; y < dh; ++y) {
-    std::fill(sums.begin(), sums.end(), 0);
-    for (int k = down.first[y]; k < down.first[y + 1]; ++k) {
-      const uint8_t* row = plane.Row(down.taps[k].index);
-      const uint32_t wy = down.taps[k].weight;
-      for (int x = 0; x < dw; ++x) {
-        uint64_t h = 0;
-        for (int c = across.first[x]; c < across.first[x + 1]; ++c) {
-          if (Bit(row, across.taps[c].index)) h += across.taps[c].weight;
+  SplitRows(dh, dw, [&](int first, int last) {
+    std::vector<uint64_t> sums(dw);
+    for (int y = first; y < last; ++y) {
+      std::fill(sums.begin(), sums.end(), 0);
+      for (int k = down.first[y]; k < down.first[y + 1]; ++k) {
+        const uint8_t* row = plane.Row(down.taps[k].index);
+        const uint32_t wy = down.taps[k].weight;
+        for (int x = 0; x < dw; ++x) {
+          uint64_t h = 0;
+          for (int c = across.first[x]; c < across.first[x + 1]; ++c) {
+            if (Bit(row, across.taps[c].index)) h += across.taps[c].weight;
+          }
+          sums[x] += wy * h;
         }
-        sums[x] += wy * h;
+      }
+      QRgb* px = outRow(y);
+      for (int x = 0; x < dw; ++x) {
+        px[x] =
+            blend[(sums[x] * 255u + (uint64_t{1} << (2 * kWeightBits - 1))) >> (2 * kWeightBits)];
       }
     }
-    QRgb* px = outRow(y);
-    for (int x = 0; x < dw; ++x) {
-      px[x] = blend[(sums[x] * 255u + (uint64_t{1} << (2 * kWeightBits - 1))) >> (2 * kWeightBits)];
-    }
-  }
+  });
   return out;
 }
 
