@@ -52,10 +52,10 @@ QByteArray FixtureRecord() {
   return test::PdgPage(test::BiLevel(kPageWidth, kPageHeight, Ink), options);
 }
 
-PageModel FixtureModel(const QByteArray& record) {
+PageModel FixtureModel(const QByteArray& record, size_t figures = 1) {
   PdgPageBuild build = BuildPdgPage(reinterpret_cast<const uint8_t*>(record.constData()),
                                     static_cast<size_t>(record.size()));
-  EXPECT_EQ(build.model.Figures().size(), 1u);
+  EXPECT_EQ(build.model.Figures().size(), figures);
   return build.model;
 }
 
@@ -87,6 +87,7 @@ int ChannelDifference(QRgb a, QRgb b) {
 
 struct Comparison {
   int maxDifference = 0;
+  QPoint worst;
   int compared = 0;
   int skipped = 0;
 };
@@ -101,8 +102,11 @@ Comparison Compare(const QImage& expected, const QImage& actual, const QImage& s
         continue;
       }
       ++c.compared;
-      c.maxDifference =
-          std::max(c.maxDifference, ChannelDifference(expected.pixel(x, y), actual.pixel(x, y)));
+      const int difference = ChannelDifference(expected.pixel(x, y), actual.pixel(x, y));
+      if (difference > c.maxDifference) {
+        c.maxDifference = difference;
+        c.worst = QPoint(x, y);
+      }
     }
   }
   return c;
@@ -176,13 +180,40 @@ TEST(RenderPage, MatchesTheFullSizeCompositionScaledAtEveryZoomTurnAndColour) {
         ASSERT_EQ(actual.size(), size) << what;
         EXPECT_EQ(actual.format(), QImage::Format_RGB32) << what;
         const Comparison c = Compare(expected, actual, FigureEdgePixels(turns, size));
-        // Rounding only: both average the same areas, in fixed point of
-        // different precision.
-        EXPECT_LE(c.maxDifference, 3) << what;
+        // Smoothing: rounding only, both average the same areas in fixed
+        // point of different precision. Nearest: the same page pixels.
+        EXPECT_LE(c.maxDifference, smooth ? 3 : 0) << what;
         // The edge band is a thin frame, never most of the page.
         EXPECT_LT(c.skipped, c.compared / 20) << what;
       }
     }
+  }
+}
+
+TEST(RenderPage, LargeTargetsDrawnInTwoHalvesMatchAsWell) {
+  // Past the size at which the lower half goes to a second thread, on each
+  // of the three ways of drawing: shrinking, enlarging, nearest.
+  const QByteArray record =
+      test::PdgPage(test::BiLevel(1200, 900, [](int x, int y) { return Ink(x % 300, y % 420); }));
+  const PageModel model = FixtureModel(record, 0);
+  const QImage full = test::OldComposition(record, kPageBlack, kPageWhite, {});
+  // Qt's enlarging steps through the source in 16.16 fixed point, so its
+  // sample positions drift by up to 1/65536 of a pixel per target pixel:
+  // far from the origin its result is off by up to 255 (w + h) / 65536.
+  const struct {
+    QSize size;
+    bool smooth;
+    int tolerance;
+  } cases[] = {{{720, 540}, true, 3},
+               {{1500, 1125}, true, 3 + 255 * (1500 + 1125) / 65536},
+               {{720, 540}, false, 0}};
+  for (const auto& c : cases) {
+    const QImage actual = RenderPage(model, c.size, {kPageBlack, kPageWhite, c.smooth, {}});
+    const QImage expected = ScalePageImage(full, c.size, c.smooth);
+    // Every pixel, so a half left undrawn would show.
+    const Comparison d = Compare(expected, actual, {});
+    EXPECT_LE(d.maxDifference, c.tolerance)
+        << c.size.width() << " at " << d.worst.x() << ", " << d.worst.y();
   }
 }
 

@@ -58,7 +58,7 @@ TEST(BuildPdgPage, RefusedRecordsAreEmptyPagesNotErrors) {
   EXPECT_EQ(build.model.ByteSize(), 0);
 }
 
-TEST(BuildPdgPage, SizeCapCountsTheDecodedPlaneBeforeAnyRowIsAllocated) {
+TEST(BuildPdgPage, SizeCapCountsTheDecodedPlaneFromTheHeader) {
   // 64 pixels wide: 8 bytes a row.
   const struct {
     uint16_t width, height;
