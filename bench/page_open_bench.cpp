@@ -1,8 +1,10 @@
-// Opening a page end to end: read the file, decode, expand to 32 bits, draw
-// two figures, scale for a view 900 pixels wide. The page is A4 at 300 dpi
+// Opening a page end to end, two ways: the full-size path (read the file,
+// decode, expand to 32 bits, draw two figures, scale for a view 900 pixels
+// wide) and the page model path (read, decode into the model with its
+// figures, render at 900 wide from the 1-bit rows). The page is A4 at 300 dpi
 // (2480 x 3508) of dense Chinese text. Besides the Google Benchmark figures,
-// the program prints each step's share of the whole and the whole against
-// the decode alone.
+// the program prints each step's share and both wholes against the decode
+// alone, measured in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,8 @@
 #include "codecs/pdg_encode.h"
 #include "dense_text_page.h"
 #include "page_writers.h"
+#include "pages/page_render.h"
+#include "pages/pdg_page.h"
 
 namespace {
 
@@ -114,12 +118,34 @@ void BM_OpenEndToEnd(benchmark::State& state) {
   for (auto _ : state) OpenEndToEnd();
 }
 
+zelk::PdgPageBuild BuildModel(const QByteArray& data) {
+  return zelk::BuildPdgPage(Bytes(data), static_cast<size_t>(data.size()));
+}
+void BM_BuildModel(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(BuildModel(Page().record));
+}
+void BM_RenderForView(benchmark::State& state) {
+  const zelk::PdgPageBuild build = BuildModel(Page().record);
+  for (auto _ : state) benchmark::DoNotOptimize(zelk::RenderPage(build.model, kView, {}));
+}
+void OpenThroughModel() {
+  const QByteArray data = zelk::ReadPageFile(Page().path);
+  const zelk::PdgPageBuild build = BuildModel(data);
+  benchmark::DoNotOptimize(zelk::RenderPage(build.model, kView, {}));
+}
+void BM_OpenThroughModel(benchmark::State& state) {
+  for (auto _ : state) OpenThroughModel();
+}
+
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAndExpand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFigures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleForView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenEndToEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderForView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenThroughModel)->Unit(benchmark::kMillisecond);
 
 // The median of `runs` timings of `step`, in milliseconds.
 template <typename Step>
@@ -152,6 +178,11 @@ void PrintShares() {
   const double scale =
       Median([&] { benchmark::DoNotOptimize(zelk::ScalePageImage(image, kView, true)); });
   const double whole = Median(OpenEndToEnd);
+  zelk::PdgPageBuild build;
+  const double buildModel = Median([&] { build = BuildModel(data); });
+  const double render =
+      Median([&] { benchmark::DoNotOptimize(zelk::RenderPage(build.model, kView, {})); });
+  const double wholeModel = Median(OpenThroughModel);
   const double sum = read + decode + expand + figures + scale;
   std::printf("\nOpening an A4 300 dpi PDG page (%d x %d, %lld bytes, 2 figures), median ms:\n",
               kWidth, kHeight, static_cast<long long>(data.size()));
@@ -167,7 +198,12 @@ void PrintShares() {
     std::printf("  %-20s %8.2f ms  %5.1f%%\n", s.name, s.ms, 100.0 * s.ms / sum);
   }
   std::printf("  %-20s %8.2f ms\n", "whole open", whole);
-  std::printf("  whole / decode = %.2f (target: at most 2)\n", whole / decode);
+  std::printf("  whole / decode = %.2f\n", whole / decode);
+  std::printf("Through the page model, median ms:\n");
+  std::printf("  %-20s %8.2f ms\n", "decode + figures", buildModel);
+  std::printf("  %-20s %8.2f ms\n", "render 900 wide", render);
+  std::printf("  %-20s %8.2f ms\n", "whole open", wholeModel);
+  std::printf("  whole / decode = %.2f (target: at most 1.5)\n", wholeModel / decode);
 }
 
 }  // namespace

@@ -6,19 +6,12 @@
 #include <QtGlobal>
 #include <cstdint>
 
+#include "pages/page_limits.h"
+#include "pages/page_pixels.h"
+
 namespace zelk {
 
-// Page images are QImage::Format_ARGB32, every pixel opaque (alpha FFh).
-inline constexpr QRgb kPageBlack = 0xFF000000u;
-inline constexpr QRgb kPageWhite = 0xFFFFFFFFu;
-
-// The largest 32-bit page image the viewer makes. A PDG page may claim up to
-// 65535 x 65535 pixels (16 GiB at 32 bits); pages past this are refused with
-// a message instead of failing an allocation.
-inline constexpr qint64 kMaxPageImageBytes = 512ll * 1024 * 1024;
-
-bool PageImageFits(qint64 width, qint64 height, qint64 maxBytes = kMaxPageImageBytes);
-QString PageTooLargeText(qint64 width, qint64 height);
+// Page images are QImage::Format_ARGB32, every pixel opaque.
 
 // A colour kept as 00BBGGRR (settings, colour panels) as an opaque pixel.
 QRgb PixelFromColourValue(qint32 bbggrr);

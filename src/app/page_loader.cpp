@@ -8,10 +8,10 @@
 #include <cstring>
 #include <limits>
 
-#include "app/page_jpeg.h"
 #include "books/book_folder.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
+#include "pages/jpeg_reader.h"
 #include "platform/errors.h"
 #include "platform/local_files.h"
 

@@ -15,18 +15,29 @@ void PdgDecode::Clear() {
   bitsSize_ = 0;
 }
 
-int PdgDecode::Decode(const uint8_t* data, uint32_t size) {
+std::unique_ptr<uint8_t[]> PdgDecode::TakeBits() {
+  std::unique_ptr<uint8_t[]> bits = std::move(bits_);
   Clear();
-  if (data == nullptr || size < pdg::kFixedHeaderSize) return -1;
+  return bits;
+}
 
+bool PdgDecode::AcceptsRecord(const uint8_t* data, uint32_t size) {
+  if (data == nullptr || size < pdg::kFixedHeaderSize) return false;
   const uint8_t type = data[pdg::kTypeOffset];
-  if (type >= pdg::kFirstRefusedType && type <= pdg::kLastRefusedType) return -1;
+  if (type >= pdg::kFirstRefusedType && type <= pdg::kLastRefusedType) return false;
   const uint64_t headerLength = pdg::ReadU32(data + pdg::kHeaderLengthOffset);
   const uint64_t dataLength = pdg::ReadU32(data + pdg::kDataLengthOffset);
-  if (headerLength + dataLength > size) return -1;
+  if (headerLength + dataLength > size) return false;
   const bool pageSignature = data[0] == 'H' && data[1] == 'H';
   const bool jpegSignature = data[0] == 0xFF && data[1] == 0xD8;
-  if (!pageSignature && !jpegSignature) return -1;
+  return pageSignature || jpegSignature;
+}
+
+int PdgDecode::Decode(const uint8_t* data, uint32_t size) {
+  Clear();
+  if (!AcceptsRecord(data, size)) return -1;
+  const uint64_t headerLength = pdg::ReadU32(data + pdg::kHeaderLengthOffset);
+  const uint64_t dataLength = pdg::ReadU32(data + pdg::kDataLengthOffset);
 
   const int32_t width = pdg::ReadU16(data + pdg::kWidthOffset);
   const int32_t height = pdg::ReadU16(data + pdg::kHeightOffset);

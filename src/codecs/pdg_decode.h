@@ -26,11 +26,17 @@ class PdgDecode {
   // are black.
   int Decode(const uint8_t* data, uint32_t size);
 
+  // True when Decode would get past its record checks and allocate rows, so
+  // a caller can refuse a page by its size before any allocation.
+  static bool AcceptsRecord(const uint8_t* data, uint32_t size);
+
   int32_t GetWidth() const { return width_; }
   int32_t GetHeight() const { return height_; }
   int32_t GetStride() const { return StrideFor(width_); }
   const uint8_t* GetBits() const { return bits_.get(); }
   int32_t GetBitsSize() const { return bitsSize_; }
+  // Hands the rows over to the caller; the object is empty afterwards.
+  std::unique_ptr<uint8_t[]> TakeBits();
 
   // Bytes per row: the width rounded up to whole 32-bit words.
   static int32_t StrideFor(int32_t width) { return (width / 32 + (width % 32 != 0 ? 1 : 0)) * 4; }

@@ -73,7 +73,9 @@ TEST(PdgDecodeTest, TypeCodesAtTheRefusedRangeBoundaries) {
   for (const Case& c : {Case{0x00, 0}, Case{0x63, 0}, Case{0x64, -1}, Case{0x80, -1},
                         Case{0xA9, -1}, Case{0xAA, 0}, Case{0xFF, 0}}) {
     PdgDecode d;
-    EXPECT_EQ(Decode(d, WhiteRecord(c.type)), c.result) << int{c.type};
+    const std::vector<uint8_t> r = WhiteRecord(c.type);
+    EXPECT_EQ(Decode(d, r), c.result) << int{c.type};
+    EXPECT_EQ(PdgDecode::AcceptsRecord(r.data(), static_cast<uint32_t>(r.size())), c.result == 0);
     if (c.result != 0) ExpectEmpty(d);
   }
 }
@@ -91,6 +93,7 @@ TEST(PdgDecodeTest, HeaderPlusDataAgainstTheSize) {
     PutU32(r, pdg::kDataLengthOffset, c.dataLength);
     PdgDecode d;
     EXPECT_EQ(Decode(d, r), c.result) << c.headerLength << " + " << c.dataLength;
+    EXPECT_EQ(PdgDecode::AcceptsRecord(r.data(), size), c.result == 0);
   }
 }
 
@@ -99,6 +102,7 @@ TEST(PdgDecodeTest, SignatureTest) {
   std::vector<uint8_t> gif = WhiteRecord();
   std::memcpy(gif.data(), "GIF87a", 6);
   EXPECT_EQ(Decode(d, gif), -1);
+  EXPECT_FALSE(PdgDecode::AcceptsRecord(gif.data(), static_cast<uint32_t>(gif.size())));
   ExpectEmpty(d);
 
   std::vector<uint8_t> other = WhiteRecord();
@@ -121,6 +125,7 @@ TEST(PdgDecodeTest, ShortRecordsAreRefused) {
     // A copy of exactly `size` bytes, so reading past it shows under ASan.
     std::vector<uint8_t> head(r.begin(), r.begin() + size);
     EXPECT_EQ(d.Decode(head.data(), size), -1) << size;
+    EXPECT_FALSE(PdgDecode::AcceptsRecord(head.data(), size)) << size;
   }
   EXPECT_EQ(d.Decode(nullptr, 0), -1);
   // 32 bytes hold every field the decoder reads: a header of 32 and no data.
@@ -129,6 +134,16 @@ TEST(PdgDecodeTest, ShortRecordsAreRefused) {
   PutU32(head, pdg::kDataLengthOffset, 0);
   EXPECT_EQ(d.Decode(head.data(), 32), 0);
   EXPECT_EQ(d.GetBitsSize(), 24);  // rows left black: there is no data
+}
+
+TEST(PdgDecodeTest, TakeBitsHandsOverTheRowsAndEmptiesTheDecoder) {
+  PdgDecode d;
+  ASSERT_EQ(Decode(d, WhiteRecord()), 0);
+  const uint8_t* rows = d.GetBits();
+  const std::unique_ptr<uint8_t[]> taken = d.TakeBits();
+  EXPECT_EQ(taken.get(), rows);
+  EXPECT_EQ(taken[0], 0xFF);
+  ExpectEmpty(d);
 }
 
 TEST(PdgDecodeTest, StrideAndEmptyPages) {

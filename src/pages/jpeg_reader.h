@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/page_image.h"
+#include "pages/page_limits.h"
 
 namespace zelk {
 

@@ -2,8 +2,8 @@
 
 #include <QImage>
 
-#include "app/page_jpeg.h"
 #include "page_writers.h"
+#include "pages/jpeg_reader.h"
 
 namespace zelk {
 namespace {

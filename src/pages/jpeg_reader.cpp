@@ -1,4 +1,4 @@
-#include "app/page_jpeg.h"
+#include "pages/jpeg_reader.h"
 
 #include <csetjmp>
 #include <cstdio>

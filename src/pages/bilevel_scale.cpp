@@ -1,0 +1,283 @@
+#include "pages/bilevel_scale.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace zelk {
+namespace {
+
+// Weights are fixed-point; a target pixel's weights along one axis add up
+// to exactly `one`: kOne in general, 255 where they go into byte lanes.
+constexpr int kWeightBits = 12;
+constexpr uint32_t kOne = 1u << kWeightBits;
+constexpr uint32_t kLaneOne = 255;
+
+struct Tap {
+  int index;        // source row or column
+  uint32_t weight;  // its share of the target pixel
+};
+
+// For each target index t, its taps are taps[first[t]] up to taps[first[t + 1]].
+struct AxisTaps {
+  std::vector<int> first;
+  std::vector<Tap> taps;
+};
+
+// Area averaging, s >= d: target t covers source [t s / d, (t + 1) s / d).
+// Positions are counted in 1/d of a source pixel, so every boundary is exact.
+AxisTaps AreaTaps(int s, int d, uint32_t one) {
+  AxisTaps axis;
+  axis.first.reserve(d + 1);
+  for (int t = 0; t < d; ++t) {
+    axis.first.push_back(static_cast<int>(axis.taps.size()));
+    const int64_t begin = int64_t{t} * s;
+    const int64_t end = begin + s;
+    // Cumulative weight at a position inside the target pixel; the shares
+    // telescope to exactly `one`.
+    auto share = [&](int64_t at) { return static_cast<uint32_t>((at - begin) * one / s); };
+    for (int64_t p = begin / d; p * d < end; ++p) {
+      const uint32_t w = share(std::min(end, (p + 1) * d)) - share(std::max(begin, p * d));
+      if (w != 0) axis.taps.push_back({static_cast<int>(p), w});
+    }
+  }
+  axis.first.push_back(static_cast<int>(axis.taps.size()));
+  return axis;
+}
+
+// Linear interpolation, s < d: target t's centre sits at (t + 1/2) s / d - 1/2
+// in source pixels; past the first or last centre the edge pixel holds.
+AxisTaps LinearTaps(int s, int d, uint32_t one) {
+  AxisTaps axis;
+  axis.first.reserve(d + 1);
+  for (int t = 0; t < d; ++t) {
+    axis.first.push_back(static_cast<int>(axis.taps.size()));
+    // The centre in 1/(2d) of a source pixel.
+    const int64_t centre = (2 * int64_t{t} + 1) * s - d;
+    if (centre <= 0) {
+      axis.taps.push_back({0, one});
+      continue;
+    }
+    const int p = static_cast<int>(centre / (2 * int64_t{d}));
+    if (p >= s - 1) {
+      axis.taps.push_back({s - 1, one});
+      continue;
+    }
+    const uint32_t right =
+        static_cast<uint32_t>(((centre % (2 * int64_t{d})) * one + d) / (2 * int64_t{d}));
+    if (right != one) axis.taps.push_back({p, one - right});
+    if (right != 0) axis.taps.push_back({p + 1, right});
+  }
+  axis.first.push_back(static_cast<int>(axis.taps.size()));
+  return axis;
+}
+
+AxisTaps SmoothTaps(int s, int d, uint32_t one) {
+  return s >= d ? AreaTaps(s, d, one) : LinearTaps(s, d, one);
+}
+
+// Large targets are drawn in two halves on two threads: page turns wait for
+// this, and every half is independent of the other.
+constexpr qint64 kSplitPixels = 250'000;
+
+template <typename Rows>
+void SplitRows(int height, int width, Rows rows) {
+  if (qint64{height} * width >= kSplitPixels && height > 1 &&
+      std::thread::hardware_concurrency() > 1) {
+    std::thread lower(rows, height / 2, height);
+    rows(0, height / 2);
+    lower.join();
+  } else {
+    rows(0, height);
+  }
+}
+
+bool Bit(const uint8_t* row, int x) {
+  return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+// Colour for each share of paper, 0 (all ink) to 255 (all paper).
+std::array<QRgb, 256> Blends(QRgb ink, QRgb paper) {
+  std::array<QRgb, 256> table{};
+  for (int level = 0; level < 256; ++level) {
+    auto mix = [&](int i, int p) { return (i * (255 - level) + p * level + 127) / 255; };
+    table[level] = qRgb(mix(qRed(ink), qRed(paper)), mix(qGreen(ink), qGreen(paper)),
+                        mix(qBlue(ink), qBlue(paper)));
+  }
+  return table;
+}
+
+// Area averaging across, any taps down, in two passes per target row.
+// Down: the row's source rows are added pixel by pixel with their weights
+// (which sum to 255), eight pixels at a time as byte lanes of one word, so
+// each pixel ends as its white share 0 to 255. Across: a column's white
+// count is the difference of one running count taken at its two edges,
+// where the count at position X (in 1/d of a pixel) is d × (shares before
+// pixel p) + r × (share of pixel p), for X = p d + r.
+class AreaAcrossScaler {
+ public:
+  AreaAcrossScaler(const BiLevelPlane& plane, int targetWidth)
+      : plane_(plane),
+        d_(targetWidth),
+        width_(plane.width),
+        bytes_((plane.width + 7) / 8),
+        edges_(targetWidth + 1),
+        lanes_(static_cast<size_t>(bytes_)),
+        before_(static_cast<size_t>(plane.width)) {
+    const int s = plane.width;
+    for (int j = 0; j <= d_; ++j) {
+      const int64_t at = int64_t{j} * s;
+      int p = static_cast<int>(at / d_);
+      int r = static_cast<int>(at % d_);
+      // The right page edge as the end of the last pixel, so no share past
+      // the width is read.
+      if (p == s) {
+        p = s - 1;
+        r = d_;
+      }
+      edges_[j] = {p, static_cast<uint32_t>(r)};
+    }
+    scale_ = (uint64_t{1} << 32) / static_cast<uint64_t>(s);
+  }
+
+  // One target row made of `taps`, whose weights add up to 255: each pixel
+  // the blend for its white share (0 to 255).
+  void Row(const Tap* taps, const Tap* end, const std::array<QRgb, 256>& blend, QRgb* out) {
+    static const std::array<uint64_t, 256> kLanes = [] {
+      std::array<uint64_t, 256> table{};
+      for (int v = 0; v < 256; ++v) {
+        uint8_t lanes[8];
+        for (int bit = 0; bit < 8; ++bit) lanes[bit] = (v >> (7 - bit)) & 1;
+        std::memcpy(&table[v], lanes, 8);
+      }
+      return table;
+    }();
+    std::fill(lanes_.begin(), lanes_.end(), 0);
+    uint64_t* lanes = lanes_.data();
+    for (const Tap* tap = taps; tap != end; ++tap) {
+      const uint8_t* row = plane_.Row(tap->index);
+      const uint64_t w = tap->weight;
+      for (int i = 0; i < bytes_; ++i) lanes[i] += kLanes[row[i]] * w;
+    }
+    // Running counts first, in one pass without branches; then each edge is
+    // two look-ups.
+    const auto* share = reinterpret_cast<const uint8_t*>(lanes);
+    uint32_t* before = before_.data();
+    uint32_t sum = 0;
+    for (int x = 0; x < width_; ++x) {
+      before[x] = sum;
+      sum += share[x];
+    }
+    const Edge* edge = edges_.data();
+    const uint64_t d = static_cast<uint64_t>(d_);
+    uint64_t previous = 0;
+    for (int j = 0; j < d_; ++j) {
+      const Edge& e = edge[j + 1];
+      const uint64_t count = d * before[e.pixel] + uint64_t{e.remainder} * share[e.pixel];
+      out[j] = blend[((count - previous) * scale_ + (uint64_t{1} << 31)) >> 32];
+      previous = count;
+    }
+  }
+
+ private:
+  struct Edge {
+    int pixel;
+    uint32_t remainder;
+  };
+
+  const BiLevelPlane& plane_;
+  int d_;
+  int width_;
+  int bytes_;
+  std::vector<Edge> edges_;
+  std::vector<uint64_t> lanes_;
+  std::vector<uint32_t> before_;  // shares of the pixels before each pixel
+  uint64_t scale_ = 0;
+};
+
+}  // namespace
+
+std::vector<int> NearestIndices(int s, int d, bool reversed) {
+  std::vector<int> index(d);
+  // Centre of t at (2t + 1) s / (2d); a whole number is a tie.
+  const int64_t tieDown = reversed ? 0 : 1;
+  for (int t = 0; t < d; ++t) {
+    index[t] = static_cast<int>(
+        std::min<int64_t>(s - 1, ((2 * int64_t{t} + 1) * s - tieDown) / (2 * int64_t{d})));
+  }
+  return index;
+}
+
+QImage ScaleBiLevelPlane(const BiLevelPlane& plane, const QSize& size,
+                         const BiLevelScaleOptions& options) {
+  const QRgb ink = options.ink | 0xFF000000u;
+  const QRgb paper = options.paper | 0xFF000000u;
+  const int dw = size.width();
+  const int dh = size.height();
+  if (plane.width <= 0 || plane.height <= 0 || plane.rows == nullptr || size.isEmpty()) {
+    return QImage();
+  }
+  QImage out(size, QImage::Format_RGB32);
+  if (out.isNull()) return QImage();
+  uchar* const base = out.bits();
+  const qsizetype line = out.bytesPerLine();
+  auto outRow = [&](int y) { return reinterpret_cast<QRgb*>(base + y * line); };
+
+  if (!options.smooth) {
+    const std::vector<int> xs = NearestIndices(plane.width, dw, options.acrossReversed);
+    const std::vector<int> ys = NearestIndices(plane.height, dh, options.downReversed);
+    SplitRows(dh, dw, [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        const uint8_t* row = plane.Row(ys[y]);
+        QRgb* px = outRow(y);
+        for (int x = 0; x < dw; ++x) px[x] = Bit(row, xs[x]) ? paper : ink;
+      }
+    });
+    return out;
+  }
+
+  const std::array<QRgb, 256> blend = Blends(ink, paper);
+  if (plane.width >= dw) {
+    const AxisTaps down = SmoothTaps(plane.height, dh, kLaneOne);
+    SplitRows(dh, dw, [&](int first, int last) {
+      AreaAcrossScaler across(plane, dw);
+      for (int y = first; y < last; ++y) {
+        across.Row(down.taps.data() + down.first[y], down.taps.data() + down.first[y + 1], blend,
+                   outRow(y));
+      }
+    });
+    return out;
+  }
+
+  // Growing across: each target pixel from at most two columns.
+  const AxisTaps down = SmoothTaps(plane.height, dh, kOne);
+  const AxisTaps across = LinearTaps(plane.width, dw, kOne);
+  SplitRows(dh, dw, [&](int first, int last) {
+    std::vector<uint64_t> sums(dw);
+    for (int y = first; y < last; ++y) {
+      std::fill(sums.begin(), sums.end(), 0);
+      for (int k = down.first[y]; k < down.first[y + 1]; ++k) {
+        const uint8_t* row = plane.Row(down.taps[k].index);
+        const uint32_t wy = down.taps[k].weight;
+        for (int x = 0; x < dw; ++x) {
+          uint64_t h = 0;
+          for (int c = across.first[x]; c < across.first[x + 1]; ++c) {
+            if (Bit(row, across.taps[c].index)) h += across.taps[c].weight;
+          }
+          sums[x] += wy * h;
+        }
+      }
+      QRgb* px = outRow(y);
+      for (int x = 0; x < dw; ++x) {
+        px[x] =
+            blend[(sums[x] * 255u + (uint64_t{1} << (2 * kWeightBits - 1))) >> (2 * kWeightBits)];
+      }
+    }
+  });
+  return out;
+}
+
+}  // namespace zelk

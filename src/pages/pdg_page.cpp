@@ -1,0 +1,70 @@
+#include "pages/pdg_page.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "codecs/pdg_decode.h"
+#include "codecs/pdg_figures.h"
+#include "codecs/pdg_record.h"
+#include "pages/jpeg_reader.h"
+
+namespace zelk {
+namespace {
+
+std::vector<PageFigure> ReadFigures(const uint8_t* data, size_t size, qint64 budget, int* count) {
+  const PdgFigureTable table = ReadPdgFigureTable(data, size);
+  *count = table.count;
+  std::vector<PageFigure> figures;
+  for (const PdgFigure& figure : table.figures) {
+    if (!figure.drawable || figure.offset >= size || figure.length > size - figure.offset) {
+      continue;
+    }
+    // The rectangle runs from (left, top) up to (right, bottom), not including them.
+    const QRect rect(figure.left, figure.top, figure.right - figure.left,
+                     figure.bottom - figure.top);
+    if (rect.isEmpty()) continue;
+    JpegReadResult read = ReadJpeg(data + figure.offset, figure.length, {false, budget});
+    if (read.image.isNull()) continue;
+    budget -= read.image.sizeInBytes();
+    figures.push_back({rect, std::move(read.image)});
+  }
+  return figures;
+}
+
+}  // namespace
+
+PdgPageBuild BuildPdgPage(const uint8_t* data, size_t size, qint64 maxBytes) {
+  PdgPageBuild build;
+  const uint32_t recordSize =
+      static_cast<uint32_t>(std::min<size_t>(size, std::numeric_limits<uint32_t>::max()));
+  if (PdgDecode::AcceptsRecord(data, recordSize)) {
+    const int width = pdg::ReadU16(data + pdg::kWidthOffset);
+    const int height = pdg::ReadU16(data + pdg::kHeightOffset);
+    const qint64 planeBytes = static_cast<qint64>(PdgDecode::StrideFor(width)) * height;
+    if (planeBytes > maxBytes) {
+      build.tooLarge = true;
+      build.width = width;
+      build.height = height;
+      return build;
+    }
+  }
+  PdgDecode decoder;
+  // A refused page is not an error: it shows as an empty page.
+  if (decoder.Decode(data, recordSize) != 0 && decoder.GetBits() == nullptr) {
+    build.figureCount = ReadPdgFigureTable(data, size).count;
+    return build;
+  }
+  BiLevelPlane plane;
+  plane.width = decoder.GetWidth();
+  plane.height = decoder.GetHeight();
+  plane.stride = decoder.GetStride();
+  plane.rows = decoder.TakeBits();
+  build.width = plane.width;
+  build.height = plane.height;
+  std::vector<PageFigure> figures =
+      ReadFigures(data, size, maxBytes - plane.ByteSize(), &build.figureCount);
+  build.model = PageModel(std::move(plane), std::move(figures));
+  return build;
+}
+
+}  // namespace zelk

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtGlobal>
+#include <cstddef>
+#include <cstdint>
+
+#include "pages/page_limits.h"
+#include "pages/page_model.h"
+
+namespace zelk {
+
+struct PdgPageBuild {
+  PageModel model;      // null when the record was refused or too large
+  int figureCount = 0;  // figure entries counted, drawn or not
+  bool tooLarge = false;
+  int width = 0;  // from the header, also when the page was too large
+  int height = 0;
+};
+
+// Decodes a PDG page record into a bi-level plane and its figures. A record
+// the decoder refuses gives a null model (an empty page, not an error). A
+// page whose plane would take more than `maxBytes` is refused before any row
+// is allocated; a figure that cannot be decoded, or would take the page past
+// `maxBytes`, is counted and left out.
+PdgPageBuild BuildPdgPage(const uint8_t* data, size_t size, qint64 maxBytes = kMaxPageDataBytes);
+
+}  // namespace zelk

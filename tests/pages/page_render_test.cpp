@@ -1,0 +1,323 @@
+#include "pages/page_render.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "loader/page_fixtures.h"
+#include "pages/old_composition.h"
+#include "pages/pdg_page.h"
+
+namespace zelk {
+namespace {
+
+using test::PageTurn;
+
+constexpr int kPageWidth = 300;
+constexpr int kPageHeight = 420;
+const QRect kFigureRect(60, 240, 120, 80);
+
+// Text-like strokes one to three pixels wide, single dots, a checkerboard
+// (the hardest case for averaging) and a diagonal line, on white.
+bool Ink(int x, int y) {
+  if (y >= 20 && y < 200) {
+    const int cx = x % 23;
+    const int cy = y % 29;
+    if (cy == 3 || (cy == 14 && cx < 15) || (cy >= 20 && cy < 23 && cx > 4)) return true;
+    if (cx == 2 || (cx >= 9 && cx < 11 && cy < 18)) return true;
+  }
+  if (y >= 210 && y < 230 && x >= 20 && x < 280) return (x + y) % 2 == 0;
+  if (y >= 340 && y < 400) return std::abs(x - (y - 340) * 4) <= 1 || (x % 37 == 0 && y % 7 == 0);
+  return false;
+}
+
+QImage Gradient(int w, int h) {
+  QImage picture(w, h, QImage::Format_RGB32);
+  QPainter p(&picture);
+  QLinearGradient g(0, 0, w, h);
+  g.setColorAt(0, QColor(30, 90, 200));
+  g.setColorAt(1, QColor(200, 160, 60));
+  p.fillRect(picture.rect(), g);
+  return picture;
+}
+
+QByteArray FixtureRecord() {
+  PdgEncodeOptions options;
+  options.figures.push_back({uint16_t(kFigureRect.left()), uint16_t(kFigureRect.top()),
+                             uint16_t(kFigureRect.right() + 1), uint16_t(kFigureRect.bottom() + 1),
+                             test::JpegBytes(Gradient(kFigureRect.width(), kFigureRect.height()))});
+  return test::PdgPage(test::BiLevel(kPageWidth, kPageHeight, Ink), options);
+}
+
+PageModel FixtureModel(const QByteArray& record, size_t figures = 1) {
+  PdgPageBuild build = BuildPdgPage(reinterpret_cast<const uint8_t*>(record.constData()),
+                                    static_cast<size_t>(record.size()));
+  EXPECT_EQ(build.model.Figures().size(), figures);
+  return build.model;
+}
+
+PageOrientation OrientationOf(const std::vector<PageTurn>& turns) {
+  PageOrientation o;
+  for (PageTurn turn : turns) {
+    switch (turn) {
+      case PageTurn::Clockwise:
+        o = o.Rotated(true);
+        break;
+      case PageTurn::CounterClockwise:
+        o = o.Rotated(false);
+        break;
+      case PageTurn::MirrorAcross:
+        o = o.Mirrored(true);
+        break;
+      case PageTurn::MirrorDown:
+        o = o.Mirrored(false);
+        break;
+    }
+  }
+  return o;
+}
+
+int ChannelDifference(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                   std::abs(qBlue(a) - qBlue(b))});
+}
+
+struct Comparison {
+  int maxDifference = 0;
+  QPoint worst;
+  int compared = 0;
+  int skipped = 0;
+};
+
+// Pixel by pixel, leaving out those marked in `skip` (non-zero).
+Comparison Compare(const QImage& expected, const QImage& actual, const QImage& skip) {
+  Comparison c;
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) {
+      if (!skip.isNull() && qRed(skip.pixel(x, y)) != 0) {
+        ++c.skipped;
+        continue;
+      }
+      ++c.compared;
+      const int difference = ChannelDifference(expected.pixel(x, y), actual.pixel(x, y));
+      if (difference > c.maxDifference) {
+        c.maxDifference = difference;
+        c.worst = QPoint(x, y);
+      }
+    }
+  }
+  return c;
+}
+
+// Target pixels that straddle the figure's edge: there the old path averaged
+// figure and plane by area, while the new one places the edge on a whole
+// pixel. Marked non-zero.
+QImage FigureEdgePixels(const std::vector<PageTurn>& turns, const QSize& size) {
+  QImage mask(kPageWidth, kPageHeight, QImage::Format_ARGB32);
+  mask.fill(kPageBlack);
+  {
+    QPainter p(&mask);
+    p.fillRect(kFigureRect, Qt::white);
+  }
+  for (PageTurn turn : turns) {
+    if (turn == PageTurn::Clockwise || turn == PageTurn::CounterClockwise) {
+      mask = RotatePageImage(mask, turn == PageTurn::Clockwise);
+    } else {
+      mask = MirrorPageImage(mask, turn == PageTurn::MirrorAcross);
+    }
+  }
+  QImage edges = ScalePageImage(mask, size, true).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < edges.height(); ++y) {
+    for (int x = 0; x < edges.width(); ++x) {
+      const int v = qRed(edges.pixel(x, y));
+      edges.setPixel(x, y, v != 0 && v != 255 ? kPageWhite : kPageBlack);
+    }
+  }
+  return edges;
+}
+
+struct Colours {
+  const char* name;
+  QRgb ink, paper;
+};
+
+TEST(RenderPage, MatchesTheFullSizeCompositionScaledAtEveryZoomTurnAndColour) {
+  const QByteArray record = FixtureRecord();
+  const PageModel model = FixtureModel(record);
+  // Target sizes in the page's own orientation: a third, 0.37, 1:1 and twice.
+  const struct {
+    const char* name;
+    QSize size;
+  } zooms[] = {{"1/3", {100, 140}}, {"0.37", {111, 155}}, {"1:1", {300, 420}}, {"2x", {600, 840}}};
+  const std::vector<std::vector<PageTurn>> turnings = {
+      {},
+      {PageTurn::Clockwise},
+      {PageTurn::CounterClockwise},
+      {PageTurn::Clockwise, PageTurn::Clockwise},
+      {PageTurn::MirrorAcross},
+      {PageTurn::MirrorDown, PageTurn::Clockwise},
+      {PageTurn::CounterClockwise, PageTurn::MirrorAcross},
+  };
+  const Colours colours[] = {{"black on white", kPageBlack, kPageWhite},
+                             {"sepia", qRgb(70, 40, 20), qRgb(250, 238, 200)},
+                             {"white on black", kPageWhite, kPageBlack}};
+  int caseNumber = 0;
+  for (const auto& zoom : zooms) {
+    for (const auto& turns : turnings) {
+      for (bool smooth : {true, false}) {
+        const Colours& colour = colours[caseNumber++ % 3];
+        const RenderOptions options{colour.ink, colour.paper, smooth, OrientationOf(turns)};
+        const QSize size = options.orientation.Apply(zoom.size);
+        const std::string what = std::string(zoom.name) + ", " + std::to_string(turns.size()) +
+                                 " turns (case " + std::to_string(caseNumber) + "), " +
+                                 (smooth ? "smooth, " : "nearest, ") + colour.name;
+        const QImage expected = ScalePageImage(
+            test::OldComposition(record, colour.ink, colour.paper, turns), size, smooth);
+        const QImage actual = RenderPage(model, size, options);
+        ASSERT_EQ(actual.size(), size) << what;
+        EXPECT_EQ(actual.format(), QImage::Format_RGB32) << what;
+        const Comparison c = Compare(expected, actual, FigureEdgePixels(turns, size));
+        // Smoothing: rounding only, both average the same areas in fixed
+        // point of different precision. Nearest: the same page pixels.
+        EXPECT_LE(c.maxDifference, smooth ? 3 : 0) << what;
+        // The edge band is a thin frame, never most of the page.
+        EXPECT_LT(c.skipped, c.compared / 20) << what;
+      }
+    }
+  }
+}
+
+TEST(RenderPage, LargeTargetsDrawnInTwoHalvesMatchAsWell) {
+  // Past the size at which the lower half goes to a second thread, on each
+  // of the three ways of drawing: shrinking, enlarging, nearest.
+  const QByteArray record =
+      test::PdgPage(test::BiLevel(1200, 900, [](int x, int y) { return Ink(x % 300, y % 420); }));
+  const PageModel model = FixtureModel(record, 0);
+  const QImage full = test::OldComposition(record, kPageBlack, kPageWhite, {});
+  // Qt's enlarging steps through the source in 16.16 fixed point, so its
+  // sample positions drift by up to 1/65536 of a pixel per target pixel:
+  // far from the origin its result is off by up to 255 (w + h) / 65536.
+  const struct {
+    QSize size;
+    bool smooth;
+    int tolerance;
+  } cases[] = {{{720, 540}, true, 3},
+               {{1500, 1125}, true, 3 + 255 * (1500 + 1125) / 65536},
+               {{720, 540}, false, 0}};
+  for (const auto& c : cases) {
+    const QImage actual = RenderPage(model, c.size, {kPageBlack, kPageWhite, c.smooth, {}});
+    const QImage expected = ScalePageImage(full, c.size, c.smooth);
+    // Every pixel, so a half left undrawn would show.
+    const Comparison d = Compare(expected, actual, {});
+    EXPECT_LE(d.maxDifference, c.tolerance)
+        << c.size.width() << " at " << d.worst.x() << ", " << d.worst.y();
+  }
+}
+
+TEST(RenderPage, ShrunkStrokesTurnGreyInsteadOfDroppingOut) {
+  // A one-pixel line in every third row, shown at a third: each target row
+  // covers one line, so the whole page is a third ink.
+  BiLevelPlane plane;
+  plane.width = 90;
+  plane.height = 90;
+  plane.stride = 12;
+  plane.rows.reset(new uint8_t[12 * 90]);
+  for (int y = 0; y < 90; ++y) std::fill_n(plane.rows.get() + 12 * y, 12, y % 3 == 1 ? 0 : 0xFF);
+  const PageModel model(std::move(plane), {});
+  const QImage smooth = RenderPage(model, {30, 30}, {});
+  const QImage nearest = RenderPage(model, {30, 30}, {kPageBlack, kPageWhite, false, {}});
+  for (int y = 0; y < 30; ++y) {
+    EXPECT_EQ(qRed(smooth.pixel(7, y)), 170) << y;    // 2/3 of 255
+    EXPECT_EQ(nearest.pixel(7, y), kPageBlack) << y;  // the centre row is the line
+  }
+}
+
+TEST(RenderPage, FiguresKeepTheirColoursWhenInkAndPaperChange) {
+  const PageModel model = FixtureModel(FixtureRecord());
+  const QSize size(100, 140);
+  const QImage plain = RenderPage(model, size, {});
+  const QRgb ink = qRgb(0, 0, 160);
+  const QRgb paper = qRgb(255, 250, 205);
+  const QImage coloured = RenderPage(model, size, {ink, paper, true, {}});
+  const QPoint inFigure(40, 93);  // the figure's centre at a third
+  EXPECT_EQ(coloured.pixel(inFigure), plain.pixel(inFigure));
+  EXPECT_GT(ChannelDifference(plain.pixel(inFigure), kPageWhite), 40);
+  const QPoint blank(95, 5);
+  EXPECT_EQ(plain.pixel(blank), kPageWhite);
+  EXPECT_EQ(coloured.pixel(blank), paper);
+}
+
+TEST(RenderPage, ColourPicturesScaleAndTurnAsBeforeAndIgnoreInkAndPaper) {
+  const QImage picture = Gradient(90, 60).convertToFormat(QImage::Format_ARGB32);
+  const PageModel model(picture);
+  const std::vector<PageTurn> turns = {PageTurn::Clockwise, PageTurn::MirrorAcross};
+  QImage old = RotatePageImage(picture, true);
+  old = MirrorPageImage(old, true);
+  const QImage expected = ScalePageImage(old, {20, 30}, true);
+  const QImage actual =
+      RenderPage(model, {20, 30}, {qRgb(255, 0, 0), qRgb(0, 255, 0), true, OrientationOf(turns)});
+  ASSERT_EQ(actual.size(), QSize(20, 30));
+  EXPECT_LE(Compare(expected, actual, {}).maxDifference, 3);
+}
+
+TEST(RenderPage, NullPagesAndEmptySizesGiveNullImages) {
+  const PageModel model = FixtureModel(FixtureRecord());
+  EXPECT_TRUE(RenderPage(PageModel(), {10, 10}, {}).isNull());
+  EXPECT_TRUE(RenderPage(model, {0, 10}, {}).isNull());
+  EXPECT_TRUE(ComposePage(PageModel(), {}).isNull());
+}
+
+TEST(ComposePage, EqualsTheOldFullSizeCompositionExactly) {
+  const QByteArray record = FixtureRecord();
+  const PageModel model = FixtureModel(record);
+  const struct {
+    Colours colours;
+    std::vector<PageTurn> turns;
+  } cases[] = {
+      {{"black on white", kPageBlack, kPageWhite}, {}},
+      {{"sepia", qRgb(70, 40, 20), qRgb(250, 238, 200)}, {}},
+      {{"white on black", kPageWhite, kPageBlack}, {PageTurn::CounterClockwise}},
+      {{"sepia", qRgb(70, 40, 20), qRgb(250, 238, 200)},
+       {PageTurn::MirrorDown, PageTurn::Clockwise, PageTurn::MirrorAcross}},
+  };
+  for (const auto& c : cases) {
+    const QImage expected = test::OldComposition(record, c.colours.ink, c.colours.paper, c.turns);
+    const QImage actual =
+        ComposePage(model, {c.colours.ink, c.colours.paper, true, OrientationOf(c.turns)});
+    ASSERT_EQ(actual.format(), QImage::Format_ARGB32) << c.colours.name;
+    EXPECT_TRUE(actual == expected.convertToFormat(QImage::Format_ARGB32))
+        << c.colours.name << ", " << c.turns.size() << " turns";
+  }
+}
+
+TEST(PageOrientation, AnyRunOfTurnsAndMirroringsIsOneOrientation) {
+  const QImage picture = Gradient(5, 3).convertToFormat(QImage::Format_ARGB32);
+  const std::vector<std::vector<PageTurn>> runs = {
+      {PageTurn::Clockwise, PageTurn::Clockwise, PageTurn::Clockwise, PageTurn::Clockwise},
+      {PageTurn::MirrorAcross, PageTurn::MirrorAcross},
+      {PageTurn::MirrorDown},
+      {PageTurn::Clockwise, PageTurn::MirrorDown},
+      {PageTurn::MirrorAcross, PageTurn::CounterClockwise, PageTurn::MirrorDown},
+      {PageTurn::CounterClockwise, PageTurn::MirrorAcross, PageTurn::Clockwise,
+       PageTurn::Clockwise},
+  };
+  for (size_t i = 0; i < runs.size(); ++i) {
+    QImage old = picture;
+    for (PageTurn turn : runs[i]) {
+      if (turn == PageTurn::Clockwise || turn == PageTurn::CounterClockwise) {
+        old = RotatePageImage(old, turn == PageTurn::Clockwise);
+      } else {
+        old = MirrorPageImage(old, turn == PageTurn::MirrorAcross);
+      }
+    }
+    EXPECT_TRUE(OrientImage(picture, OrientationOf(runs[i])) == old) << "run " << i;
+  }
+  EXPECT_TRUE(OrientationOf(runs[0]).IsIdentity());
+  EXPECT_TRUE(OrientationOf(runs[1]).IsIdentity());
+}
+
+}  // namespace
+}  // namespace zelk

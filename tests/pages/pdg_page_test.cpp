@@ -1,0 +1,103 @@
+#include "pages/pdg_page.h"
+
+#include <gtest/gtest.h>
+
+#include "codecs/pdg_decode.h"
+#include "codecs/pdg_record.h"
+#include "loader/page_fixtures.h"
+
+namespace zelk {
+namespace {
+
+using test::BiLevel;
+using test::PdgPage;
+
+PdgPageBuild Build(const QByteArray& record, qint64 maxBytes = kMaxPageDataBytes) {
+  return BuildPdgPage(reinterpret_cast<const uint8_t*>(record.constData()),
+                      static_cast<size_t>(record.size()), maxBytes);
+}
+
+// A record whose header claims `width` x `height` over an empty data area:
+// the decoder would leave every row black.
+QByteArray ClaimedSize(uint16_t width, uint16_t height) {
+  QByteArray record = PdgPage(BiLevel(8, 1, [](int, int) { return false; }));
+  record[pdg::kWidthOffset] = char(width & 0xFF);
+  record[pdg::kWidthOffset + 1] = char(width >> 8);
+  record[pdg::kHeightOffset] = char(height & 0xFF);
+  record[pdg::kHeightOffset + 1] = char(height >> 8);
+  test::PutU32(record, pdg::kDataLengthOffset, 0);
+  return record;
+}
+
+TEST(BuildPdgPage, KeepsTheDecodersRowsAndDecodesTheFigures) {
+  PdgEncodeOptions options;
+  options.figures.push_back({4, 2, 12, 6, test::JpegBytes(test::Solid(8, 4, qRgb(0, 0, 255)))});
+  const QByteArray record = PdgPage(BiLevel(40, 9, [](int x, int y) { return x == y; }), options);
+  const PdgPageBuild build = Build(record);
+  ASSERT_TRUE(build.model.IsBiLevel());
+  EXPECT_FALSE(build.tooLarge);
+  EXPECT_EQ(build.figureCount, 1);
+  const BiLevelPlane& plane = *build.model.Plane();
+  EXPECT_EQ(plane.width, 40);
+  EXPECT_EQ(plane.height, 9);
+  EXPECT_EQ(plane.stride, 8);
+  EXPECT_EQ(plane.Row(3)[0], 0xEF);  // 11101111: pixel 3 black
+  EXPECT_EQ(plane.Row(0)[1], 0xFF);
+  ASSERT_EQ(build.model.Figures().size(), 1u);
+  EXPECT_EQ(build.model.Figures()[0].rect, QRect(4, 2, 8, 4));
+  EXPECT_GT(qBlue(build.model.Figures()[0].picture.pixel(3, 2)), 200);
+  EXPECT_EQ(build.model.ByteSize(), 8 * 9 + 8 * 4 * 4);
+}
+
+TEST(BuildPdgPage, RefusedRecordsAreEmptyPagesNotErrors) {
+  QByteArray record = ClaimedSize(65535, 65535);
+  record[0] = 'G';  // no longer a page record
+  const PdgPageBuild build = Build(record, 1024);
+  EXPECT_TRUE(build.model.IsNull());
+  EXPECT_FALSE(build.tooLarge);
+  EXPECT_EQ(build.model.ByteSize(), 0);
+}
+
+TEST(BuildPdgPage, SizeCapCountsTheDecodedPlaneFromTheHeader) {
+  // 64 pixels wide: 8 bytes a row.
+  const struct {
+    uint16_t width, height;
+    qint64 cap;
+    bool tooLarge;
+  } cases[] = {
+      {64, 100, 800, false},
+      {64, 100, 799, true},
+      {65, 100, 1200, false},  // 65 pixels take 12 bytes a row
+      {65, 100, 1199, true},
+      // 16 GiB at 32 bits, 512 MiB at one bit: refused from the header.
+      {65535, 65535, 64ll << 20, true},
+  };
+  for (const auto& c : cases) {
+    const PdgPageBuild build = Build(ClaimedSize(c.width, c.height), c.cap);
+    EXPECT_EQ(build.tooLarge, c.tooLarge) << c.width << " x " << c.height << " / " << c.cap;
+    EXPECT_EQ(build.width, c.width);
+    EXPECT_EQ(build.height, c.height);
+    EXPECT_EQ(build.model.IsNull(), c.tooLarge);
+  }
+  // At the default cap the largest page a record can claim is 512 MiB less
+  // 8 KiB at one bit: it fits, where its 32-bit image never could.
+  EXPECT_LE(qint64{PdgDecode::StrideFor(65535)} * 65535, kMaxPageDataBytes);
+  EXPECT_FALSE(PageImageFits(65535, 65535));
+}
+
+TEST(BuildPdgPage, FigureThatWouldPassTheCapIsCountedAndLeftOut) {
+  PdgEncodeOptions options;
+  options.figures.push_back({0, 0, 8, 8, test::JpegBytes(test::Solid(16, 16, qRgb(255, 0, 0)))});
+  const QByteArray record = PdgPage(BiLevel(32, 8, [](int, int) { return false; }), options);
+  // The plane takes 32 bytes, the figure 16 x 16 x 4 = 1024.
+  const PdgPageBuild fits = Build(record, 32 + 1024);
+  EXPECT_EQ(fits.model.Figures().size(), 1u);
+  const PdgPageBuild over = Build(record, 32 + 1023);
+  EXPECT_FALSE(over.tooLarge);
+  EXPECT_EQ(over.figureCount, 1);
+  EXPECT_TRUE(over.model.Figures().empty());
+  EXPECT_EQ(over.model.Width(), 32);
+}
+
+}  // namespace
+}  // namespace zelk
