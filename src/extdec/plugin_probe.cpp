@@ -49,6 +49,7 @@ PluginProbeResult RunProbe(const QString& path) {
   QEventLoop loop;
   QTimer timer;
   timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);  // a coarse one may end the trial early
   QObject::connect(&probe, &QProcess::finished, &loop, &QEventLoop::quit);
   QObject::connect(&probe, &QProcess::errorOccurred, &loop, [&loop, &probe] {
     if (probe.state() == QProcess::NotRunning) loop.quit();
