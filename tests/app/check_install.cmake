@@ -8,8 +8,8 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
 
-foreach(f bin/zelk-viewer bin/zelk-pdg share/applications/zelk-viewer.desktop
-          share/icons/hicolor/scalable/apps/zelk-viewer.svg
+foreach(f bin/zelk-viewer bin/zelk-pdg lib/zelk-viewer/zelk-plugin-probe
+          share/applications/zelk-viewer.desktop share/icons/hicolor/scalable/apps/zelk-viewer.svg
           share/mime/packages/zelk-viewer-pdg.xml share/metainfo/org.zelk.Viewer.metainfo.xml
           share/man/man1/zelk-viewer.1 share/man/man1/zelk-pdg.1)
   if(NOT EXISTS "${PREFIX}/${f}")
