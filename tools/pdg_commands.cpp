@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/page_loader.h"
 #include "books/book_folder.h"
 #include "books/zip_book.h"
 #include "codecs/pdg_encode.h"
@@ -19,9 +20,12 @@
 #include "export/pdf_export.h"
 #include "platform/errors.h"
 #include "tools/page_source.h"
+#include "tools/thumbnail.h"
 
 namespace zelk::tools {
 namespace {
+
+constexpr int kMaxThumbnailSize = 4096;
 
 const char kUsage[] =
     "usage: zelk-pdg info [--json] PAGE...\n"
@@ -30,7 +34,8 @@ const char kUsage[] =
     "       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure "
     "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n"
     "       zelk-pdg list [--json] BOOK\n"
-    "       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]\n";
+    "       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]\n"
+    "       zelk-pdg thumbnail -s SIZE PAGE OUT.png\n";
 
 int Usage(QTextStream& err, const QString& problem) {
   err << "zelk-pdg: " << problem << "\n" << kUsage;
@@ -423,6 +428,45 @@ int Pdf(const QStringList& args, QTextStream& err) {
 
 }  // namespace
 
+// A desktop thumbnailer's command: the page as the viewer shows it, its
+// longer side SIZE pixels, as a PNG; nothing is written when it fails.
+int Thumbnail(const QStringList& args, QTextStream& err) {
+  int size = 0;
+  QStringList files;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QStringLiteral("-s")) {
+      bool ok = false;
+      if (i + 1 < args.size()) size = args[++i].toInt(&ok);
+      if (!ok || size < 1 || size > kMaxThumbnailSize)
+        return Usage(err, QStringLiteral("-s needs a size from 1 to %1").arg(kMaxThumbnailSize));
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      return Usage(err, QStringLiteral("unknown option ") + a);
+    } else {
+      files << a;
+    }
+  }
+  if (size == 0) return Usage(err, QStringLiteral("thumbnail needs -s SIZE"));
+  if (files.size() != 2) return Usage(err, QStringLiteral("thumbnail needs PAGE and OUT.png"));
+  QString error;
+  QImage thumbnail;
+  try {
+    thumbnail = PageThumbnail(files[0], ReadPageFile(files[0]), size, &error);
+  } catch (const Error& e) {
+    error = e.message();
+  }
+  if (thumbnail.isNull()) {
+    PageFailed(err, files[0], error);
+    return kExitPageFailed;
+  }
+  QSaveFile file(files[1]);
+  if (!file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "PNG") || !file.commit()) {
+    PageFailed(err, files[1], QStringLiteral("cannot write: ") + file.errorString());
+    return kExitPageFailed;
+  }
+  return kExitOk;
+}
+
 int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (args.isEmpty()) return Usage(err, QStringLiteral("no command"));
   const QString command = args[0];
@@ -432,6 +476,7 @@ int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (command == QStringLiteral("encode")) return Encode(rest, err);
   if (command == QStringLiteral("list")) return List(rest, out, err);
   if (command == QStringLiteral("pdf")) return Pdf(rest, err);
+  if (command == QStringLiteral("thumbnail")) return Thumbnail(rest, err);
   if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
     out << kUsage;
     return kExitOk;

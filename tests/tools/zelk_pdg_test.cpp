@@ -236,6 +236,67 @@ TEST_F(ZelkPdgTest, GifPagesByTheLoadersDetection) {
   EXPECT_EQ(r.err.count('\n'), 1);
 }
 
+// The thumbnailer's command: the longer side exactly the size asked, the
+// other in proportion, for PDG, JPEG and GIF pages alike.
+TEST_F(ZelkPdgTest, ThumbnailsHaveTheLongerSideAskedFor) {
+  const auto pdg = [](int w, int h) {
+    BiLevelImage image;
+    image.width = w;
+    image.height = h;
+    image.stride = (w + 31) / 32 * 4;
+    image.rows.assign(static_cast<size_t>(image.stride) * h, 0xFF);
+    image.rows[0] = 0x00;  // a little ink in the corner
+    return ToBytes(PdgEncode(image));
+  };
+  QImage photo(300, 100, QImage::Format_RGB32);
+  photo.fill(qRgb(0, 0, 255));
+  ASSERT_TRUE(photo.save(Path("wide.jpg"), "JPEG", 95));
+  Write("tall.pdg", pdg(500, 1000));
+  Write("wide.pdg", pdg(1000, 300));
+  Write("tiny.pdg", pdg(3, 2));
+  Write("page.gif", samples::WriteGif(photo.scaled(40, 120), true));
+  const struct {
+    const char* page;
+    int size;
+    QSize expected;
+  } cases[] = {
+      {"tall.pdg", 256, {128, 256}}, {"wide.pdg", 256, {256, 77}}, {"tiny.pdg", 256, {256, 171}},
+      {"wide.pdg", 1, {1, 1}},       {"wide.jpg", 64, {64, 21}},   {"page.gif", 90, {30, 90}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const QString out = Path(QStringLiteral("thumb-%1-%2.png").arg(c.page).arg(c.size));
+    const ToolRun r = ZelkPdg({"thumbnail", "-s", QString::number(c.size), Path(c.page), out});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage thumb(out);
+    EXPECT_EQ(thumb.size(), c.expected);
+  }
+  // Ink survives the shrinking as grey, and colour pages keep their colour.
+  const QImage jpeg(Path("thumb-wide.jpg-64.png"));
+  ASSERT_FALSE(jpeg.isNull());
+  EXPECT_GT(qBlue(jpeg.pixel(32, 10)), 200);
+  EXPECT_LT(qRed(jpeg.pixel(32, 10)), 60);
+}
+
+TEST_F(ZelkPdgTest, AThumbnailOfAnUnreadablePageFailsAndWritesNothing) {
+  Write("empty.pdg", QByteArray());
+  for (const char* page : {"refused.pdg", "empty.pdg", "missing.pdg"}) {
+    SCOPED_TRACE(page);
+    const ToolRun r = ZelkPdg({"thumbnail", "-s", "128", Path(page), Path("out.png")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith(Path(page).toUtf8() + ": "));
+    EXPECT_FALSE(QFile::exists(Path("out.png")));
+  }
+  for (const QStringList& args :
+       {QStringList{"thumbnail", Path("plain.pdg"), Path("out.png")},
+        QStringList{"thumbnail", "-s", "0", Path("plain.pdg"), Path("out.png")},
+        QStringList{"thumbnail", "-s", "big", Path("plain.pdg"), Path("out.png")},
+        QStringList{"thumbnail", "-s", "64", Path("plain.pdg")}}) {
+    EXPECT_EQ(ZelkPdg(args).exitCode, 2) << args.join(' ').toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(Path("out.png")));
+}
+
 TEST_F(ZelkPdgTest, WrongUsageExitsTwoWithTheUsageText) {
   const std::vector<QStringList> cases = {
       {},

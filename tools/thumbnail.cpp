@@ -1,0 +1,62 @@
+#include "tools/thumbnail.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/page_info.h"
+#include "app/page_loader.h"
+#include "pages/page_render.h"
+#include "pages/pdg_page.h"
+#include "platform/errors.h"
+
+namespace zelk::tools {
+
+QSize ThumbnailSize(const QSize& page, int longerSide) {
+  if (page.isEmpty() || longerSide <= 0) return {};
+  const bool wide = page.width() >= page.height();
+  const double longer = wide ? page.width() : page.height();
+  const double shorter = wide ? page.height() : page.width();
+  const int other = std::max(1, static_cast<int>(std::lround(shorter * longerSide / longer)));
+  return wide ? QSize(longerSide, other) : QSize(other, longerSide);
+}
+
+QImage PageThumbnail(const QString& path, const QByteArray& data, int longerSide, QString* error) {
+  if (data.isEmpty()) {
+    *error = QStringLiteral("empty file");
+    return {};
+  }
+  PageModel page;
+  if (DetectPageFormat(data) == PageFormat::Pdg) {
+    // Straight from the decoder's rows: no full-size colour page is made.
+    PdgPageBuild built = BuildPdgPage(reinterpret_cast<const uint8_t*>(data.constData()),
+                                      static_cast<size_t>(data.size()));
+    if (built.tooLarge) {
+      *error = QStringLiteral("page too large");
+      return {};
+    }
+    if (built.model.IsNull()) {
+      *error = QStringLiteral("refused by the built-in decoder");
+      return {};
+    }
+    page = std::move(built.model);
+  } else {
+    TPageInfo info;
+    QImage picture;
+    try {
+      LoadPageData(path, data, true, PageLoadOptions{}, info, picture);
+    } catch (const Error& e) {
+      *error = e.message();
+      return {};
+    }
+    if (picture.isNull()) {
+      *error = QStringLiteral("no picture in the page");
+      return {};
+    }
+    page = PageModel(std::move(picture));
+  }
+  RenderOptions options;
+  options.smooth = true;
+  return RenderPage(page, ThumbnailSize(page.Size(), longerSide), options);
+}
+
+}  // namespace zelk::tools
