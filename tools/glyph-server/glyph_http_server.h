@@ -16,6 +16,31 @@ inline constexpr qsizetype kMaxHeadBytes = 16 * 1024;
 inline constexpr qint64 kMaxBodyBytes = 1 << 20;
 inline constexpr int kIdleTimeoutMs = 10000;
 
+// What the server answers.
+struct HttpReply {
+  HttpReply() = default;
+  HttpReply(int s, QByteArray r, QByteArray b, QByteArray extra = {})
+      : status(s), reason(std::move(r)), body(std::move(b)), extraHeaders(std::move(extra)) {}
+  int status = 200;
+  QByteArray reason = "OK";
+  QByteArray body;
+  QByteArray extraHeaders;
+  QByteArray note;  // for the log
+};
+
+// What the bytes a client has sent so far amount to; the server asks again
+// after every read until the answer is no longer Incomplete.
+struct HttpRequest {
+  enum class State { Incomplete, Refused, Complete };
+  State state = State::Incomplete;
+  QByteArray requestLine;
+  QByteArray method;
+  QByteArray target;
+  QByteArray body;  // Complete: exactly Content-Length bytes
+  HttpReply refusal;
+};
+HttpRequest readRequest(const QByteArray& received);
+
 // The collection server's two scripts on 127.0.0.1, one request per
 // connection: GET ".../getchar.cgi?<eight lowercase hex digits>" answers the
 // next glyph text; POST ".../putchar.cgi" keeps the body as a file of its own
@@ -27,20 +52,13 @@ class GlyphHttpServer : public QObject {
   quint16 port() const { return server_.serverPort(); }
   QString errorString() const { return server_.errorString(); }
 
+  // The answer to a complete request.
+  HttpReply answer(const HttpRequest& request);
+
  private:
-  struct Reply {
-    Reply() = default;
-    Reply(int s, QByteArray r, QByteArray b, QByteArray extra = {})
-        : status(s), reason(std::move(r)), body(std::move(b)), extraHeaders(std::move(extra)) {}
-    int status = 200;
-    QByteArray reason = "OK";
-    QByteArray body;
-    QByteArray extraHeaders;
-    QByteArray note;  // for the log
-  };
+  using Reply = HttpReply;
   void accept();
   void readFrom(QTcpSocket* client);
-  Reply handle(const QByteArray& method, const QByteArray& target, const QByteArray& body);
   Reply getChar(const QByteArray& query);
   Reply putChar(const QByteArray& body);
   void send(QTcpSocket* client, const QByteArray& requestLine, const Reply& reply);

@@ -1,0 +1,99 @@
+// The settings file as the viewer reads it at start, and the bookmark list
+// kept in it: the tree rebuilt from the two stored texts, stored again and
+// rebuilt gives the same tree; the settings saved at exit and read at the next
+// start give the same values.
+
+#include <memory>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "books/bookmarks.h"
+#include "platform/regs_configure.h"
+
+namespace {
+
+using namespace zelk;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+class NoKeyring : public SecretStore {
+ public:
+  ReadResult read(const QString&) override { return {Status::NotFound, {}}; }
+  Status write(const QString&, const QString&) override { return Status::Ok; }
+  Status remove(const QString&) override { return Status::Ok; }
+};
+
+QTemporaryDir* home = nullptr;
+int run = 0;
+
+bool sameValues(const RegsConfigure& a, const RegsConfigure& b) {
+  return a.ContributorName == b.ContributorName && a.Background == b.Background &&
+         a.ForeColor == b.ForeColor && a.BackColor == b.BackColor && a.Proxy == b.Proxy &&
+         a.ReadHistory == b.ReadHistory && a.HistoryAddr == b.HistoryAddr &&
+         a.ProxyPort == b.ProxyPort && a.Interval == b.Interval &&
+         a.ProxyUserName == b.ProxyUserName && a.RootURL == b.RootURL &&
+         a.StartShow == b.StartShow && a.UseProxy == b.UseProxy && a.DecoderIdx == b.DecoderIdx &&
+         a.DecoderPath == b.DecoderPath;
+}
+
+QByteArray contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  home = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/zelk-fuzz-settings-XXXXXX"));
+  return home->isValid() ? 0 : 1;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // A folder of its own per input: the settings reader keeps parsed files
+  // by name and would otherwise hand back the last input's values.
+  const QString dir = home->filePath(QString::number(++run));
+  const QString file = dir + QStringLiteral("/Zelk/Viewer.conf");
+  check(QDir().mkpath(dir + QStringLiteral("/Zelk")));
+  {
+    QFile out(file);
+    check(out.open(QIODevice::WriteOnly));
+    check(out.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
+  }
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+  const QSettings::Status status =
+      QSettings(QString::fromLatin1(RegsConfigure::kOrganization),
+                QString::fromLatin1(RegsConfigure::kApplication))
+          .status();
+
+  {
+    RegsConfigure first(std::make_unique<NoKeyring>());
+    const BookmarkTree tree = LoadBookmarkTree(first.ReadHistory, first.HistoryAddr);
+    const StoredBookmarks stored = StoreBookmarks(tree);
+    const BookmarkTree again = LoadBookmarkTree(stored.readHistory, stored.historyAddr);
+    check(again == tree);
+    check(StoreBookmarks(again) == stored);
+
+    // What closing the main window does: the list back into the settings,
+    // then the settings written.
+    first.ReadHistory = stored.readHistory;
+    first.HistoryAddr = stored.historyAddr;
+    first.save();
+    RegsConfigure next(std::make_unique<NoKeyring>());
+    if (status == QSettings::NoError) {
+      check(sameValues(first, next));
+    } else {
+      // A file the reader could not make sense of is left as it was.
+      check(contents(file) == QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    }
+    // `next` writes again when it goes; that must read back the same too.
+  }
+  QDir(dir).removeRecursively();
+  return 0;
+}
