@@ -12,15 +12,12 @@
 
 #include "books/book_info.h"
 #include "books/zip_book.h"
+#include "fuzz_check.h"
 #include "platform/code_page.h"
 
 namespace {
 
 using namespace zelk;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 QTemporaryDir* folder = nullptr;
 
@@ -49,25 +46,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TBookInfo inFolder = UnknownBookInfo(QStringLiteral("/book"));
   ReadBookInfoText(bytes, inFolder);
-  for (const QString* s : {&inFolder.title, &inFolder.author, &inFolder.ssNumber,
-                           &inFolder.downloadLocation})
-    check(oneLine(*s) && *s == s->trimmed());
-  check(inFolder.location == QStringLiteral("/book"));
+  for (const QString* s :
+       {&inFolder.title, &inFolder.author, &inFolder.ssNumber, &inFolder.downloadLocation})
+    CHECK(oneLine(*s) && *s == s->trimmed());
+  CHECK(inFolder.location == QStringLiteral("/book"));
 
   TBookInfo inZip = UnknownBookInfo(QStringLiteral("/book/"));
   ReadZipBookInfoText(bytes, inZip);
   for (const QString* s : {&inZip.title, &inZip.author, &inZip.ssNumber, &inZip.downloadLocation})
-    check(oneLine(*s) && !s->isEmpty());
+    CHECK(oneLine(*s) && !s->isEmpty());
 
   // The same file in a book folder reads as the text does.
   {
     QFile file(folder->filePath(QString::fromLatin1(kBookInfoFileName)));
-    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    check(file.write(bytes) == bytes.size());
+    CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    CHECK(file.write(bytes) == bytes.size());
   }
   TBookInfo fromFile = ReadBookFolderInfo(folder->path());
   fromFile.location = inFolder.location;
-  check(fromFile == inFolder);
+  CHECK(fromFile == inFolder);
 
   // Values found under the ZIP rule, written as a clean file, read back the
   // same under both rules.
@@ -75,17 +72,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool allPlain = true;
   for (const QString& v : values) allPlain = allPlain && plain(v);
   if (allPlain) {
-    const QString clean = QStringLiteral("[General Information]\r\n书名=%1\r\n作者=%2\r\nSS号=%3\r\n"
-                                         "页数=%4\r\n下载位置=%5\r\n")
-                              .arg(values[0], values[1], values[2])
-                              .arg(inZip.pageCount)
-                              .arg(values[3]);
+    const QString clean =
+        QStringLiteral(
+            "[General Information]\r\n书名=%1\r\n作者=%2\r\nSS号=%3\r\n"
+            "页数=%4\r\n下载位置=%5\r\n")
+            .arg(values[0], values[1], values[2], QString::number(inZip.pageCount), values[3]);
     const QByteArray cleanBytes = CodePage::toGbk(clean);
     TBookInfo a = UnknownBookInfo(QString()), b = UnknownBookInfo(QString());
     ReadBookInfoText(cleanBytes, a);
     ReadZipBookInfoText(cleanBytes, b);
-    check(a == b);
-    check(a.title == values[0] && a.author == values[1] && a.ssNumber == values[2] &&
+    CHECK(a == b);
+    CHECK(a.title == values[0] && a.author == values[1] && a.ssNumber == values[2] &&
           a.downloadLocation == values[3] && a.pageCount == inZip.pageCount);
   }
   return 0;

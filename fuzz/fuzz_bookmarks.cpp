@@ -3,7 +3,6 @@
 // rebuilt gives the same tree; the settings saved at exit and read at the next
 // start give the same values.
 
-#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -11,17 +10,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "books/bookmarks.h"
+#include "fuzz_check.h"
 #include "platform/regs_configure.h"
 
 namespace {
 
 using namespace zelk;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 class NoKeyring : public SecretStore {
  public:
@@ -60,25 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // by name and would otherwise hand back the last input's values.
   const QString dir = home->filePath(QString::number(++run));
   const QString file = dir + QStringLiteral("/Zelk/Viewer.conf");
-  check(QDir().mkpath(dir + QStringLiteral("/Zelk")));
+  CHECK(QDir().mkpath(dir + QStringLiteral("/Zelk")));
   {
     QFile out(file);
-    check(out.open(QIODevice::WriteOnly));
-    check(out.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
+    CHECK(out.open(QIODevice::WriteOnly));
+    CHECK(out.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
   }
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
-  const QSettings::Status status =
-      QSettings(QString::fromLatin1(RegsConfigure::kOrganization),
-                QString::fromLatin1(RegsConfigure::kApplication))
-          .status();
+  const QSettings::Status status = QSettings(QString::fromLatin1(RegsConfigure::kOrganization),
+                                             QString::fromLatin1(RegsConfigure::kApplication))
+                                       .status();
 
   {
     RegsConfigure first(std::make_unique<NoKeyring>());
     const BookmarkTree tree = LoadBookmarkTree(first.ReadHistory, first.HistoryAddr);
     const StoredBookmarks stored = StoreBookmarks(tree);
     const BookmarkTree again = LoadBookmarkTree(stored.readHistory, stored.historyAddr);
-    check(again == tree);
-    check(StoreBookmarks(again) == stored);
+    CHECK(again == tree);
+    CHECK(StoreBookmarks(again) == stored);
 
     // What closing the main window does: the list back into the settings,
     // then the settings written.
@@ -87,10 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first.save();
     RegsConfigure next(std::make_unique<NoKeyring>());
     if (status == QSettings::NoError) {
-      check(sameValues(first, next));
+      CHECK(sameValues(first, next));
     } else {
       // A file the reader could not make sense of is left as it was.
-      check(contents(file) == QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+      CHECK(contents(file) == QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     }
     // `next` writes again when it goes; that must read back the same too.
   }

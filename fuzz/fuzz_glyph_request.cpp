@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "glyph_http_server.h"
 #include "glyph_queue.h"
 
@@ -21,10 +22,6 @@ namespace {
 
 using namespace zelk::glyphserver;
 using State = HttpRequest::State;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 QTemporaryDir* store = nullptr;
 GlyphQueue* queue = nullptr;
@@ -58,9 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   queue = new GlyphQueue;
   for (char32_t code : {U'\u6C38', U'\u5B57'}) {
     FontGlyph glyph{16, 8, 2, 4, 6, {"FF", "81"}};
-    queue->add({code, QStringLiteral("fuzz"), glyphText(code, glyph, QStringLiteral("5"),
-                                                        QStringLiteral("yong3")),
-                false});
+    queue->add({code, QStringLiteral("fuzz"),
+                glyphText(code, glyph, QStringLiteral("5"), QStringLiteral("yong3")), false});
   }
   server = new GlyphHttpServer(queue, QDir(store->path()));
   return store->isValid() ? 0 : 1;
@@ -80,49 +76,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
   }
-  if (inPieces) check(sameRequest(*inPieces, whole));
+  if (inPieces) CHECK(sameRequest(*inPieces, whole));
 
   switch (whole.state) {
     case State::Incomplete:
-      check(bytes.size() <= kMaxHeadBytes + 4 + kMaxBodyBytes);
+      CHECK(bytes.size() <= kMaxHeadBytes + 4 + kMaxBodyBytes);
       return 0;
     case State::Refused: {
       const int s = whole.refusal.status;
-      check(s == 400 || s == 413 || s == 431 || s == 501);
-      check(!whole.refusal.body.isEmpty());
+      CHECK(s == 400 || s == 413 || s == 431 || s == 501);
+      CHECK(!whole.refusal.body.isEmpty());
       return 0;
     }
     case State::Complete:
       break;
   }
   const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
-  check(headEnd >= 0 && headEnd <= kMaxHeadBytes);
-  check(bytes.mid(headEnd + 4).startsWith(whole.body));
-  check(whole.body.size() <= kMaxBodyBytes);
+  CHECK(headEnd >= 0 && headEnd <= kMaxHeadBytes);
+  CHECK(bytes.mid(headEnd + 4).startsWith(whole.body));
+  CHECK(whole.body.size() <= kMaxBodyBytes);
 
   const HttpReply reply = server->answer(whole);
   const int s = reply.status;
-  check(s == 200 || s == 400 || s == 404 || s == 405 || s == 500 || s == 503);
-  check(!reply.reason.isEmpty() && !reply.reason.contains('\r') && !reply.reason.contains('\n'));
-  check(reply.extraHeaders.isEmpty() || reply.extraHeaders.endsWith("\r\n"));
+  CHECK(s == 200 || s == 400 || s == 404 || s == 405 || s == 500 || s == 503);
+  CHECK(!reply.reason.isEmpty() && !reply.reason.contains('\r') && !reply.reason.contains('\n'));
+  CHECK(reply.extraHeaders.isEmpty() || reply.extraHeaders.endsWith("\r\n"));
   const QStringList kept = QDir(store->path()).entryList(QDir::Files);
   if (s == 200 && whole.method == "POST") {
     // A submission is kept as it came, in a file of its own.
-    check(kept.size() == 1);
+    CHECK(kept.size() == 1);
     QFile file(QDir(store->path()).filePath(kept.first()));
-    check(file.open(QIODevice::ReadOnly) && file.readAll() == whole.body);
+    CHECK(file.open(QIODevice::ReadOnly) && file.readAll() == whole.body);
     file.remove();
   } else {
-    check(kept.isEmpty());
+    CHECK(kept.isEmpty());
     if (s == 200) {
       bool served = false;
       for (const ServedGlyph& g : queue->glyphs()) served = served || reply.body == g.text;
-      check(served);
+      CHECK(served);
     }
   }
   if (const std::optional<char32_t> code = submittedCode(whole.body)) {
-    check(*code <= 0xFFFFFF);
-    check(whole.body.startsWith("LNFCSI=%UNICODE:"));
+    CHECK(*code <= 0xFFFFFF);
+    CHECK(whole.body.startsWith("LNFCSI=%UNICODE:"));
   }
   return 0;
 }

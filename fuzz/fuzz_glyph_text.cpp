@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "fuzz_check.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
 #include "stroke/glyph_text.h"
@@ -17,36 +19,33 @@ namespace {
 
 using namespace zelk::stroke;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
 void readGlyph(const QByteArray& bytes) {
   const QStringList lines = splitLines(zelk::CodePage::fromGbk(bytes));
   for (const QString& line : lines)
-    check(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')));
+    CHECK(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')));
   const GlyphReply reply = ParseGlyph(lines);
   if (reply.error.isEmpty()) {
     const QImage& p = reply.picture;
-    check(!p.isNull() && p.width() == p.height() && p.width() <= kMaxCellSize);
+    // A cell of size 0 gives an empty picture, and that is no failure.
+    CHECK(p.width() == p.height() && p.width() <= kMaxCellSize);
     for (int y = 0; y < p.height(); ++y)
       for (int x = 0; x < p.width(); ++x) {
         const QRgb c = p.pixel(x, y);
-        check(c == qRgb(255, 255, 255) || c == qRgb(0, 0, 255));
+        CHECK(c == qRgb(255, 255, 255) || c == qRgb(0, 0, 255));
       }
   } else {
-    check(reply.picture.isNull());
-    check(reply.error == QString::fromUtf8(kTooFewLinesText) ||
+    CHECK(reply.picture.isNull());
+    CHECK(reply.error == QString::fromUtf8(kTooFewLinesText) ||
           reply.error == QString::fromUtf8(kRowCountText) ||
           reply.error == QString::fromUtf8(kCellSizeText) ||
           reply.error == QString::fromLatin1(kIllegalRasterText));
   }
   try {
     const CodeCharacter c = codeCharacter(reply.unicode);
-    check(c.applies == (reply.unicode.size() == 4 || reply.unicode.size() == 6));
-    if (c.applies) check(c.text.size() >= 1);
+    CHECK(c.applies == (reply.unicode.size() == 4 || reply.unicode.size() == 6));
+    if (c.applies) CHECK(c.text.size() >= 1);
   } catch (const zelk::Error& e) {
-    check(!e.message().isEmpty());
+    CHECK(!e.message().isEmpty());
   }
 }
 
@@ -79,14 +78,14 @@ void plotRaster(const uint8_t* data, size_t size) {
   try {
     PlotRasterRows(rows, grid, h, w, x, y, n);
   } catch (const GlyphError& e) {
-    check(e.text == QString::fromLatin1(kIllegalRasterText));
+    CHECK(e.text == QString::fromLatin1(kIllegalRasterText));
   }
   long long set = 0;
   for (std::uint8_t cell : grid) {
-    check(cell <= 1);
+    CHECK(cell <= 1);
     set += cell;
   }
-  check(set <= bits);
+  CHECK(set <= bits);
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "books/zip_book.h"
+#include "fuzz_check.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
 
@@ -19,10 +22,6 @@ namespace {
 
 using namespace zelk;
 using Status = ZipBookArchive::Status;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 QTemporaryDir* folder = nullptr;
 
@@ -48,26 +47,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString path = folder->filePath(QStringLiteral("book.zip"));
   {
     QFile file(path);
-    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    check(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
+    CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    CHECK(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
   }
 
   std::optional<BookFolderListing> listing;
   try {
     listing = ReadZipBook(path);
   } catch (const Error& e) {
-    check(!e.message().isEmpty());
+    CHECK(!e.message().isEmpty());
     return 0;
   }
-  check(listing.has_value());
-  check(listing->location == path);
-  check(listing->info.location == folder->path() + QLatin1Char('/'));
+  CHECK(listing.has_value());
+  CHECK(listing->location == path);
+  CHECK(listing->info.location == folder->path() + QLatin1Char('/'));
   for (const QString* s : {&listing->info.title, &listing->info.author, &listing->info.ssNumber,
                            &listing->info.downloadLocation})
-    check(!s->isEmpty());
+    CHECK(!s->isEmpty());
 
   ZipBookArchive archive;
-  check(archive.open(path) == Status::Ok);
+  CHECK(archive.open(path) == Status::Ok);
 
   // Every listed name is the file name of a page entry of the archive, and
   // no name is listed more often than entries carry it.
@@ -77,13 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ++entryNames[e.fileName()];
     // The lookup's two search texts find every entry by its file name.
     if (nameRoundTrips(e))
-      check(zipEntryMatches(e.fileName(), e) ||
+      CHECK(zipEntryMatches(e.fileName(), e) ||
             zipEntryMatches(QStringLiteral("*\\") + e.fileName(), e));
   }
   QHash<QString, int> listed;
   for (const QString& name : listing->pages) ++listed[name];
   for (auto it = listed.cbegin(); it != listed.cend(); ++it)
-    check(it.value() <= entryNames.value(it.key()));
+    CHECK(it.value() <= entryNames.value(it.key()));
 
   // Each listed page is found, and reads whole or with a reason.
   int lookups = 0;
@@ -100,18 +99,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       bool reachable = false;
       for (const ZipEntry& e : archive.entries())
         if (e.fileName() == name && nameRoundTrips(e)) reachable = true;
-      check(!reachable);
-      check(first == nullptr);
+      CHECK(!reachable);
+      CHECK(first == nullptr);
       continue;
     }
-    check(first != nullptr);
+    CHECK(first != nullptr);
     if (page.status == Status::Ok) {
-      check(static_cast<quint64>(page.bytes.size()) == first->size);
+      CHECK(static_cast<quint64>(page.bytes.size()) == first->size);
       QByteArray again;
-      check(archive.read(*first, again) == Status::Ok && again == page.bytes);
+      CHECK(archive.read(*first, again) == Status::Ok && again == page.bytes);
     } else {
-      check(page.status != Status::OpenFailed);
-      check(!page.error.isEmpty() && page.bytes.isEmpty());
+      CHECK(page.status != Status::OpenFailed);
+      CHECK(!page.error.isEmpty() && page.bytes.isEmpty());
     }
   }
   return 0;

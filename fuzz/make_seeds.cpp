@@ -80,12 +80,13 @@ void GlyphTextSeeds(const std::filesystem::path& dir) {
   };
   int n = 0;
   for (const FontGlyph& g : glyphs) {
-    Save(dir, n, zelk::glyphserver::glyphText(0x6C38 + n, g, QStringLiteral("5"),
-                                              QStringLiteral("yǒng")));
+    Save(dir, n,
+         zelk::glyphserver::glyphText(0x6C38 + n, g, QStringLiteral("5"), QStringLiteral("yǒng")));
     ++n;
   }
-  Save(dir, n++, QByteArray("UNICODE 4E00\r\nDWIDTH 8 0\r\nBBX 8 1 0 0\r\nBITMAP\r\nFF\r\n"
-                            "ENDCHAR\r\n"));
+  Save(dir, n++,
+       QByteArray("UNICODE 4E00\r\nDWIDTH 8 0\r\nBBX 8 1 0 0\r\nBITMAP\r\nFF\r\n"
+                  "ENDCHAR\r\n"));
   Save(dir, n++, QByteArray("UNICODE 4E00\nDWIDTH 400 0\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\n"));
   Save(dir, n++, QByteArray("UNICODE 4E00\nDWIDTH 8 0\nBBX 8 2 0 0\nBITMAP\nZZ\n00\nENDCHAR\n"));
   QByteArray plot(1, '\xFF');
@@ -99,10 +100,12 @@ void StrokeFileSeeds(const std::filesystem::path& dir) {
   using namespace zelk::stroke;
   const QStringList strokes = {QStringLiteral("1:0.1000;0.2000,0.5000;0.2000"),
                                QStringLiteral("2:0.5000;0.1000,0.5000;0.9000")};
-  Save(dir, 0, encodeLines(strokeFileLines(QStringLiteral("6C38"), QString(),
-                                           QStringLiteral("2026-01-02 03:04:05"), strokes)));
-  Save(dir, 1, encodeLines(strokeFileLines(QStringLiteral("6C38"), QStringLiteral("张三"),
-                                           QStringLiteral("2026/1/2 03:04:05"), strokes)));
+  Save(dir, 0,
+       encodeLines(strokeFileLines(QStringLiteral("6C38"), QString(),
+                                   QStringLiteral("2026-01-02 03:04:05"), strokes)));
+  Save(dir, 1,
+       encodeLines(strokeFileLines(QStringLiteral("6C38"), QStringLiteral("张三"),
+                                   QStringLiteral("2026/1/2 03:04:05"), strokes)));
   Save(dir, 2, Gbk("%CREATOR: 李四\r\n3:0.1;0.1\r\n%COMMENT:\r\n注释\r\n%ENDCOMMENT\r\n"));
 }
 
@@ -110,8 +113,8 @@ void StrokeFileSeeds(const std::filesystem::path& dir) {
 // quotes, blanks around "=", another section, a number that is not one.
 void BookInfoSeeds(const std::filesystem::path& dir) {
   const char* texts[] = {
-      "[General Information]\r\n书名=算学启蒙\r\n作者=朱世杰\r\nSS号=10000001\r\n页数=120\r\n"
-      "下载位置=D:\\Books\\\r\n",
+      ("[General Information]\r\n书名=算学启蒙\r\n作者=朱世杰\r\nSS号=10000001\r\n页数=120\r\n"
+       "下载位置=D:\\Books\\\r\n"),
       "书名=无节\n页数=7\n[General Information]\n作者= \"引号\" \n",
       "[Other]\n书名=别处\n[ general information ]\nss号 = 42\n页数=12x\n",
       "[General Information]\n书名=\n作者\n页数=-2147483648\n页数=3\n",
@@ -133,18 +136,23 @@ void ZipBookSeeds(const std::filesystem::path& dir) {
   };
   std::mt19937 rng(7);
   const std::vector<uint8_t> page = zelk::PdgEncode(zelk::test::TextLikePage(rng, 24, 8), {});
-  const QString pagePath = file(QStringLiteral("page"), QByteArray(reinterpret_cast<const char*>(page.data()), qsizetype(page.size())));
-  const QString infoPath = file(QStringLiteral("info"),
-                                Gbk("[General Information]\r\n书名=压缩图书\r\n页数=3\r\n"));
-  const QString jpegPath =
-      file(QStringLiteral("jpeg"), QByteArray(reinterpret_cast<const char*>(kSmallJfif.data()),
-                                              qsizetype(kSmallJfif.size())));
+  const QString pagePath =
+      file(QStringLiteral("page"),
+           QByteArray(reinterpret_cast<const char*>(page.data()), qsizetype(page.size())));
+  const QString infoPath =
+      file(QStringLiteral("info"), Gbk("[General Information]\r\n书名=压缩图书\r\n页数=3\r\n"));
+  const QString jpegPath = file(
+      QStringLiteral("jpeg"),
+      QByteArray(reinterpret_cast<const char*>(kSmallJfif.data()), qsizetype(kSmallJfif.size())));
   const QList<QList<std::pair<QString, QString>>> books = {
       {{QStringLiteral("000001.pdg"), pagePath}, {QStringLiteral("bookinfo.dat"), infoPath}},
-      {{QStringLiteral("书/cov001.pdg"), pagePath}, {QStringLiteral("书/000001.PDG"), jpegPath},
+      {{QStringLiteral("书/cov001.pdg"), pagePath},
+       {QStringLiteral("书/000001.PDG"), jpegPath},
        {QStringLiteral("!00001.pdg"), pagePath}},
-      {{QStringLiteral("ünï/000002.pdg"), pagePath}, {QStringLiteral("dir/"), infoPath},
-       {QStringLiteral("a/b/c/att001.pdg"), pagePath}, {QStringLiteral("bookinfo.dat"), infoPath}},
+      {{QStringLiteral("ünï/000002.pdg"), pagePath},
+       {QStringLiteral("dir/"), infoPath},
+       {QStringLiteral("a/b/c/att001.pdg"), pagePath},
+       {QStringLiteral("bookinfo.dat"), infoPath}},
   };
   int n = 0;
   for (const auto& book : books) {
@@ -175,8 +183,11 @@ void SettingsSeeds(const std::filesystem::path& dir) {
   const zelk::BookmarkTree trees[] = {
       {},
       {{QStringLiteral("Unknown[000001.pdg]"), QStringLiteral("/books/a/000001.pdg"), {}}},
-      {{QStringLiteral("算学[cov001.pdg]"), QStringLiteral("/书/cov001.pdg"),
-        {{QStringLiteral("子"), QString(), {{QStringLiteral("孙"), QStringLiteral("/z.zip/x.pdg"), {}}}}}},
+      {{QStringLiteral("算学[cov001.pdg]"),
+        QStringLiteral("/书/cov001.pdg"),
+        {{QStringLiteral("子"),
+          QString(),
+          {{QStringLiteral("孙"), QStringLiteral("/z.zip/x.pdg"), {}}}}}},
        {QStringLiteral("@at;comma, \"quote\""), QStringLiteral("/p\\q=r.pdg"), {}}},
   };
   int n = 0;
@@ -194,15 +205,17 @@ void SettingsSeeds(const std::filesystem::path& dir) {
     if (f.open(QIODevice::ReadOnly)) Save(dir, n++, f.readAll());
     QFile::remove(file);
   }
-  Save(dir, n++, QByteArray("[Configure]\nReadHistory=@ByteArray(a\\r\\n)\nHistoryAddr=@Rect(1 2 3 4)\n"
-                            "ForeColor=x\nStartShow=false\n"));
+  Save(dir, n++,
+       QByteArray("[Configure]\nReadHistory=@ByteArray(a\\r\\n)\nHistoryAddr=@Rect(1 2 3 4)\n"
+                  "ForeColor=x\nStartShow=false\n"));
 }
 
 // Decoder lists as the decoder manager stores them, and hand-edited ones.
 void DecoderListSeeds(const std::filesystem::path& dir) {
-  Save(dir, 0, zelk::DecoderListText({{QStringLiteral("pdg2"), QStringLiteral("/opt/pdg2.so")},
-                                      {QStringLiteral("解码器"), QStringLiteral("/x=y/z.so")}})
-                   .toUtf8());
+  Save(dir, 0,
+       zelk::DecoderListText({{QStringLiteral("pdg2"), QStringLiteral("/opt/pdg2.so")},
+                              {QStringLiteral("解码器"), QStringLiteral("/x=y/z.so")}})
+           .toUtf8());
   Save(dir, 1, QByteArray("  \r\njunk\r\n =/a\r\n\r\nb=\rc=d  \n"));
 }
 
@@ -213,7 +226,8 @@ void GlyphRequestSeeds(const std::filesystem::path& dir) {
       "GET /cgi-bin/getchar.cgi?0000002a HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n",
       "GET http://127.0.0.1:8080/cgi-bin/getchar.cgi?deadbeef HTTP/1.1\r\n\r\n",
       "POST /cgi-bin/putchar.cgi HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-      "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body,
+      "Content-Length: " +
+          QByteArray::number(body.size()) + "\r\n\r\n" + body,
       "POST /cgi-bin/putchar.cgi HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
       "GET /cgi-bin/putchar.cgi HTTP/1.0\r\nContent-Length: 99999999\r\n\r\n",
       "BREW /index.html HTTP/1.0\r\n\r\n",

@@ -41,6 +41,9 @@ RegsConfigure::~RegsConfigure() {
 
 void RegsConfigure::load() {
   QSettings s{QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication)};
+  // Only the first reader of a file in a process sees its format error (the
+  // parsed file is kept for later readers), so save() cannot ask again.
+  fileUnreadable_ = s.status() != QSettings::NoError;
   s.beginGroup(QLatin1String(kGroup));
   readNumber(s, "ForeColor", ForeColor);
   readNumber(s, "BackColor", BackColor);
@@ -63,7 +66,7 @@ void RegsConfigure::load() {
 
 void RegsConfigure::save() const {
   QSettings s{QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication)};
-  if (s.status() != QSettings::NoError) return;
+  if (fileUnreadable_ || s.status() != QSettings::NoError) return;
   s.beginGroup(QLatin1String(kGroup));
   s.setValue(QLatin1String("ForeColor"), ForeColor);
   s.setValue(QLatin1String("BackColor"), BackColor);

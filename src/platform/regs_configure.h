@@ -69,6 +69,9 @@ class RegsConfigure {
  private:
   void load();
 
+  // The file could not be read at start (damaged or unreadable); it is then
+  // never written over, so what it holds is not lost.
+  bool fileUnreadable_ = false;
   std::unique_ptr<SecretStore> secrets_;
   QString proxyPassword_;
   bool passwordLoaded_ = false;

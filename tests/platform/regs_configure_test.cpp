@@ -146,6 +146,26 @@ TEST_F(RegsConfigureTest, BadValueKeepsItsDefaultAndLaterValuesLoad) {
   }
 }
 
+// A settings file the reader cannot parse (a lone "[" is enough) stays as it
+// was, even when a field changed during the run.
+TEST_F(RegsConfigureTest, FileThatCannotBeParsedIsNotWrittenOver) {
+  const QString path =
+      QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication).fileName();
+  const QByteArray damaged = "[\n[Configure]\nReadHistory=a\\r\\n\\tb\\r\\n\n";
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+  }
+  {
+    auto c = open();
+    c->ReadHistory = QStringLiteral("changed");
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), damaged);
+}
+
 TEST_F(RegsConfigureTest, StartShowReadsAnyNonZeroAsTrueAndWritesZeroOrOne) {
   store("StartShow", 7);
   {
