@@ -64,9 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHECK(out.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
   }
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
-  const QSettings::Status status = QSettings(QString::fromLatin1(RegsConfigure::kOrganization),
-                                             QString::fromLatin1(RegsConfigure::kApplication))
-                                       .status();
+  // Whether the reader can parse the file, asked of a copy: only the first
+  // reader of a file in a process is told of a format error.
+  const QString probe = dir + QStringLiteral("/probe.conf");
+  CHECK(QFile::copy(file, probe));
+  const QSettings::Status status = QSettings(probe, QSettings::IniFormat).status();
 
   {
     RegsConfigure first(std::make_unique<NoKeyring>());

@@ -21,6 +21,7 @@
 #include "codecs/random_streams.h"
 #include "codecs/test_images.h"
 #include "extdec/decoder_list.h"
+#include "glyph_http_server.h"
 #include "glyph_queue.h"
 #include "platform/code_page.h"
 #include "platform/regs_configure.h"
@@ -234,6 +235,10 @@ void GlyphRequestSeeds(const std::filesystem::path& dir) {
   };
   int n = 0;
   for (const QByteArray& r : requests) Save(dir, n++, r);
+  // A head just under its cap, so that mutations try both sides of it.
+  const QByteArray line = "GET /cgi-bin/getchar.cgi?0000002a HTTP/1.0\r\nX-Pad: ";
+  Save(dir, n++,
+       line + QByteArray(zelk::glyphserver::kMaxHeadBytes - line.size() - 8, 'a') + "\r\n\r\n");
 }
 
 }  // namespace

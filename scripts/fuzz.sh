@@ -25,6 +25,9 @@ fi
 "${lock[@]}" cmake --build "$build" --target fuzz_make_seeds "${targets[@]}" -j2
 ASAN_OPTIONS=detect_leaks=0 "$build/fuzz/fuzz_make_seeds" "$build/corpus"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# Targets that go through files (ZIP books, settings, bookinfo.dat) keep them
+# in memory when they can.
+if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 for t in "${targets[@]}"; do

@@ -6,20 +6,26 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
-QStringList regressionInputs() {
-  return QDir(QStringLiteral(ZELK_REGRESSION_DIR)).entryList(QDir::Files, QDir::Name);
+std::vector<std::string> regressionInputs() {
+  std::vector<std::string> names;
+  for (const QString& name :
+       QDir(QStringLiteral(ZELK_REGRESSION_DIR)).entryList(QDir::Files, QDir::Name))
+    names.push_back(name.toStdString());
+  return names;
 }
 
-class Replay : public testing::TestWithParam<QString> {
+class Replay : public testing::TestWithParam<std::string> {
  protected:
   static void SetUpTestSuite() {
     if (!LLVMFuzzerInitialize) return;
@@ -32,7 +38,8 @@ class Replay : public testing::TestWithParam<QString> {
 };
 
 TEST_P(Replay, HoldsOnInput) {
-  QFile file(QDir(QStringLiteral(ZELK_REGRESSION_DIR)).filePath(GetParam()));
+  QFile file(
+      QDir(QStringLiteral(ZELK_REGRESSION_DIR)).filePath(QString::fromStdString(GetParam())));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.constData()),
@@ -41,11 +48,11 @@ TEST_P(Replay, HoldsOnInput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Regressions, Replay, testing::ValuesIn(regressionInputs()),
-                         [](const testing::TestParamInfo<QString>& info) {
-                           QString name = info.param;
-                           name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")),
-                                        QStringLiteral("_"));
-                           return name.toStdString();
+                         [](const testing::TestParamInfo<std::string>& input) {
+                           std::string name = input.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
                          });
 
 }  // namespace

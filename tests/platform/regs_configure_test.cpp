@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <map>
 
@@ -152,6 +154,7 @@ TEST_F(RegsConfigureTest, FileThatCannotBeParsedIsNotWrittenOver) {
   const QString path =
       QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication).fileName();
   const QByteArray damaged = "[\n[Configure]\nReadHistory=a\\r\\n\\tb\\r\\n\n";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
