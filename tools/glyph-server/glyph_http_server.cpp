@@ -51,7 +51,9 @@ void GlyphHttpServer::accept() {
 HttpRequest readRequest(const QByteArray& received) {
   HttpRequest request;
   const qsizetype headEnd = received.indexOf("\r\n\r\n");
-  if (headEnd < 0 && received.size() > kMaxHeadBytes) {
+  // A head past the cap is refused however the bytes came in: in one read as
+  // in many, where the cap would be seen before the head's end.
+  if (headEnd < 0 ? received.size() > kMaxHeadBytes : headEnd > kMaxHeadBytes) {
     request.state = HttpRequest::State::Refused;
     request.requestLine = "(head too long)";
     request.refusal = {431, "Request Header Fields Too Large", "head too long\n"};

@@ -29,7 +29,8 @@ struct HttpReply {
 };
 
 // What the bytes a client has sent so far amount to; the server asks again
-// after every read until the answer is no longer Incomplete.
+// after every read until the answer is no longer Incomplete. The answer does
+// not depend on how the bytes were split into reads.
 struct HttpRequest {
   enum class State { Incomplete, Refused, Complete };
   State state = State::Incomplete;
