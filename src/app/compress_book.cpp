@@ -11,6 +11,7 @@
 #include "books/book_folder.h"
 #include "books/zip_book.h"
 #include "platform/dialogs.h"
+#include "platform/local_files.h"
 
 namespace zelk {
 
@@ -108,9 +109,13 @@ void CompressListedBook(QWidget* parent, const ListedBook& book) {
     QApplication::processEvents();
   }
   if (!cancelled) {
-    const QStringList dats = QDir(folder).entryList(
-        {QStringLiteral("*.dat")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& dat : dats) writer.addFile(QDir(folder).filePath(dat), dat);
+    // Regular files only: a FIFO named *.dat would stall the archive.
+    QStringList dats;
+    for (const FolderFile& file : ListRegularFiles(folder)) {
+      if (file.name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) dats << file.name;
+    }
+    dats.sort();
+    for (const QString& dat : dats) writer.addFile(folder + QLatin1Char(kPathDelimiter) + dat, dat);
   }
   // Writing the archive re-reads the pages; the bar shows that second pass.
   progress.BitBtn1->setEnabled(false);

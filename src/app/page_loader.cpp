@@ -9,9 +9,11 @@
 #include <limits>
 
 #include "app/page_jpeg.h"
+#include "books/book_folder.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
 #include "platform/errors.h"
+#include "platform/local_files.h"
 
 namespace zelk {
 namespace {
@@ -121,15 +123,18 @@ PageFormat DetectPageFormat(const QByteArray& data) {
 }
 
 QByteArray ReadPageFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+  FileRead file = ReadRegularFile(NativeFilePath(path), kMaxPageFileBytes, OverCap::Refuse);
+  switch (file.status) {
+    case FileRead::Status::Ok:
+      return std::move(file.bytes);
+    case FileRead::Status::Missing:
+    case FileRead::Status::NotRegular:
+      throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.error));
+    case FileRead::Status::Unreadable:
+    case FileRead::Status::TooLarge:
+      break;
   }
-  QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-  }
-  return data;
+  throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.error));
 }
 
 PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool force,

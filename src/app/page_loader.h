@@ -40,7 +40,9 @@ enum class PageLoadResult {
   OutsideDecoder,  // a PDG page for the outside decoder; the image is unchanged
 };
 
-// Reads a whole page file. Throws zelk::Error with the file layer's message.
+// Reads a whole page file: a regular file (or a link to one) of at most
+// kMaxPageFileBytes, found by the bytes of its name when it was listed from
+// them. Throws zelk::Error with the file layer's message.
 QByteArray ReadPageFile(const QString& path);
 
 // Takes a page read into memory through the skip rule, format detection and

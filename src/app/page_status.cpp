@@ -6,18 +6,25 @@
 
 namespace zelk {
 
+QString CapShownText(const QString& text) {
+  if (text.size() <= kMaxShownTextLength) return text;
+  qsizetype cut = kMaxShownTextLength;
+  if (text.at(cut - 1).isHighSurrogate()) --cut;  // never half a character
+  return text.left(cut) + QChar(0x2026);
+}
+
 QString PageCaption(const TBookInfo& book) {
-  return QStringLiteral("Zelk Viewer [") + book.title + QLatin1Char(']');
+  return QStringLiteral("Zelk Viewer [") + CapShownText(book.title) + QLatin1Char(']');
 }
 
 QStringList PageStatusTexts(const TPageInfo& page, const TBookInfo& book) {
   return {
-      QStringLiteral("File:") + page.fileName,
+      QStringLiteral("File:") + CapShownText(page.fileName),
       QStringLiteral("Total Page:") + QString::number(book.pageCount),
-      QStringLiteral("Author:") + book.author,
+      QStringLiteral("Author:") + CapShownText(book.author),
       QString::number(page.width) + QLatin1Char('X') + QString::number(page.height),
       QString::number(page.bitsPerPixel) + QStringLiteral("bit"),
-      QStringLiteral("Format:") + page.formatName,
+      QStringLiteral("Format:") + CapShownText(page.formatName),
       QStringLiteral("Type:") + TypeCodeText(page.typeCode),
       QStringLiteral("Figures:") + QString::number(page.figureCount),
   };

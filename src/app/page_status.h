@@ -12,7 +12,15 @@ namespace zelk {
 // The caption before the first page is shown.
 inline constexpr const char* kInitialCaption = "Zelk Viewer (Pemmic)";
 
-// "Zelk Viewer [" + title + "]".
+// The most characters of a book's own text (title, author, page name) that
+// a caption or status panel shows. A book's information comes from anywhere,
+// and a window system refuses a caption of megabytes outright.
+inline constexpr qsizetype kMaxShownTextLength = 256;
+
+// `text` cut to kMaxShownTextLength characters, ending with "…" when cut.
+QString CapShownText(const QString& text);
+
+// "Zelk Viewer [" + title + "]", the title cut by CapShownText().
 QString PageCaption(const TBookInfo& book);
 
 // The texts of status panels 0 to 7 after a page is shown: file, page count,

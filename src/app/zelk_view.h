@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/page_info.h"
 #include "books/book_info.h"
+#include "books/bookmarks.h"
 
 class QAction;
 class QComboBox;
@@ -269,6 +270,9 @@ class TZelkView : public QMainWindow {
   void assignStartShortcuts();
 
   std::unique_ptr<RegsConfigure> settings_;
+  // The bookmark list as loaded, in its stored form: tells whether the user
+  // changed it.
+  StoredBookmarks loadedBookmarks_;
   QString pathDelimiter_;
   QList<QLabel*> sbInfoPanels_;
 };

@@ -299,10 +299,16 @@ void TZelkView::Timer1Timer(QObject*) {
 
 void TZelkView::LoadBookmarks() {
   FillBookmarkList(*trHistory, LoadBookmarkTree(settings().ReadHistory, settings().HistoryAddr));
+  loadedBookmarks_ = StoreBookmarks(ReadBookmarkList(*trHistory));
 }
 
 void TZelkView::SaveBookmarks() {
   const StoredBookmarks stored = StoreBookmarks(ReadBookmarkList(*trHistory));
+  // With one half of the stored pair unreadable the list shows less than is
+  // stored; unless the user changed the list, both halves stay as stored.
+  if (stored == loadedBookmarks_ &&
+      (settings().unreadableAtStart("ReadHistory") || settings().unreadableAtStart("HistoryAddr")))
+    return;
   settings().ReadHistory = stored.readHistory;
   settings().HistoryAddr = stored.historyAddr;
 }

@@ -1,14 +1,14 @@
 #include "books/book_folder.h"
 
 #include <QCollator>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
 #include <array>
+
+#include "platform/local_files.h"
 
 namespace zelk {
 namespace {
@@ -56,10 +56,10 @@ QStringList SortPageNames(const QStringList& names) {
 }
 
 QStringList ListPageNames(const QString& folder) {
-  const QDir dir(folder);
-  const QStringList names = dir.entryList(
-      {QStringLiteral("*.pdg")},
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+  QStringList names;
+  for (const FolderFile& file : ListRegularFiles(folder)) {
+    if (file.name.endsWith(QLatin1String(".pdg"), Qt::CaseInsensitive)) names << file.name;
+  }
   return SortPageNames(names);
 }
 
@@ -103,11 +103,9 @@ QString FolderMissingText(const QString& folder) {
 }
 
 std::optional<quint8> ReadPageTypeCode(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly) || !file.seek(15)) return std::nullopt;
-  char byte = 0;
-  if (file.read(&byte, 1) != 1) return std::nullopt;
-  return static_cast<quint8>(byte);
+  const FileRead file = ReadRegularFile(NativeFilePath(path), 16, OverCap::Truncate);
+  if (file.status != FileRead::Status::Ok || file.bytes.size() < 16) return std::nullopt;
+  return static_cast<quint8>(file.bytes[15]);
 }
 
 QString TypeCodeText(quint8 code) {

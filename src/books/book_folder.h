@@ -20,9 +20,12 @@ QString StripTrailingDelimiter(const QString& path);
 // without regard to case in the user's locale, the groups joined in that order.
 QStringList SortPageNames(const QStringList& names);
 
-// The names of a folder's entries that match "*.pdg" (any case, as the
-// platform's file search matched them), hidden entries and sub-folders
-// included, in page-kind order.
+// The largest page file read into memory.
+inline constexpr qint64 kMaxPageFileBytes = 256ll * 1024 * 1024;
+
+// The names of a folder's regular files (links to them included) that match
+// "*.pdg" in any case, hidden ones included, in page-kind order. Names that
+// are not valid UTF-8 are listed as code page 936 text.
 QStringList ListPageNames(const QString& folder);
 
 // What listing a book folder yields for the page list.
@@ -46,7 +49,7 @@ QByteArray FormatBookListing(const BookFolderListing& listing, bool zip, bool js
 QString FolderMissingText(const QString& folder);
 
 // A page file's type code: its byte at offset 15. Nothing when the file
-// cannot be read or is shorter than 16 bytes.
+// is not a regular file, cannot be read or is shorter than 16 bytes.
 std::optional<quint8> ReadPageTypeCode(const QString& path);
 
 // A type code as the program shows it: "%02XH", such as "1AH".

@@ -1,10 +1,10 @@
 #include "books/book_info.h"
 
-#include <QFile>
 #include <QStringList>
 #include <optional>
 
 #include "platform/code_page.h"
+#include "platform/local_files.h"
 
 namespace zelk {
 namespace {
@@ -65,8 +65,10 @@ void ReadBookInfoText(const QByteArray& gbkText, TBookInfo& info) {
 
 TBookInfo ReadBookFolderInfo(const QString& folder) {
   TBookInfo info = UnknownBookInfo(folder);
-  QFile file(folder + u'/' + QString::fromLatin1(kBookInfoFileName));
-  if (file.exists() && file.open(QIODevice::ReadOnly)) ReadBookInfoText(file.readAll(), info);
+  const FileRead file =
+      ReadRegularFile(NativeFilePath(folder + u'/' + QString::fromLatin1(kBookInfoFileName)),
+                      kMaxBookInfoBytes, OverCap::Truncate);
+  if (file.status == FileRead::Status::Ok) ReadBookInfoText(file.bytes, info);
   return info;
 }
 

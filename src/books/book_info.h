@@ -23,6 +23,9 @@ struct TBookInfo {
 inline constexpr const char* kBookInfoFileName = "bookinfo.dat";
 // The one section of bookinfo.dat that is read.
 inline constexpr const char* kBookInfoSection = "General Information";
+// The most of a bookinfo.dat that is read; real ones are under 1 KB, and
+// what lies beyond this is ignored.
+inline constexpr qint64 kMaxBookInfoBytes = 64 * 1024;
 // A book without bookinfo.dat.
 inline constexpr const char* kUnknownText = "Unknown";
 // A bookinfo.dat without one of the keys.
@@ -40,7 +43,8 @@ TBookInfo UnknownBookInfo(const QString& location);
 void ReadBookInfoText(const QByteArray& gbkText, TBookInfo& info);
 
 // The record of the book folder `folder` (no trailing delimiter): the unknown
-// record, then bookinfo.dat's values if the folder holds that file.
+// record, then bookinfo.dat's values if the folder holds that file as a
+// regular file (its first kMaxBookInfoBytes only).
 TBookInfo ReadBookFolderInfo(const QString& folder);
 
 }  // namespace zelk

@@ -5,9 +5,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/errors.h"
+#include "platform/local_files.h"
 
 namespace zelk {
 
@@ -20,7 +27,9 @@ const char* const kZipPageMissingText =
 namespace {
 
 // One character of a name as bytes: one byte, a double-byte code page 936
-// character, or a UTF-8 sequence.
+// character, or a UTF-8 sequence. A lead byte without a valid second byte
+// stands alone, as the code page decoder reads it, so it cannot swallow the
+// "." of a name that is not valid code page 936.
 int charLength(const QByteArray& s, qsizetype i, bool utf8) {
   const auto c = static_cast<unsigned char>(s[i]);
   int n = 1;
@@ -31,50 +40,165 @@ int charLength(const QByteArray& s, qsizetype i, bool utf8) {
       n = 3;
     else if (c >= 0xC0)
       n = 2;
-  } else if (c >= 0x81 && c <= 0xFE) {
-    n = 2;
+  } else if (c >= 0x81 && c <= 0xFE && i + 1 < s.size()) {
+    const auto trail = static_cast<unsigned char>(s[i + 1]);
+    if (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) n = 2;
   }
   return static_cast<int>(std::min<qsizetype>(n, s.size() - i));
 }
 
-bool sameChar(const char* a, int alen, const char* b, int blen) {
-  if (alen != blen) return false;
-  if (alen == 1) {
-    auto fold = [](char c) {
-      return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return fold(a[0]) == fold(b[0]);
+// One character of a name as a number: a single byte with ASCII letters
+// folded to lower case, or the bytes of a longer character packed big-endian
+// (never folded). Lead bytes of 0x81 and above keep longer characters apart
+// from single bytes and from each other.
+quint32 charCode(const char* s, int len) {
+  if (len == 1) {
+    const auto c = static_cast<unsigned char>(s[0]);
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
   }
-  return std::equal(a, a + alen, b);
+  quint32 code = 0;
+  for (int i = 0; i < len; ++i) code = (code << 8) | static_cast<unsigned char>(s[i]);
+  return code;
 }
 
-// Wildcard match over characters; iterative with one backtrack point for "*".
-bool wildcardMatch(const QByteArray& pattern, const QByteArray& name, bool utf8) {
-  qsizetype p = 0, n = 0, starP = -1, starN = 0;
-  while (n < name.size()) {
-    const int nl = charLength(name, n, utf8);
-    if (p < pattern.size()) {
-      const int pl = charLength(pattern, p, utf8);
-      if (pl == 1 && pattern[p] == '*') {
-        starP = ++p;
-        starN = n;
-        continue;
-      }
-      if ((pl == 1 && pattern[p] == '?') ||
-          sameChar(pattern.constData() + p, pl, name.constData() + n, nl)) {
-        p += pl;
-        n += nl;
-        continue;
+std::vector<quint32> charCodes(const QByteArray& s, bool utf8) {
+  std::vector<quint32> codes;
+  codes.reserve(static_cast<size_t>(s.size()));
+  for (qsizetype i = 0; i < s.size();) {
+    const int len = charLength(s, i, utf8);
+    codes.push_back(charCode(s.constData() + i, len));
+    i += len;
+  }
+  return codes;
+}
+
+// A search text compiled for one name encoding. Matching runs the pattern's
+// automaton over a bit set of positions (bit i: the first i pattern
+// characters are matched), so its cost is name length × pattern length / 64
+// at worst. A backtracking matcher can be made to spend name length × pattern
+// length character steps on every entry by names built for it.
+class WildcardPattern {
+ public:
+  WildcardPattern(const QByteArray& pattern, bool utf8) {
+    const std::vector<quint32> codes = charCodes(pattern, utf8);
+    std::vector<quint32> tokens;  // runs of "*" read as one
+    for (quint32 c : codes) {
+      if (c == '*' && !tokens.empty() && tokens.back() == '*') continue;
+      tokens.push_back(c);
+    }
+    length_ = tokens.size();
+    words_ = (length_ + 1 + 63) / 64;
+    star_.assign(words_, 0);
+    any_.assign(words_, 0);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const size_t bit = i + 1;
+      const quint64 mask = quint64{1} << (bit % 64);
+      if (tokens[i] == '*') {
+        star_[bit / 64] |= mask;
+      } else if (tokens[i] == '?') {
+        any_[bit / 64] |= mask;
+      } else {
+        auto it = std::lower_bound(literals_.begin(), literals_.end(), tokens[i],
+                                   [](const Literal& l, quint32 c) { return l.code < c; });
+        if (it == literals_.end() || it->code != tokens[i])
+          it = literals_.insert(it, Literal{tokens[i], std::vector<quint64>(words_, 0)});
+        it->bits[bit / 64] |= mask;
       }
     }
-    if (starP < 0) return false;
-    p = starP;
-    starN += charLength(name, starN, utf8);
-    n = starN;
   }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
+
+  bool matches(const QByteArray& name, bool utf8, quint64* steps) const {
+    std::vector<quint64> bufferA(words_, 0), bufferB(words_, 0);
+    quint64* state = bufferA.data();
+    quint64* next = bufferB.data();
+    const quint64* star = star_.data();
+    const quint64* any = any_.data();
+    state[0] = 1;
+    closeOverStars(state);
+    quint64 spent = 0;
+    bool alive = true;
+    for (qsizetype i = 0; i < name.size() && alive;) {
+      const int len = charLength(name, i, utf8);
+      const quint32 code = charCode(name.constData() + i, len);
+      i += len;
+      const auto it = std::lower_bound(literals_.begin(), literals_.end(), code,
+                                       [](const Literal& l, quint32 c) { return l.code < c; });
+      const quint64* literal =
+          (it != literals_.end() && it->code == code) ? it->bits.data() : nullptr;
+      quint64 carry = 0, live = 0;
+      for (size_t w = 0; w < words_; ++w) {
+        const quint64 now = state[w];
+        const quint64 accept = literal ? any[w] | literal[w] : any[w];
+        next[w] = (((now << 1) | carry) & accept) | (now & star[w]);
+        carry = now >> 63;
+        live |= next[w];
+      }
+      spent += words_;
+      std::swap(state, next);
+      closeOverStars(state);
+      alive = live != 0;
+    }
+    if (steps) *steps += spent;
+    return alive && ((state[length_ / 64] >> (length_ % 64)) & 1) != 0;
+  }
+
+ private:
+  struct Literal {
+    quint32 code;
+    std::vector<quint64> bits;
+  };
+
+  // A "*" also matches no character: reaching the position before it reaches
+  // the one after. Runs of "*" are one token, so one pass is enough.
+  void closeOverStars(quint64* state) const {
+    quint64 carry = 0;
+    for (size_t w = 0; w < words_; ++w) {
+      const quint64 now = state[w];
+      state[w] |= ((now << 1) | carry) & star_[w];
+      carry = now >> 63;
+    }
+  }
+
+  size_t length_ = 0;
+  size_t words_ = 1;
+  std::vector<quint64> star_, any_;
+  std::vector<Literal> literals_;  // sorted by code
+};
+
+// A search text in both encodings an entry name can have, each compiled once.
+class EntrySearch {
+ public:
+  explicit EntrySearch(const QString& text) : text_(text) {}
+
+  bool matches(const ZipEntry& entry, quint64* steps = nullptr) {
+    std::optional<WildcardPattern>& pattern = entry.utf8 ? utf8_ : gbk_;
+    if (!pattern) pattern.emplace(entry.utf8 ? text_.toUtf8() : CodePage::toGbk(text_), entry.utf8);
+    QByteArray whole = entry.rawName;
+    if (whole.endsWith('/')) whole.chop(1);
+    // Read separators as "\"; in code page 936 a "\" byte can be the second
+    // byte of a character, so replace per character, not per byte. The file
+    // name part starts after the last separator character.
+    QByteArray wholeBack;
+    wholeBack.reserve(whole.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < whole.size();) {
+      const int len = charLength(whole, i, entry.utf8);
+      if (len == 1 && whole.at(i) == '/') {
+        wholeBack.append('\\');
+        start = i + 1;
+      } else {
+        wholeBack.append(whole.constData() + i, len);
+      }
+      i += len;
+    }
+    if (pattern->matches(wholeBack, entry.utf8, steps)) return true;
+    return start > 0 && pattern->matches(whole.mid(start), entry.utf8, steps);
+  }
+
+ private:
+  QString text_;
+  std::optional<WildcardPattern> gbk_, utf8_;
+};
 
 QString zipErrorText(zip_error_t* error) {
   return QString::fromLocal8Bit(zip_error_strerror(error));
@@ -126,29 +250,12 @@ QString ZipEntry::fileName() const {
 }
 
 bool zipEntryMatches(const QString& searchText, const ZipEntry& entry) {
-  const QByteArray pattern = entry.utf8 ? searchText.toUtf8() : CodePage::toGbk(searchText);
-  QByteArray whole = entry.rawName;
-  if (whole.endsWith('/')) whole.chop(1);
-  // Read separators as "\"; in code page 936 a "\" byte can be the second
-  // byte of a character, so replace per character, not per byte.
-  QByteArray wholeBack;
-  for (qsizetype i = 0; i < whole.size();) {
-    const int len = charLength(whole, i, entry.utf8);
-    if (len == 1 && whole[i] == '/')
-      wholeBack.append('\\');
-    else
-      wholeBack.append(whole.constData() + i, len);
-    i += len;
-  }
-  if (wildcardMatch(pattern, wholeBack, entry.utf8)) return true;
-  // File-name part: after the last separator character.
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < whole.size();) {
-    const int len = charLength(whole, i, entry.utf8);
-    if (len == 1 && whole[i] == '/') start = i + 1;
-    i += len;
-  }
-  return start > 0 && wildcardMatch(pattern, whole.mid(start), entry.utf8);
+  return EntrySearch(searchText).matches(entry);
+}
+
+bool zipWildcardMatch(const QByteArray& pattern, const QByteArray& name, bool utf8,
+                      quint64* steps) {
+  return WildcardPattern(pattern, utf8).matches(name, utf8, steps);
 }
 
 struct ZipBookArchive::Handle {
@@ -173,8 +280,18 @@ void ZipBookArchive::close() {
 
 ZipBookArchive::Status ZipBookArchive::open(const QString& path) {
   close();
+  // Opening a FIFO would wait for a writer.
+  if (!QFileInfo(path).isFile()) {
+    error_ = QStringLiteral("not a regular file");
+    return Status::OpenFailed;
+  }
   int code = 0;
-  zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  const QByteArray nativePath = QFile::encodeName(path);
+  zip_t* za = zip_open(nativePath.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  // Repeated names are the last thing the consistency check looks at: an
+  // archive refused only for them is otherwise sound, and readers open such
+  // archives, finding the first entry of a name.
+  if (!za && code == ZIP_ER_EXISTS) za = zip_open(nativePath.constData(), ZIP_RDONLY, &code);
   if (!za) {
     error_ = zipErrorText(code);
     return Status::OpenFailed;
@@ -188,6 +305,7 @@ ZipBookArchive::Status ZipBookArchive::open(const QString& path) {
     const char* raw = zip_get_name(za, index, ZIP_FL_ENC_RAW);
     const char* strict = zip_get_name(za, index, ZIP_FL_ENC_STRICT);
     if (!raw || !strict) continue;
+    if (std::strlen(raw) > static_cast<size_t>(kMaxEntryNameBytes)) continue;
     ZipEntry e;
     e.index = index;
     e.rawName = QByteArray(raw);
@@ -206,17 +324,29 @@ ZipBookArchive::Status ZipBookArchive::open(const QString& path) {
 }
 
 const ZipEntry* ZipBookArchive::findFirst(const QString& searchText, bool includeFolders) const {
+  EntrySearch search(searchText);
   for (const ZipEntry& e : entries_) {
     if (e.isFolder && !includeFolders) continue;
-    if (zipEntryMatches(searchText, e)) return &e;
+    if (search.matches(e)) return &e;
   }
   return nullptr;
 }
 
 ZipBookArchive::Status ZipBookArchive::read(const ZipEntry& entry, QByteArray& bytes) const {
+  return readEntry(entry, -1, bytes);
+}
+
+ZipBookArchive::Status ZipBookArchive::readPrefix(const ZipEntry& entry, qint64 maxBytes,
+                                                  QByteArray& bytes) const {
+  return readEntry(entry, std::max<qint64>(maxBytes, 0), bytes);
+}
+
+ZipBookArchive::Status ZipBookArchive::readEntry(const ZipEntry& entry, qint64 maxBytes,
+                                                 QByteArray& bytes) const {
   bytes.clear();
   if (!handle_) return Status::OpenFailed;
-  if (entry.size > kMaxEntrySize) {
+  const bool whole = maxBytes < 0;
+  if (whole && entry.size > kMaxEntrySize) {
     error_ = QStringLiteral("%1: 页面过大 (%2 字节)，不读入内存").arg(entry.name).arg(entry.size);
     return Status::TooLarge;
   }
@@ -225,28 +355,44 @@ ZipBookArchive::Status ZipBookArchive::read(const ZipEntry& entry, QByteArray& b
     error_ = QStringLiteral("%1: %2").arg(entry.name, zipErrorText(zip_get_error(handle_->za)));
     return Status::Damaged;
   }
-  bytes.resize(static_cast<qsizetype>(entry.size));
-  qsizetype done = 0;
-  bool damaged = false;
-  while (done < bytes.size()) {
-    const zip_int64_t n =
-        zip_fread(f, bytes.data() + done, static_cast<zip_uint64_t>(bytes.size() - done));
-    if (n <= 0) {
-      damaged = true;
+  const quint64 want = whole ? entry.size : std::min(entry.size, static_cast<quint64>(maxBytes));
+  // Grown as data arrives, so a directory that lies about the size costs
+  // nothing before the data shows it.
+  static constexpr quint64 kChunk = 1024 * 1024;
+  quint64 done = 0;
+  QString problem;
+  while (done < want) {
+    const quint64 chunk = std::min(kChunk, want - done);
+    bytes.resize(static_cast<qsizetype>(done + chunk));
+    const zip_int64_t n = zip_fread(f, bytes.data() + done, chunk);
+    if (n < 0) {
+      problem = zipErrorText(zip_file_get_error(f));
       break;
     }
-    done += static_cast<qsizetype>(n);
+    if (n == 0) {
+      problem = QStringLiteral("数据比目录记录的大小短 (记录 %1 字节, 只有 %2 字节)")
+                    .arg(entry.size)
+                    .arg(done);
+      break;
+    }
+    done += static_cast<quint64>(n);
   }
   // One more read reaches the end, where the checksum is compared.
-  char extra = 0;
-  if (!damaged && zip_fread(f, &extra, 1) != 0) damaged = true;
-  if (damaged)
-    error_ = QStringLiteral("%1: %2").arg(entry.name, zipErrorText(zip_file_get_error(f)));
+  if (problem.isEmpty() && whole) {
+    char extra = 0;
+    const zip_int64_t n = zip_fread(f, &extra, 1);
+    if (n > 0)
+      problem = QStringLiteral("数据比目录记录的大小 (%1 字节) 长").arg(entry.size);
+    else if (n < 0)
+      problem = zipErrorText(zip_file_get_error(f));
+  }
   zip_fclose(f);
-  if (damaged) {
+  if (!problem.isEmpty()) {
+    error_ = QStringLiteral("%1: %2").arg(entry.name, problem);
     bytes.clear();
     return Status::Damaged;
   }
+  bytes.resize(static_cast<qsizetype>(done));
   return Status::Ok;
 }
 
@@ -254,8 +400,9 @@ namespace {
 
 QStringList pageEntryNames(const ZipBookArchive& archive) {
   QStringList names;
+  EntrySearch pages(QStringLiteral("*.pdg"));
   for (const ZipEntry& e : archive.entries()) {
-    if (e.isFolder || !zipEntryMatches(QStringLiteral("*.pdg"), e)) continue;
+    if (e.isFolder || !pages.matches(e)) continue;
     names << e.fileName();
   }
   return names;
@@ -279,7 +426,7 @@ std::optional<BookFolderListing> ReadZipBook(const QString& zipPath) {
   listing.info = UnknownBookInfo(folder);
   if (const ZipEntry* info = archive.findFirst(QString::fromLatin1(kBookInfoFileName), false)) {
     QByteArray bytes;
-    if (archive.read(*info, bytes) == ZipBookArchive::Status::Ok)
+    if (archive.readPrefix(*info, kMaxBookInfoBytes, bytes) == ZipBookArchive::Status::Ok)
       ReadZipBookInfoText(bytes, listing.info);
   }
   listing.pages = SortPageNames(pageEntryNames(archive));
@@ -294,8 +441,23 @@ ZipPageRead readZipPage(const QString& zipPath, const QString& pageName) {
     result.error = QStringLiteral("无法打开ZIP文件 %1: %2").arg(zipPath, archive.errorText());
     return result;
   }
-  const ZipEntry* entry = archive.findFirst(pageName, true);
-  if (!entry) entry = archive.findFirst(QStringLiteral("*\\") + pageName, true);
+  // A name that lists with U+FFFD came from bytes its code page cannot read.
+  // As a search text it would turn into "?" wildcards and match another
+  // page, so it is found only as it was listed.
+  auto listedAs = [&]() -> const ZipEntry* {
+    for (const ZipEntry& e : archive.entries()) {
+      if (!e.isFolder && e.fileName() == pageName) return &e;
+    }
+    return nullptr;
+  };
+  const ZipEntry* entry = nullptr;
+  if (pageName.contains(QChar::ReplacementCharacter)) {
+    entry = listedAs();
+  } else {
+    entry = archive.findFirst(pageName, true);
+    if (!entry) entry = archive.findFirst(QStringLiteral("*\\") + pageName, true);
+    if (!entry) entry = listedAs();
+  }
   if (!entry) {
     result.status = ZipBookArchive::Status::NotFound;
     return result;
@@ -307,8 +469,81 @@ ZipPageRead readZipPage(const QString& zipPath, const QString& pageName) {
 
 struct ZipBookWriter::Handle {
   zip_t* za = nullptr;
+  // Written by the sources while the archive is written; names the file
+  // that failed, which libzip's own error does not.
+  std::shared_ptr<QString> failure = std::make_shared<QString>();
   ~Handle() {
     if (za) zip_discard(za);
+  }
+};
+
+// The data of one added file, read when the archive is written: only a
+// regular file, and exactly the size it had when it was added.
+struct ZipBookWriter::Source {
+  QString path;  // for messages
+  QByteArray nativePath;
+  qint64 size = 0;
+  qint64 modified = 0;
+  qint64 done = 0;  // bytes handed to libzip since the last open
+  std::shared_ptr<QString> failure;
+  RegularFile file;
+  zip_error_t error;
+
+  Source() { zip_error_init(&error); }
+  ~Source() { zip_error_fini(&error); }
+
+  zip_int64_t fail(int zipCode, const QString& reason) {
+    zip_error_set(&error, zipCode, 0);
+    if (failure->isEmpty()) *failure = QStringLiteral("%1: %2").arg(path, reason);
+    return -1;
+  }
+
+  static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* self = static_cast<Source*>(state);
+    switch (cmd) {
+      case ZIP_SOURCE_OPEN:
+        if (self->file.open(self->nativePath) != RegularFile::Status::Ok)
+          return self->fail(ZIP_ER_OPEN, self->file.errorText());
+        if (self->file.size() < self->size)
+          return self->fail(ZIP_ER_READ, QStringLiteral("文件在压缩时变短了"));
+        self->done = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const qint64 left = self->size - self->done;
+        if (left <= 0) return 0;
+        const qint64 n =
+            self->file.read(static_cast<char*>(data),
+                            std::min(left, static_cast<qint64>(std::min<zip_uint64_t>(
+                                               len, std::numeric_limits<qint32>::max()))));
+        if (n < 0) return self->fail(ZIP_ER_READ, self->file.errorText());
+        if (n == 0) return self->fail(ZIP_ER_READ, QStringLiteral("文件在压缩时变短了"));
+        self->done += n;
+        return n;
+      }
+      case ZIP_SOURCE_CLOSE:
+        self->file.close();
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = static_cast<zip_uint64_t>(self->size);
+        st->mtime = static_cast<time_t>(self->modified);
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&self->error, data, len);
+      case ZIP_SOURCE_FREE:
+        delete self;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+      default:
+        zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
   }
 };
 
@@ -331,7 +566,7 @@ namespace {
 
 // Bytes that deflate at its fastest setting makes of a file, streamed so that
 // a large page never sits in memory whole. -1 when the file cannot be read.
-qint64 deflatedSize(QFile& file) {
+qint64 deflatedSize(RegularFile& file) {
   z_stream z{};
   if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return -1;
   static constexpr qint64 kChunk = 64 * 1024;
@@ -344,7 +579,7 @@ qint64 deflatedSize(QFile& file) {
       deflateEnd(&z);
       return -1;
     }
-    flush = file.atEnd() || n == 0 ? Z_FINISH : Z_NO_FLUSH;
+    flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
     z.next_in = in.data();
     z.avail_in = static_cast<uInt>(n);
     do {
@@ -358,35 +593,55 @@ qint64 deflatedSize(QFile& file) {
   return produced;
 }
 
+bool validUtf8(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = utf8(bytes);  // decodes only when converted
+  return !utf8.hasError();
+}
+
 }  // namespace
 
 bool ZipBookWriter::addFile(const QString& filePath, const QString& entryName) {
   if (!handle_) return false;
-  QFile file(filePath);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error_ = QStringLiteral("%1: %2").arg(filePath, file.errorString());
+  const QByteArray nativePath = NativeFilePath(filePath);
+  RegularFile file;
+  if (file.open(nativePath) != RegularFile::Status::Ok) {
+    error_ = QStringLiteral("%1: %2").arg(filePath, file.errorText());
     return false;
   }
   const qint64 size = file.size();
+  const qint64 modified = file.modified();
   const qint64 packed = deflatedSize(file);
   if (packed < 0) {
-    error_ = QStringLiteral("%1: %2").arg(filePath, file.errorString());
+    error_ = QStringLiteral("%1: %2").arg(filePath, file.errorText());
     return false;
   }
+  file.close();
+  auto* source = new Source;
+  source->path = filePath;
+  source->nativePath = nativePath;
+  source->size = size;
+  source->modified = modified;
+  source->failure = handle_->failure;
   zip_error_t err;
   zip_error_init(&err);
-  zip_source_t* src = zip_source_file_create(QFile::encodeName(filePath).constData(), 0, -1, &err);
+  zip_source_t* src = zip_source_function_create(Source::callback, source, &err);
   if (!src) {
+    delete source;
     error_ = QStringLiteral("%1: %2").arg(filePath, zipErrorText(&err));
     zip_error_fini(&err);
     return false;
   }
   zip_error_fini(&err);
   // Names stay in code page 936 as book readers expect; a name it cannot hold
-  // is stored as UTF-8 with the UTF-8 flag.
+  // is stored as UTF-8 with the UTF-8 flag. A file listed by its own bytes
+  // (not valid UTF-8) keeps those bytes.
+  const QByteArray rawFileName = nativePath.mid(nativePath.lastIndexOf('/') + 1);
   QByteArray name = CodePage::toGbk(entryName);
   zip_flags_t enc = ZIP_FL_ENC_CP437;
-  if (CodePage::fromGbk(name) != entryName) {
+  if (!validUtf8(rawFileName) && FileNameText(rawFileName) == entryName) {
+    name = rawFileName;
+  } else if (CodePage::fromGbk(name) != entryName) {
     name = entryName.toUtf8();
     enc = ZIP_FL_ENC_UTF_8;
   }
@@ -427,7 +682,8 @@ bool ZipBookWriter::finish(const std::function<void(double)>& progress) {
     zip_register_progress_callback_with_state(handle_->za, 0.01, reportProgress, nullptr,
                                               const_cast<std::function<void(double)>*>(&progress));
   if (zip_close(handle_->za) != 0) {
-    error_ = zipErrorText(zip_get_error(handle_->za));
+    error_ =
+        handle_->failure->isEmpty() ? zipErrorText(zip_get_error(handle_->za)) : *handle_->failure;
     return false;  // the handle discards the archive; an older file stays as it was
   }
   handle_->za = nullptr;

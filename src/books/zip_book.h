@@ -38,6 +38,12 @@ struct ZipEntry {
 // second byte of a double-byte character is never folded as a letter.
 bool zipEntryMatches(const QString& searchText, const ZipEntry& entry);
 
+// The search's matcher on one name as bytes (separators already "\").
+// `steps`, when given, grows by the work spent: at most one step per 64
+// pattern characters for each character of the name.
+bool zipWildcardMatch(const QByteArray& pattern, const QByteArray& name, bool utf8,
+                      quint64* steps = nullptr);
+
 // A read-only view of one archive. Archives come from anywhere: every call
 // checks what it reads and reports damage instead of crashing.
 class ZipBookArchive {
@@ -45,13 +51,16 @@ class ZipBookArchive {
   enum class Status { Ok, OpenFailed, NotFound, TooLarge, Damaged };
 
   // Entries larger than this are not read into memory.
-  static constexpr quint64 kMaxEntrySize = 256ull * 1024 * 1024;
+  static constexpr quint64 kMaxEntrySize = static_cast<quint64>(kMaxPageFileBytes);
+  // Entries with longer names are left out: no page name is this long.
+  static constexpr qsizetype kMaxEntryNameBytes = 1024;
 
   ZipBookArchive();
   ~ZipBookArchive();
   ZipBookArchive(const ZipBookArchive&) = delete;
   ZipBookArchive& operator=(const ZipBookArchive&) = delete;
 
+  // Archives whose names repeat open too; a search finds the first of them.
   Status open(const QString& path);
   void close();
   bool isOpen() const;
@@ -60,12 +69,17 @@ class ZipBookArchive {
   const std::vector<ZipEntry>& entries() const { return entries_; }
   // The first entry that matches, or null.
   const ZipEntry* findFirst(const QString& searchText, bool includeFolders) const;
-  // Reads one entry whole; checks its size against the cap and its checksum.
+  // Reads one entry whole; checks its size against the cap and its checksum,
+  // and that the data is as long as the directory says.
   Status read(const ZipEntry& entry, QByteArray& bytes) const;
+  // Reads at most the first `maxBytes` of an entry and ignores the rest.
+  Status readPrefix(const ZipEntry& entry, qint64 maxBytes, QByteArray& bytes) const;
   // libzip's text for the last failure.
   QString errorText() const { return error_; }
 
  private:
+  Status readEntry(const ZipEntry& entry, qint64 maxBytes, QByteArray& bytes) const;
+
   struct Handle;
   std::unique_ptr<Handle> handle_;
   std::vector<ZipEntry> entries_;
@@ -83,7 +97,9 @@ std::optional<BookFolderListing> ReadZipBook(const QString& zipPath);
 QString ZipMissingText(const QString& zipPath);
 
 // The page lookup for rows of a ZIP book: the page by its bare name at the
-// top or at any depth, else "*\" + name; `bytes` holds the page on success.
+// top or at any depth, else "*\" + name, else the first entry listed under
+// that name. A name with U+FFFD (listed from bytes not valid in their code
+// page) is looked up only as listed. `bytes` holds the page on success.
 struct ZipPageRead {
   ZipBookArchive::Status status = ZipBookArchive::Status::NotFound;
   QByteArray bytes;
@@ -107,8 +123,10 @@ class ZipBookWriter {
 
   // Creates the archive in memory; false with errorText() when it cannot.
   bool begin();
-  // Adds one file under `entryName` (stored in code page 936 when it fits).
-  // False when the file cannot be read; the archive goes on without it.
+  // Adds one file under `entryName` (stored in code page 936 when it fits, by
+  // the file's own name bytes when it was listed from them). Only regular
+  // files are added, and no more of them than their size now. False when the
+  // file cannot be read; the archive goes on without it.
   bool addFile(const QString& filePath, const QString& entryName);
   // Input bytes so far, and the compressed bytes they will take.
   quint64 inputBytes() const { return input_; }
@@ -118,12 +136,14 @@ class ZipBookWriter {
   // Files added so far.
   int fileCount() const { return files_; }
   // Writes the archive; `progress` (0..1) is called while writing. With no
-  // file added nothing is written, and a file already at the path stays.
+  // file added nothing is written, and a file already at the path stays. A
+  // file that cannot be read by then fails the archive with its name.
   bool finish(const std::function<void(double)>& progress = {});
   QString errorText() const { return error_; }
 
  private:
   struct Handle;
+  struct Source;
   std::unique_ptr<Handle> handle_;
   QString path_;
   int files_ = 0;

@@ -10,21 +10,26 @@ namespace {
 // keeps its own default and does not stop the values after it from loading.
 // (Stopping at the first bad value would make the next save overwrite good
 // bookmarks and decoder lists with defaults.) A missing value of either kind
-// keeps its default, which for the texts other than RootURL is empty.
-void readNumber(const QSettings& s, const char* key, qint32& field) {
+// keeps its default, which for the texts other than RootURL is empty. Both
+// return false for a value that is there but could not be read.
+bool readNumber(const QSettings& s, const char* key, qint32& field) {
   const QVariant v = s.value(QLatin1String(key));
-  if (!v.isValid()) return;
+  if (!v.isValid()) return true;
   if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::Int &&
       v.typeId() != QMetaType::LongLong && v.typeId() != QMetaType::UInt)
-    return;
+    return false;
   bool ok = false;
   const qint32 n = v.toString().trimmed().toInt(&ok);
   if (ok) field = n;
+  return ok;
 }
 
-void readText(const QSettings& s, const char* key, QString& field) {
+bool readText(const QSettings& s, const char* key, QString& field) {
   const QVariant v = s.value(QLatin1String(key));
-  if (v.typeId() == QMetaType::QString) field = v.toString();
+  if (!v.isValid()) return true;
+  if (v.typeId() != QMetaType::QString) return false;
+  field = v.toString();
+  return true;
 }
 
 }  // namespace
@@ -45,46 +50,62 @@ void RegsConfigure::load() {
   // parsed file is kept for later readers), so save() cannot ask again.
   fileUnreadable_ = s.status() != QSettings::NoError;
   s.beginGroup(QLatin1String(kGroup));
-  readNumber(s, "ForeColor", ForeColor);
-  readNumber(s, "BackColor", BackColor);
-  readNumber(s, "Interval", Interval);
-  readText(s, "Background", Background);
-  readText(s, "Proxy", Proxy);
-  readText(s, "ProxyUserName", ProxyUserName);
-  readNumber(s, "ProxyPort", ProxyPort);
-  readText(s, "RootURL", RootURL);
-  readNumber(s, "UseProxy", UseProxy);
+  // A value that is there but unreadable is remembered with the field's value
+  // after loading, so that save() leaves it alone unless the field changed.
+  auto number = [&](const char* key, qint32& field) {
+    if (!readNumber(s, key, field)) unreadable_[QLatin1String(key)] = field;
+  };
+  auto text = [&](const char* key, QString& field) {
+    if (!readText(s, key, field)) unreadable_[QLatin1String(key)] = field;
+  };
+  number("ForeColor", ForeColor);
+  number("BackColor", BackColor);
+  number("Interval", Interval);
+  text("Background", Background);
+  text("Proxy", Proxy);
+  text("ProxyUserName", ProxyUserName);
+  number("ProxyPort", ProxyPort);
+  text("RootURL", RootURL);
+  number("UseProxy", UseProxy);
   qint32 startShow = 1;
-  readNumber(s, "StartShow", startShow);
+  number("StartShow", startShow);
   StartShow = startShow != 0;
-  readText(s, "ReadHistory", ReadHistory);
-  readText(s, "HistoryAddr", HistoryAddr);
-  readNumber(s, "DecoderIdx", DecoderIdx);
-  readText(s, "DecoderPath", DecoderPath);
-  readText(s, "ContributorName", ContributorName);
+  if (unreadable_.count(QStringLiteral("StartShow")))
+    unreadable_[QStringLiteral("StartShow")] = StartShow ? 1 : 0;
+  text("ReadHistory", ReadHistory);
+  text("HistoryAddr", HistoryAddr);
+  number("DecoderIdx", DecoderIdx);
+  text("DecoderPath", DecoderPath);
+  text("ContributorName", ContributorName);
 }
 
 void RegsConfigure::save() const {
   QSettings s{QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication)};
   if (fileUnreadable_ || s.status() != QSettings::NoError) return;
   s.beginGroup(QLatin1String(kGroup));
-  s.setValue(QLatin1String("ForeColor"), ForeColor);
-  s.setValue(QLatin1String("BackColor"), BackColor);
-  s.setValue(QLatin1String("Interval"), Interval);
-  s.setValue(QLatin1String("Background"), Background);
-  s.setValue(QLatin1String("Proxy"), Proxy);
-  s.setValue(QLatin1String("ProxyUserName"), ProxyUserName);
+  auto put = [&](const char* key, const QVariant& value) {
+    const auto unread = unreadable_.find(QLatin1String(key));
+    // Left as it was stored (a list, a byte array, ...) unless changed since.
+    if (unread != unreadable_.end() && unread->second == value) return;
+    s.setValue(QLatin1String(key), value);
+  };
+  put("ForeColor", ForeColor);
+  put("BackColor", BackColor);
+  put("Interval", Interval);
+  put("Background", Background);
+  put("Proxy", Proxy);
+  put("ProxyUserName", ProxyUserName);
   // The password belongs to the keyring; drop any copy an older file may hold.
   s.remove(QLatin1String(kPasswordKey));
-  s.setValue(QLatin1String("ProxyPort"), ProxyPort);
-  s.setValue(QLatin1String("RootURL"), RootURL);
-  s.setValue(QLatin1String("UseProxy"), UseProxy);
-  s.setValue(QLatin1String("StartShow"), StartShow ? 1 : 0);
-  s.setValue(QLatin1String("ReadHistory"), ReadHistory);
-  s.setValue(QLatin1String("HistoryAddr"), HistoryAddr);
-  s.setValue(QLatin1String("DecoderIdx"), DecoderIdx);
-  s.setValue(QLatin1String("DecoderPath"), DecoderPath);
-  s.setValue(QLatin1String("ContributorName"), ContributorName);
+  put("ProxyPort", ProxyPort);
+  put("RootURL", RootURL);
+  put("UseProxy", UseProxy);
+  put("StartShow", StartShow ? 1 : 0);
+  put("ReadHistory", ReadHistory);
+  put("HistoryAddr", HistoryAddr);
+  put("DecoderIdx", DecoderIdx);
+  put("DecoderPath", DecoderPath);
+  put("ContributorName", ContributorName);
   s.endGroup();
   s.sync();
 }

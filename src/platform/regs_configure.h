@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
+#include <map>
 #include <memory>
 
 #include "platform/secret_store.h"
@@ -36,8 +38,15 @@ class RegsConfigure {
   RegsConfigure(const RegsConfigure&) = delete;
   RegsConfigure& operator=(const RegsConfigure&) = delete;
 
-  // Writes every stored value. The destructor calls it; nothing else needs to.
+  // Writes every stored value, except one that could not be read at start
+  // and whose field has not changed. The destructor calls it; nothing else
+  // needs to.
   void save() const;
+
+  // True when the value `key` was stored at start but could not be read.
+  bool unreadableAtStart(const char* key) const {
+    return unreadable_.count(QLatin1String(key)) != 0;
+  }
 
   // The first call asks the keyring; later calls answer from memory.
   QString proxyPassword();
@@ -69,6 +78,10 @@ class RegsConfigure {
  private:
   void load();
 
+  // Values present at start that could not be read, with their fields'
+  // values after loading; save() leaves such a value as stored unless its
+  // field changed, so a value another program wrote is not lost.
+  std::map<QString, QVariant> unreadable_;
   // The file could not be read at start (damaged or unreadable); it is then
   // never written over, so what it holds is not lost.
   bool fileUnreadable_ = false;

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include "books/book_folder.h"
+#include "platform/code_page.h"
+#include "platform/local_files.h"
+#include "support/odd_files.h"
 
 namespace zelk {
 namespace {
@@ -33,21 +36,61 @@ TEST(PageKindOrder, CaseInsensitiveWithinAGroup) {
             (QStringList{"abc.pdg", "Abd.pdg", "yes.pdg", "Zed.pdg"}));
 }
 
-TEST(BookFolder, ListsOnlyPdgNamesIncludingHiddenAndFolders) {
+TEST(BookFolder, ListsOnlyRegularPdgFilesIncludingHiddenAndLinked) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   for (const char* name : {"000002.pdg", "000001.PDG", ".hidden.pdg", "cov001.pdg", "page.jpg",
                            "page.gif", "bookinfo.dat", "notes.pdg.txt"}) {
     WriteFile(dir.filePath(QString::fromLatin1(name)), "x");
   }
+  // Not pages: a folder, a FIFO, a device, a dangling link.
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub.pdg")));
+  ASSERT_TRUE(test::MakeFifo(dir.filePath(QStringLiteral("fifo.pdg"))));
+  ASSERT_TRUE(test::MakeLink(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("dev.pdg"))));
+  ASSERT_TRUE(test::MakeLink(dir.filePath(QStringLiteral("gone")), dir.filePath("dangling.pdg")));
+  // A page: a link to a regular file.
+  ASSERT_TRUE(test::MakeLink(dir.filePath(QStringLiteral("cov001.pdg")), dir.filePath("att.pdg")));
 
   const auto listing = ReadBookFolder(dir.path() + QLatin1Char('/'));
   ASSERT_TRUE(listing.has_value());
   EXPECT_EQ(listing->location, dir.path());
   EXPECT_EQ(listing->info.location, dir.path());
   EXPECT_EQ(listing->pages,
-            (QStringList{"cov001.pdg", "000001.PDG", "000002.pdg", ".hidden.pdg", "sub.pdg"}));
+            (QStringList{"att.pdg", "cov001.pdg", "000001.PDG", "000002.pdg", ".hidden.pdg"}));
+}
+
+// Folders copied from elsewhere often name pages in code page 936 bytes,
+// which are not UTF-8. They list as code page 936 text; a name valid in
+// neither still lists (with U+FFFD), and every one reads by its own bytes.
+TEST(BookFolder, NamesThatAreNotUtf8ListAndRead) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+  QByteArray page(16, '\0');
+  const struct {
+    QByteArray raw;
+    char type;
+  } files[] = {
+      {CodePage::toGbk(QStringLiteral("封面.pdg")), '\x11'},
+      {QByteArray("\xFF\xFE.pdg"), '\x22'},  // neither UTF-8 nor code page 936
+      {QStringLiteral("正文.pdg").toUtf8(), '\x33'},
+  };
+  for (const auto& f : files) {
+    page[15] = f.type;
+    ASSERT_TRUE(test::WriteRawNamed(folder + f.raw, page));
+  }
+  const auto listing = ReadBookFolder(dir.path());
+  ASSERT_TRUE(listing.has_value());
+  ASSERT_EQ(listing->pages.size(), 3);
+  EXPECT_TRUE(listing->pages.contains(QStringLiteral("封面.pdg")));
+  EXPECT_TRUE(listing->pages.contains(QStringLiteral("正文.pdg")));
+  EXPECT_TRUE(listing->pages.contains(CodePage::fromGbk("\xFF\xFE.pdg")));
+  for (const auto& f : files) {
+    const QString name = FileNameText(f.raw);
+    EXPECT_EQ(NativeFilePath(dir.filePath(name)), folder + f.raw) << name.toStdString();
+    EXPECT_EQ(ReadPageTypeCode(dir.filePath(name)), static_cast<quint8>(f.type))
+        << name.toStdString();
+  }
 }
 
 TEST(BookFolder, MissingFolderListsNothing) {
@@ -107,6 +150,14 @@ TEST(TypeScan, ReadsByteFifteenOrNothing) {
   EXPECT_EQ(ReadPageTypeCode(dir.filePath(QStringLiteral("a.pdg"))), quint8{0x1a});
   EXPECT_EQ(ReadPageTypeCode(dir.filePath(QStringLiteral("short.pdg"))), std::nullopt);
   EXPECT_EQ(ReadPageTypeCode(dir.filePath(QStringLiteral("missing.pdg"))), std::nullopt);
+  // Not regular files: nothing, and no wait on the FIFO.
+  ASSERT_TRUE(test::MakeFifo(dir.filePath(QStringLiteral("fifo.pdg"))));
+  {
+    test::FifoFeeder feeder(dir.filePath(QStringLiteral("fifo.pdg")), page);
+    EXPECT_EQ(ReadPageTypeCode(dir.filePath(QStringLiteral("fifo.pdg"))), std::nullopt);
+  }
+  ASSERT_TRUE(test::MakeLink(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("z.pdg"))));
+  EXPECT_EQ(ReadPageTypeCode(dir.filePath(QStringLiteral("z.pdg"))), std::nullopt);
   EXPECT_EQ(TypeCodeText(0x1a), QStringLiteral("1AH"));
   EXPECT_EQ(TypeCodeText(0), QStringLiteral("00H"));
   EXPECT_EQ(TypeCodeText(0xff), QStringLiteral("FFH"));

@@ -6,6 +6,7 @@
 
 #include "books/book_info.h"
 #include "platform/code_page.h"
+#include "support/odd_files.h"
 
 namespace zelk {
 namespace {
@@ -70,6 +71,50 @@ TEST(BookInfo, FolderWithoutFileIsUnknownAndWithFileIsRead) {
   EXPECT_EQ(read.title, QStringLiteral("测试之书"));
   EXPECT_EQ(read.author, QStringLiteral("未知"));
   EXPECT_EQ(read.pageCount, -1);
+}
+
+// Real book information is under 1 KB; a file of any size costs at most
+// kMaxBookInfoBytes, and what lies beyond is ignored.
+TEST(BookInfo, FolderFileIsReadUpToItsCapOnly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QByteArray text = Gbk("[General Information]\r\n书名=开头\r\n");
+  text += QByteArray(kMaxBookInfoBytes - text.size() - 2, ';') + "\r\n";
+  ASSERT_EQ(text.size(), kMaxBookInfoBytes);
+  text += Gbk("作者=界外\r\n页数=7\r\n");
+  QFile file(dir.filePath(QStringLiteral("bookinfo.dat")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+  file.close();
+  const TBookInfo info = ReadBookFolderInfo(dir.path());
+  EXPECT_EQ(info.title, QStringLiteral("开头"));
+  EXPECT_EQ(info.author, QStringLiteral("未知"));
+  EXPECT_EQ(info.pageCount, -1);
+}
+
+// Only a regular file (or a link to one) is book information: a FIFO or a
+// device in its place reads as no file, without waiting or reading forever.
+TEST(BookInfo, FolderFileThatIsNotRegularIsIgnored) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("bookinfo.dat"));
+  ASSERT_TRUE(test::MakeFifo(path));
+  {
+    test::FifoFeeder feeder(path, Gbk("[General Information]\n书名=管道\n"));
+    EXPECT_EQ(ReadBookFolderInfo(dir.path()).title, QStringLiteral("Unknown"));
+  }
+  ASSERT_TRUE(QFile::remove(path));
+  ASSERT_TRUE(test::MakeLink(QStringLiteral("/dev/null"), path));
+  EXPECT_EQ(ReadBookFolderInfo(dir.path()).title, QStringLiteral("Unknown"));
+
+  // A link to a regular file is read.
+  ASSERT_TRUE(QFile::remove(path));
+  QFile real(dir.filePath(QStringLiteral("real.dat")));
+  ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+  real.write(Gbk("[General Information]\n书名=链接\n"));
+  real.close();
+  ASSERT_TRUE(test::MakeLink(real.fileName(), path));
+  EXPECT_EQ(ReadBookFolderInfo(dir.path()).title, QStringLiteral("链接"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/page_loader.h"
 #include "page_fixtures.h"
 #include "platform/errors.h"
+#include "support/odd_files.h"
 
 namespace zelk {
 namespace {
@@ -293,6 +294,46 @@ TEST(ReadPageFile, ReadsWholeFilesAndReportsMissingOnes) {
   } catch (const Error& e) {
     EXPECT_TRUE(e.message().contains(QStringLiteral("missing.pdg")));
   }
+}
+
+// Only a regular file (or a link to one) is a page, read no further than its
+// size when opened: a FIFO is refused, not waited on, and a device is never
+// read.
+TEST(ReadPageFile, RefusesFilesThatAreNotRegular) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString page = dir.filePath(QStringLiteral("a.pdg"));
+  QFile file(page);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(LeftHalfPage());
+  file.close();
+  const QString linked = dir.filePath(QStringLiteral("linked.pdg"));
+  ASSERT_TRUE(test::MakeLink(page, linked));
+  EXPECT_EQ(ReadPageFile(linked), LeftHalfPage());
+
+  const QString fifo = dir.filePath(QStringLiteral("fifo.pdg"));
+  const QString device = dir.filePath(QStringLiteral("null.pdg"));
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  ASSERT_TRUE(test::MakeLink(QStringLiteral("/dev/null"), device));
+  for (const QString& path : {fifo, device}) {
+    test::FifoFeeder feeder(fifo, LeftHalfPage());
+    try {
+      ReadPageFile(path);
+      ADD_FAILURE() << "no error for " << path.toStdString();
+    } catch (const Error& e) {
+      EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+  }
+}
+
+// A page whose name is not UTF-8 is listed under its code page 936 text and
+// read by the bytes of its name.
+TEST(ReadPageFile, ReadsPagesListedFromNamesThatAreNotUtf8) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray raw = "\xB7\xE2\xC3\xE6.pdg";  // 封面.pdg in code page 936
+  ASSERT_TRUE(test::WriteRawNamed(QFile::encodeName(dir.path()) + '/' + raw, LeftHalfPage()));
+  EXPECT_EQ(ReadPageFile(dir.filePath(QStringLiteral("封面.pdg"))), LeftHalfPage());
 }
 
 }  // namespace

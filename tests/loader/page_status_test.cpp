@@ -37,6 +37,34 @@ TEST(PageStatus, PdgPageWithoutFiguresGetsTheTick) {
   EXPECT_EQ(ShownRowState(page), 1);
 }
 
+// A book's information comes from anywhere. A title of megabytes must not go
+// whole into the caption: the window system refuses such a request and the
+// program ends, losing the session's bookmarks.
+TEST(PageStatus, LongBookTextsAreCutInCaptionAndPanels) {
+  const QString ellipsis(QChar(0x2026));
+  TBookInfo book = UnknownBookInfo(QStringLiteral("/b"));
+  book.title = QString(1 << 20, QChar(u'书'));
+  book.author = QString(100000, u'a');
+  TPageInfo page;
+  page.fileName = QString(5000, u'x') + QStringLiteral(".pdg");
+  page.formatName = QString(3000, u'f');
+  EXPECT_EQ(PageCaption(book), QStringLiteral("Zelk Viewer [") +
+                                   QString(kMaxShownTextLength, QChar(u'书')) + ellipsis + u']');
+  const QStringList texts = PageStatusTexts(page, book);
+  EXPECT_EQ(texts[0], QStringLiteral("File:") + QString(kMaxShownTextLength, u'x') + ellipsis);
+  EXPECT_EQ(texts[2], QStringLiteral("Author:") + QString(kMaxShownTextLength, u'a') + ellipsis);
+  EXPECT_EQ(texts[5], QStringLiteral("Format:") + QString(kMaxShownTextLength, u'f') + ellipsis);
+
+  // Up to the cap a text is shown whole.
+  book.title = QString(kMaxShownTextLength, u't');
+  EXPECT_EQ(PageCaption(book), QStringLiteral("Zelk Viewer [") + book.title + u']');
+  // A character outside the basic plane is never cut in half.
+  const QString astral = QString::fromUcs4(U"\U00020000");
+  const QString cut = CapShownText(QString(kMaxShownTextLength - 1, u'a') + astral + astral);
+  EXPECT_EQ(cut, QString(kMaxShownTextLength - 1, u'a') + ellipsis);
+  EXPECT_TRUE(QStringView(cut).isValidUtf16());
+}
+
 TEST(PageStatus, ClockTextShowsHoursMinutesAndSeconds) {
   const QString text = ClockText(QTime(13, 5, 9));
   EXPECT_TRUE(text.contains(QStringLiteral("05"))) << text.toStdString();

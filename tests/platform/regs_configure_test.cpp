@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
+#include <QRect>
 #include <QSettings>
 #include <map>
 
@@ -167,6 +169,44 @@ TEST_F(RegsConfigureTest, FileThatCannotBeParsedIsNotWrittenOver) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), damaged);
+}
+
+// Values of a kind the program cannot read, as another program or an older
+// version may leave them: each keeps its default in memory and is written
+// back at exit as it was stored, unless the user changed that field.
+TEST_F(RegsConfigureTest, UnreadableValueIsKeptAtExitUnlessItsFieldChanged) {
+  struct Case {
+    const char* name;
+    const char* key;
+    QVariant stored;
+  };
+  const Case cases[] = {
+      {"bookmarks as a list", "ReadHistory", QStringList{"书签一", "书签二"}},
+      {"bookmark paths as bytes", "HistoryAddr", QByteArray("/b/1.pdg\r\n")},
+      {"decoder list as a rectangle", "DecoderPath", QRect(1, 2, 3, 4)},
+      {"colour as bytes", "ForeColor", QByteArray("\x01\x02")},
+      {"port as a list", "ProxyPort", QStringList{"80", "81"}},
+      {"help flag as a point", "StartShow", QPoint(1, 1)},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    clearStored();
+    store(tc.key, tc.stored);
+    store("Proxy", QStringLiteral("p.example"));
+    { auto c = open(); }
+    EXPECT_EQ(stored(tc.key), tc.stored);
+    EXPECT_EQ(stored("Proxy").toString(), QStringLiteral("p.example"));
+  }
+
+  // A change by the user is written over it.
+  clearStored();
+  store("ReadHistory", QStringList{"a", "b"});
+  {
+    auto c = open();
+    EXPECT_TRUE(c->ReadHistory.isEmpty());
+    c->ReadHistory = QStringLiteral("新书签\r\n");
+  }
+  EXPECT_EQ(stored("ReadHistory"), QVariant(QStringLiteral("新书签\r\n")));
 }
 
 TEST_F(RegsConfigureTest, StartShowReadsAnyNonZeroAsTrueAndWritesZeroOrOne) {

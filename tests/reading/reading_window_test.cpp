@@ -396,6 +396,36 @@ TEST_F(ReadingWindow, BookmarksSurviveARestartAndOpenTheirPage) {
   EXPECT_EQ(shown(*view), pageName(3));
 }
 
+// One half of the stored bookmarks of a kind the settings cannot read (as
+// another program may leave it): the list shows less than is stored, and
+// closing the window without changing it leaves both halves as they were.
+TEST_F(ReadingWindow, BookmarksWithAnUnreadableHalfSurviveAStartAndAStop) {
+  const struct {
+    const char* name;
+    QVariant readHistory;
+    QVariant historyAddr;
+  } cases[] = {
+      {"names as a list", QStringList{"a", "b"}, QStringLiteral("/p/1.pdg\r\n/p/2.pdg\r\n")},
+      {"paths as bytes", QStringLiteral("a\r\nb\r\n"), QByteArray("/p/1.pdg\r\n/p/2.pdg\r\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      QSettings s(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+      s.clear();
+      s.setValue(QStringLiteral("Configure/ReadHistory"), c.readHistory);
+      s.setValue(QStringLiteral("Configure/HistoryAddr"), c.historyAddr);
+    }
+    {
+      auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+      view->close();
+    }
+    QSettings s(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+    EXPECT_EQ(s.value(QStringLiteral("Configure/ReadHistory")), c.readHistory);
+    EXPECT_EQ(s.value(QStringLiteral("Configure/HistoryAddr")), c.historyAddr);
+  }
+}
+
 TEST_F(ReadingWindow, BookmarkOfAZipPageOpensTheBookAndShowsThePage) {
   writeBook(3);
   const QString zip = dir_.filePath(QStringLiteral("packed book.zip"));

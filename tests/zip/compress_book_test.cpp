@@ -10,6 +10,7 @@
 
 #include "app/compress_book.h"
 #include "books/zip_book.h"
+#include "support/odd_files.h"
 #include "support/scripted_dialogs.h"
 
 namespace zelk {
@@ -127,6 +128,29 @@ TEST_F(CompressBookTest, UnreadablePageIsReportedAndSkippedEmptyPagesGiveZeroRat
   ASSERT_TRUE(
       writer.addFile(dir_.filePath(QStringLiteral("empty.pdg")), QStringLiteral("empty.pdg")));
   EXPECT_EQ(writer.ratioText(), QStringLiteral(" 0.000%"));
+}
+
+// A FIFO among the pages or named *.dat in the book folder is skipped and
+// reported, never waited on: the compression ends and the archive holds the
+// regular files.
+TEST_F(CompressBookTest, FilesThatAreNotRegularAreSkippedNotWaitedOn) {
+  ASSERT_TRUE(test::MakeFifo(book_ + QStringLiteral("/fifo.pdg")));
+  ASSERT_TRUE(test::MakeFifo(book_ + QStringLiteral("/pipe.dat")));
+  ListedBook book = listed();
+  book.captions.append(QStringLiteral("fifo.pdg"));
+  const QString zip = dir_.filePath(QStringLiteral("Book.zip"));
+  dialogs_->queueText(zip);
+  dialogs_->queueAnswer(Dialogs::Answer::Ok);
+  {
+    test::FifoFeeder page(book_ + QStringLiteral("/fifo.pdg"), "page");
+    test::FifoFeeder dat(book_ + QStringLiteral("/pipe.dat"), "dat");
+    CompressListedBook(nullptr, book);
+    EXPECT_FALSE(page.fed());
+    EXPECT_FALSE(dat.fed());
+  }
+  EXPECT_EQ(entryNames(zip), pages_ + QStringList{QStringLiteral("bookinfo.dat")});
+  ASSERT_EQ(dialogs_->messages().size(), 1);
+  EXPECT_TRUE(dialogs_->messages()[0].contains(QStringLiteral("fifo.pdg")));
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "books/zip_book.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
+#include "platform/local_files.h"
+#include "support/odd_files.h"
 #include "support/qt_printers.h"
 
 namespace zelk {
@@ -38,6 +43,83 @@ void writeArchive(const QString& path, const std::vector<FixtureEntry>& entries)
     ASSERT_NE(src, nullptr);
     ASSERT_GE(zip_file_add(za, e.rawName.constData(), src, enc), 0);
   }
+  ASSERT_EQ(zip_close(za), 0);
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+// Sets a 32-bit field at `offset` in every header that starts with `signature`.
+void patchHeaders(QByteArray& zip, const QByteArray& signature, int offset, quint32 value) {
+  for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4)) {
+    for (int i = 0; i < 4; ++i) zip[at + offset + i] = static_cast<char>(value >> (8 * i));
+  }
+}
+const QByteArray kLocalHeader("PK\x03\x04");
+const QByteArray kCentralHeader("PK\x01\x02");
+
+// An entry whose data libzip asks for piece by piece: `head`, then `fill` up
+// to `size` bytes. A bomb needs no buffer of its inflated size.
+struct GeneratedData {
+  QByteArray head;
+  char fill;
+  quint64 size;
+  quint64 at = 0;
+  static zip_int64_t callback(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* g = static_cast<GeneratedData*>(state);
+    switch (cmd) {
+      case ZIP_SOURCE_OPEN:
+        g->at = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const quint64 n = std::min<quint64>(len, g->size - g->at);
+        auto* out = static_cast<char*>(data);
+        std::fill(out, out + n, g->fill);
+        const quint64 head = static_cast<quint64>(g->head.size());
+        for (quint64 pos = g->at; pos < head && pos < g->at + n; ++pos)
+          out[pos - g->at] = g->head[pos];
+        g->at += n;
+        return static_cast<zip_int64_t>(n);
+      }
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->size = g->size;
+        st->valid |= ZIP_STAT_SIZE;
+        return sizeof(*st);
+      }
+      case ZIP_SOURCE_FREE:
+        delete g;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              -1);
+      default:
+        return -1;
+    }
+  }
+};
+
+void writeGeneratedArchive(const QString& path, const char* name, const QByteArray& head, char fill,
+                           quint64 size) {
+  int code = 0;
+  zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  ASSERT_NE(za, nullptr);
+  zip_source_t* src =
+      zip_source_function(za, GeneratedData::callback, new GeneratedData{head, fill, size});
+  ASSERT_NE(src, nullptr);
+  ASSERT_GE(zip_file_add(za, name, src, 0), 0);
   ASSERT_EQ(zip_close(za), 0);
 }
 
@@ -87,6 +169,101 @@ TEST(ZipEntryMatch, DoubleByteCharactersAreNeverFoldedOrSplit) {
       "\x81\x5C"
       "1.pdg");
   EXPECT_FALSE(zipEntryMatches(QStringLiteral("*\\1.pdg"), slash));
+}
+
+// The glob rules written the plain way, over every pair of positions.
+bool referenceMatch(const std::string& p, const std::string& n) {
+  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  std::vector<std::vector<char>> m(p.size() + 1, std::vector<char>(n.size() + 1, 0));
+  m[0][0] = 1;
+  for (size_t i = 1; i <= p.size(); ++i) {
+    for (size_t j = 0; j <= n.size(); ++j) {
+      if (p[i - 1] == '*')
+        m[i][j] = m[i - 1][j] || (j > 0 && m[i][j - 1]);
+      else if (j > 0 && (p[i - 1] == '?' || fold(p[i - 1]) == fold(n[j - 1])))
+        m[i][j] = m[i - 1][j - 1];
+    }
+  }
+  return m[p.size()][n.size()] != 0;
+}
+
+// Patterns made from names by turning characters into "?" and runs into "*",
+// sometimes with a wrong character, long enough to cross the matcher's
+// 64-position words; each result checked against the plain rules.
+TEST(ZipEntryMatch, AgreesWithThePlainRulesOnRandomPatterns) {
+  std::mt19937 rng(20261213);
+  const char alphabet[] = "aAbB\\.";
+  int matched = 0, refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string name;
+    const int length = static_cast<int>(rng() % 200);
+    for (int i = 0; i < length; ++i) name += alphabet[rng() % 6];
+    std::string pattern;
+    for (size_t i = 0; i < name.size(); ++i) {
+      const unsigned r = rng() % 20;
+      if (r == 0) {
+        pattern += '?';
+      } else if (r == 1) {
+        pattern += '*';
+        i += rng() % 8;
+      } else if (r == 2) {
+        pattern += "**";
+      } else if (r == 3 && round % 3 == 0) {
+        pattern += alphabet[rng() % 6];
+      } else {
+        pattern += name[i];
+      }
+    }
+    if (round % 7 == 0) pattern += '*';
+    const bool expected = referenceMatch(pattern, name);
+    EXPECT_EQ(zipWildcardMatch(QByteArray::fromStdString(pattern), QByteArray::fromStdString(name),
+                               false),
+              expected)
+        << pattern << " vs " << name;
+    (expected ? matched : refused)++;
+  }
+  // Both outcomes are common, so both paths were checked.
+  EXPECT_GT(matched, 500);
+  EXPECT_GT(refused, 500);
+}
+
+// A page's own name is the search text of its lookup, and an archive can name
+// its pages like patterns. Matching stays within one step per 64 pattern
+// characters for each name character; a backtracking matcher spends about
+// run² / 2 character steps on each such name.
+TEST(ZipEntryMatch, PatternLikeNamesCostNoBacktracking) {
+  const QByteArray run(1000, 'a');
+  const QByteArray pattern = "*" + run + "b.pdg";
+  const quint64 words = static_cast<quint64>(pattern.size() + 1 + 63) / 64;
+  for (const QByteArray& name : {"*" + run + "c.pdg", run + run, "*" + run + "b.pdg"}) {
+    quint64 steps = 0;
+    EXPECT_EQ(zipWildcardMatch(pattern, name, false, &steps), name.endsWith("b.pdg"));
+    EXPECT_LE(steps, static_cast<quint64>(name.size()) * words);
+  }
+}
+
+TEST_F(ZipBookTest, ArchiveOfPatternLikeNamesListsAndFindsPagesAndSkipsOverlongNames) {
+  // 1,000 names of 1,009 bytes; the page asked for is the last one, so the
+  // lookup tries its pattern on every entry before it (some 500 million
+  // character steps for a backtracking matcher).
+  const QString zip = path("patterns.zip");
+  const QByteArray run(1000, 'a');
+  std::vector<FixtureEntry> entries;
+  for (int i = 0; i < 1000; ++i)
+    entries.push_back({"*" + run + QByteArray::number(1000 + i) + ".pdg", QByteArray::number(i)});
+  const QByteArray overlong = QByteArray(ZipBookArchive::kMaxEntryNameBytes, 'z') + ".pdg";
+  entries.push_back({overlong, "long"});
+  writeArchive(zip, entries);
+
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->pages.size(), 1000);
+  EXPECT_FALSE(listing->pages.contains(QString::fromLatin1(overlong)));
+  const ZipPageRead last = readZipPage(zip, QString::fromLatin1(entries[999].rawName));
+  ASSERT_EQ(last.status, ZipBookArchive::Status::Ok);
+  EXPECT_EQ(last.bytes, QByteArray("999"));
+  EXPECT_EQ(readZipPage(zip, QString::fromLatin1(overlong)).status,
+            ZipBookArchive::Status::NotFound);
 }
 
 TEST(ZipBookInfo, LooserRulesInsideArchives) {
@@ -141,6 +318,90 @@ TEST_F(ZipBookTest, CodePage936NamesListAsTextAndTheirPagesRead) {
   EXPECT_EQ(readZipPage(zip, QStringLiteral("正文.pdg")).bytes, QByteArray("body"));
 }
 
+// The most of an archive's bookinfo.dat that is inflated is kMaxBookInfoBytes:
+// a bomb costs nothing, and what lies beyond the cap is ignored.
+TEST_F(ZipBookTest, BookInfoIsInflatedUpToItsCapOnly) {
+  const QString bomb = path("bomb.zip");
+  // 300 MB of blanks after the title, a few hundred KB deflated: larger than
+  // any entry the archive reads whole.
+  writeGeneratedArchive(bomb, "bookinfo.dat", CodePage::toGbk(QStringLiteral("书名=炸弹\r\n")), ' ',
+                        300ull * 1024 * 1024);
+  const auto listing = ReadZipBook(bomb);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->info.title, QStringLiteral("炸弹"));
+
+  const QString late = path("late.zip");
+  QByteArray text = CodePage::toGbk(QStringLiteral("书名=开头\r\n"));
+  text += QByteArray(kMaxBookInfoBytes - text.size() - 2, ';') + "\r\n";
+  text += CodePage::toGbk(QStringLiteral("作者=界外\r\n"));
+  writeArchive(late, {{"bookinfo.dat", text}});
+  const auto lateListing = ReadZipBook(late);
+  ASSERT_TRUE(lateListing);
+  EXPECT_EQ(lateListing->info.title, QStringLiteral("开头"));
+  EXPECT_EQ(lateListing->info.author, QStringLiteral("Unknown"));
+}
+
+// A directory whose size for an entry is not the size of its data: the read
+// fails with a message that names the page and says what is wrong.
+TEST_F(ZipBookTest, EntryWhoseStoredSizeLiesIsDamagedWithAReason) {
+  QByteArray page(5000, 0);
+  for (int i = 0; i < page.size(); ++i) page[i] = static_cast<char>((i * 31) ^ (i >> 4));
+  const QString zip = path("lies.zip");
+  writeArchive(zip, {{"000001.pdg", page}});
+  const QByteArray original = readAll(zip);
+  for (const quint32 told : {4990u, 5010u, 400u * 1024 * 1024}) {
+    SCOPED_TRACE(told);
+    QByteArray bytes = original;
+    patchHeaders(bytes, kLocalHeader, 22, told);
+    patchHeaders(bytes, kCentralHeader, 24, told);
+    writeAll(zip, bytes);
+    const ZipPageRead read = readZipPage(zip, QStringLiteral("000001.pdg"));
+    EXPECT_NE(read.status, ZipBookArchive::Status::Ok);
+    EXPECT_TRUE(read.bytes.isEmpty());
+    EXPECT_TRUE(read.error.startsWith(QStringLiteral("000001.pdg: "))) << read.error.toStdString();
+    EXPECT_FALSE(read.error.contains(QStringLiteral("No error"))) << read.error.toStdString();
+  }
+}
+
+// Readers open archives whose entry names repeat; the lookup takes the first.
+TEST_F(ZipBookTest, RepeatedEntryNamesOpenAndTheFirstIsRead) {
+  const QString zip = path("twice.zip");
+  writeArchive(zip, {{"000001.pdg", "first"}, {"000001.pdX", "second"}, {"000002.pdg", "two"}});
+  QByteArray bytes = readAll(zip);
+  // Rename the second entry in its local and its central header.
+  bytes.replace(QByteArray("000001.pdX"), QByteArray("000001.pdg"));
+  writeAll(zip, bytes);
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->pages, (QStringList{"000001.pdg", "000001.pdg", "000002.pdg"}));
+  EXPECT_EQ(readZipPage(zip, QStringLiteral("000001.pdg")).bytes, QByteArray("first"));
+  EXPECT_EQ(readZipPage(zip, QStringLiteral("000002.pdg")).bytes, QByteArray("two"));
+}
+
+// A name that is not valid code page 936 lists with U+FFFD; its row must
+// still open its own page, not one its name would match as a pattern ("?"
+// stands where the code page could not read a byte).
+TEST_F(ZipBookTest, NamesNotValidInTheirCodePageListAndOpen) {
+  const QString zip = path("odd.zip");
+  const QByteArray odd1 = QByteArray("\xFF") + "a.pdg";
+  const QByteArray odd2 = QByteArray("dir/\xFF") + "b.pdg";
+  writeArchive(zip, {{"Xa.pdg", "decoy"}, {odd1, "first"}, {odd2, "second"}});
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  ASSERT_EQ(listing->pages.size(), 3);
+  const struct {
+    QString page;
+    QByteArray data;
+  } cases[] = {{QString(QChar::ReplacementCharacter) + "a.pdg", "first"},
+               {QString(QChar::ReplacementCharacter) + "b.pdg", "second"}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(listing->pages.contains(c.page)) << c.page.toStdString();
+    const ZipPageRead read = readZipPage(zip, c.page);
+    ASSERT_EQ(read.status, ZipBookArchive::Status::Ok) << c.page.toStdString();
+    EXPECT_EQ(read.bytes, c.data);
+  }
+}
+
 TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
   const QString zip = path("bad.zip");
   QByteArray big(200000, 'a');
@@ -173,6 +434,14 @@ TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
   garbage.write("PK\x03\x04 not really an archive");
   garbage.close();
   EXPECT_THROW(ReadZipBook(path("garbage.zip")), Error);
+  // A FIFO in place of the archive is refused, not waited on.
+  ASSERT_TRUE(test::MakeFifo(path("fifo.zip")));
+  {
+    test::FifoFeeder feeder(path("fifo.zip"), whole);
+    EXPECT_EQ(readZipPage(path("fifo.zip"), QStringLiteral("000001.pdg")).status,
+              ZipBookArchive::Status::OpenFailed);
+    EXPECT_FALSE(feeder.fed());
+  }
   EXPECT_FALSE(ReadZipBook(path("missing.zip")));
   EXPECT_EQ(ZipMissingText(QStringLiteral("/b/x.zip")), QStringLiteral("/b/x.zip 不存在!"));
 }
@@ -271,6 +540,85 @@ TEST_F(ZipBookTest, WriterPacksPagesThatListAgainAndStopsCleanly) {
 
   ZipBookWriter empty(path("empty.zip"));
   EXPECT_EQ(empty.ratioText(), QStringLiteral(" 0.000%"));
+}
+
+// Only regular files go into an archive: a FIFO or a device among the pages
+// is refused by name at once, never waited on or read forever.
+TEST_F(ZipBookTest, WriterRefusesFilesThatAreNotRegular) {
+  QDir book(path("Book"));
+  ASSERT_TRUE(QDir().mkpath(book.path()));
+  const QString fifo = book.filePath(QStringLiteral("fifo.dat"));
+  const QString device = book.filePath(QStringLiteral("null.pdg"));
+  ASSERT_TRUE(test::MakeFifo(fifo));
+  ASSERT_TRUE(test::MakeLink(QStringLiteral("/dev/null"), device));
+  ZipBookWriter w(path("Book.zip"));
+  ASSERT_TRUE(w.begin());
+  {
+    test::FifoFeeder feeder(fifo, "not a page");
+    EXPECT_FALSE(w.addFile(fifo, QStringLiteral("fifo.dat")));
+    EXPECT_FALSE(feeder.fed());
+  }
+  EXPECT_TRUE(w.errorText().contains(QStringLiteral("fifo.dat"))) << w.errorText().toStdString();
+  EXPECT_FALSE(w.addFile(device, QStringLiteral("null.pdg")));
+  EXPECT_TRUE(w.errorText().contains(QStringLiteral("null.pdg"))) << w.errorText().toStdString();
+  EXPECT_EQ(w.fileCount(), 0);
+}
+
+// A page that vanishes before the archive is written fails it with the
+// page's name; a file already at the ZIP path stays as it was.
+TEST_F(ZipBookTest, WriterNamesAPageThatVanishedBeforeWriting) {
+  QDir book(path("Book"));
+  ASSERT_TRUE(QDir().mkpath(book.path()));
+  const QString one = book.filePath(QStringLiteral("000001.pdg"));
+  const QString two = book.filePath(QStringLiteral("000002.pdg"));
+  writeAll(one, QByteArray(1000, 'a'));
+  writeAll(two, QByteArray(1000, 'b'));
+  const QString zip = path("Book.zip");
+  writeAll(zip, "old archive");
+  ZipBookWriter w(zip);
+  ASSERT_TRUE(w.begin());
+  ASSERT_TRUE(w.addFile(one, QStringLiteral("000001.pdg")));
+  ASSERT_TRUE(w.addFile(two, QStringLiteral("000002.pdg")));
+  ASSERT_TRUE(QFile::remove(two));
+  EXPECT_FALSE(w.finish());
+  EXPECT_TRUE(w.errorText().contains(two)) << w.errorText().toStdString();
+  EXPECT_EQ(readAll(zip), QByteArray("old archive"));
+}
+
+// Pages listed from names that are not UTF-8 are packed under their own
+// name bytes, so the archive names them as the folder did.
+TEST_F(ZipBookTest, WriterPacksPagesByTheBytesOfTheirNames) {
+  QDir book(path("Book"));
+  ASSERT_TRUE(QDir().mkpath(book.path()));
+  const QByteArray folder = QFile::encodeName(book.path()) + '/';
+  const QByteArray raws[] = {CodePage::toGbk(QStringLiteral("封面.pdg")), "\xFF\xFE.pdg"};
+  for (const QByteArray& raw : raws) ASSERT_TRUE(test::WriteRawNamed(folder + raw, raw));
+  const QString zip = path("Book.zip");
+  {
+    ZipBookWriter w(zip);
+    ASSERT_TRUE(w.begin());
+    for (const QByteArray& raw : raws) {
+      const QString name = FileNameText(raw);
+      ASSERT_TRUE(w.addFile(book.filePath(name), name)) << w.errorText().toStdString();
+    }
+    ASSERT_TRUE(w.finish()) << w.errorText().toStdString();
+  }
+  ZipBookArchive archive;
+  ASSERT_EQ(archive.open(zip), ZipBookArchive::Status::Ok);
+  ASSERT_EQ(archive.entries().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(archive.entries()[i].rawName, raws[i]);
+    QByteArray data;
+    ASSERT_EQ(archive.read(archive.entries()[i], data), ZipBookArchive::Status::Ok);
+    EXPECT_EQ(data, raws[i]);
+  }
+  archive.close();
+  // The archive opens as a book with both pages, and both read.
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->pages, SortPageNames({FileNameText(raws[0]), FileNameText(raws[1])}));
+  for (const QByteArray& raw : raws)
+    EXPECT_EQ(readZipPage(zip, FileNameText(raw)).bytes, raw) << FileNameText(raw).toStdString();
 }
 
 }  // namespace
