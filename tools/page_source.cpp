@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/page_image.h"
 #include "app/page_info.h"
 #include "app/page_loader.h"
 #include "codecs/pdg_decode.h"
@@ -25,17 +26,20 @@ LoadedPage LoadPage(const QString& path, bool wantImage) {
         page.error = QStringLiteral("file too large");
         return page;
       }
-      PdgDecode decoder;
-      if (decoder.Decode(reinterpret_cast<const uint8_t*>(data.constData()),
-                         static_cast<uint32_t>(size)) != 0) {
-        page.error = QStringLiteral("refused by the built-in decoder");
+      auto decoder = std::make_shared<PdgDecode>();
+      if (decoder->Decode(reinterpret_cast<const uint8_t*>(data.constData()),
+                          static_cast<uint32_t>(size)) != 0) {
+        page.error = decoder->GetWidth() > 0 && decoder->GetBits() == nullptr
+                         ? PageTooLargeText(decoder->GetWidth(), decoder->GetHeight())
+                         : QStringLiteral("refused by the built-in decoder");
         return page;
       }
-      page.stride = decoder.GetStride();
-      if (decoder.GetBits() != nullptr) {
-        page.rows =
-            QByteArray(reinterpret_cast<const char*>(decoder.GetBits()), decoder.GetBitsSize());
+      page.stride = decoder->GetStride();
+      if (decoder->GetBits() != nullptr) {
+        page.rows = QByteArray::fromRawData(reinterpret_cast<const char*>(decoder->GetBits()),
+                                            decoder->GetBitsSize());
       }
+      page.decoded = std::move(decoder);
     }
     // The page as the viewer loads it: default colours, figures drawn.
     TPageInfo info;

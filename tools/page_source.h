@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <memory>
+
+#include "codecs/pdg_decode.h"
 
 namespace zelk::tools {
 
@@ -22,7 +25,10 @@ struct LoadedPage {
   uint8_t typeCode = 0;
   int32_t figureCount = 0;
 
-  QByteArray rows;  // height × stride bytes, 1 = white (PDG pages only)
+  // height × stride bytes, 1 = white (PDG pages only): the decoder's own row
+  // block, which `decoded` keeps, not a copy of it.
+  QByteArray rows;
+  std::shared_ptr<const PdgDecode> decoded;
   int32_t stride = 0;
   QImage image;  // ARGB32, opaque, figures drawn (only when asked for)
 };

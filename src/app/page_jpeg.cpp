@@ -1,5 +1,6 @@
 #include "app/page_jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
@@ -40,12 +41,57 @@ void CmykRowToBgra(uint8_t* row, JDIMENSION width, bool inverted) {
   }
 }
 
+// Stops the stream once it starts scan number options.maxScans + 1.
+struct ScanLimit {
+  jpeg_progress_mgr pub;
+  ErrorManager* err;
+  int maxScans;
+};
+
+void CheckScanCount(j_common_ptr cinfo) {
+  auto* limit = reinterpret_cast<ScanLimit*>(cinfo->progress);
+  const int scan = reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number;
+  if (scan <= limit->maxScans) return;
+  std::snprintf(limit->err->message, sizeof limit->err->message, "more than %d scans",
+                limit->maxScans);
+  std::longjmp(limit->err->jump, 1);
+}
+
+// The coefficient buffer libjpeg keeps for a multi-scan stream: one block of
+// 64 coefficients per 8 x 8 samples of every component, rounded up to whole
+// MCUs. A single-scan stream is read a row of blocks at a time.
+qint64 CoefficientBytes(j_decompress_ptr cinfo) {
+  if (!jpeg_has_multiple_scans(cinfo)) return 0;
+  qint64 total = 0;
+  for (int i = 0; i < cinfo->num_components; ++i) {
+    const jpeg_component_info& c = cinfo->comp_info[i];
+    const qint64 across =
+        (qint64{c.width_in_blocks} + c.h_samp_factor - 1) / c.h_samp_factor * c.h_samp_factor;
+    const qint64 down =
+        (qint64{c.height_in_blocks} + c.v_samp_factor - 1) / c.v_samp_factor * c.v_samp_factor;
+    total += across * down * static_cast<qint64>(sizeof(JBLOCK));
+  }
+  return total;
+}
+
+// The smallest scale n/8 (n = 1, 2, 4, 8) at which the picture still covers
+// `cover`; libjpeg then skips the rest of the inverse transform.
+unsigned int CoverScale(JDIMENSION width, JDIMENSION height, const QSize& cover) {
+  for (unsigned int n = 1; n < 8; n *= 2) {
+    const qint64 w = (qint64{width} * n + 7) / 8;
+    const qint64 h = (qint64{height} * n + 7) / 8;
+    if (w >= cover.width() && h >= cover.height()) return n;
+  }
+  return 8;
+}
+
 // Everything between setjmp and the last libjpeg call lives in this frame
 // and holds no object with a destructor: a longjmp out of libjpeg skips none.
-bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, const uint8_t* data, size_t size,
-            const JpegReadOptions& options, JpegReadResult* result) {
+bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, ScanLimit* scans, const uint8_t* data,
+            size_t size, const JpegReadOptions& options, JpegReadResult* result) {
   if (setjmp(err->jump)) return false;
   jpeg_create_decompress(cinfo);
+  cinfo->progress = &scans->pub;
   jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(cinfo, TRUE);
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
@@ -55,13 +101,25 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, const uint8_t* dat
     cinfo->do_fancy_upsampling = TRUE;
     cinfo->do_block_smoothing = TRUE;
   }
+  if (options.coverSize.isValid()) {
+    cinfo->scale_num = CoverScale(cinfo->image_width, cinfo->image_height, options.coverSize);
+    cinfo->scale_denom = 8;
+  }
   jpeg_calc_output_dimensions(cinfo);
   result->width = static_cast<int>(cinfo->output_width);
   result->height = static_cast<int>(cinfo->output_height);
-  if (!PageImageFits(cinfo->output_width, cinfo->output_height, options.maxImageBytes)) {
+  // Checked before anything large is allocated: the picture and, for a
+  // multi-scan stream, the coefficients held while it is read.
+  const qint64 working = CoefficientBytes(cinfo);
+  if (working > options.maxImageBytes ||
+      !PageImageFits(cinfo->output_width, cinfo->output_height, options.maxImageBytes - working)) {
     result->tooLarge = true;
     return false;
   }
+  // Whatever else libjpeg asks for stays within what is left of the cap.
+  cinfo->mem->max_memory_to_use =
+      std::max<long>(1, static_cast<long>(options.maxImageBytes -
+                                          qint64{cinfo->output_width} * cinfo->output_height * 4));
   result->image = QImage(result->width, result->height, QImage::Format_ARGB32);
   if (result->image.isNull()) {
     result->tooLarge = true;
@@ -87,7 +145,11 @@ JpegReadResult ReadJpeg(const uint8_t* data, size_t size, const JpegReadOptions&
   cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = ExitWithError;
   err.pub.output_message = IgnoreMessage;
-  const bool ok = size > 0 && Decode(&cinfo, &err, data, size, options, &result);
+  ScanLimit scans{};
+  scans.pub.progress_monitor = CheckScanCount;
+  scans.err = &err;
+  scans.maxScans = options.maxScans;
+  const bool ok = size > 0 && Decode(&cinfo, &err, &scans, data, size, options, &result);
   jpeg_destroy_decompress(&cinfo);
   if (!ok) {
     result.image = QImage();

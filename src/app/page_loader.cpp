@@ -34,13 +34,39 @@ struct Header {
   throw Error(PageTooLargeText(w, h));
 }
 
-QImage Opaque(const QImage& picture) {
-  if (!picture.hasAlphaChannel()) return picture.convertToFormat(QImage::Format_ARGB32);
-  QImage out(picture.size(), QImage::Format_ARGB32);
-  out.fill(kPageWhite);
-  QPainter painter(&out);
-  painter.drawImage(0, 0, picture);
-  return out;
+// Lays the picture over white in its own pixels: a page may be near the image
+// cap, so no second full-size image is made.
+void MakeOpaque(QImage& picture) {
+  const bool alpha = picture.hasAlphaChannel();
+  // In place for the reader's 32-bit formats, which hold no one else's pixels.
+  picture.convertTo(QImage::Format_ARGB32);
+  if (!alpha || picture.isNull()) return;
+  const int width = picture.width();
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* px = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const int a = qAlpha(px[x]);
+      if (a == 255) continue;
+      const auto over = [a](int c) { return (c * a + 255 * (255 - a)) / 255; };
+      px[x] = qRgb(over(qRed(px[x])), over(qGreen(px[x])), over(qBlue(px[x])));
+    }
+  }
+}
+
+// The logical screen of a GIF: bytes 6 to 9, little-endian. The reader makes
+// its picture this size.
+QSize GifScreenSize(const QByteArray& data) {
+  if (data.size() < 10) return {};
+  const auto u16 = [&data](int at) {
+    return static_cast<uchar>(data[at]) | (static_cast<uchar>(data[at + 1]) << 8);
+  };
+  return {u16(6), u16(8)};
+}
+
+// Besides the picture, the reader may hold a second image of a frame's size
+// to restore under the next frame; a GIF picture gets half the cap.
+qint64 GifBudget(const PageLoadOptions& options) {
+  return options.maxImageBytes / 2;
 }
 
 void LoadGif(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
@@ -48,18 +74,29 @@ void LoadGif(const QByteArray& data, const PageLoadOptions& options, const TPage
   info.formatName = QStringLiteral("GIF");
   info.bitsPerPixel = 8;
   info.figureCount = 1;
-  QByteArray bytes = data;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "gif");
-  const QSize size = reader.size();
-  if (size.isValid() && !PageImageFits(size.width(), size.height(), options.maxImageBytes)) {
-    ThrowTooLarge(before, info, size.width(), size.height());
+  QImage picture;
+  {
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "gif");
+    // Checked before the reader allocates: the screen size from the header,
+    // which the reader's size() does not always report (it may give the
+    // first frame's), and whatever the reader does report.
+    for (const QSize size : {GifScreenSize(data), reader.size()}) {
+      if (size.isValid() && !PageImageFits(size.width(), size.height(), GifBudget(options))) {
+        ThrowTooLarge(before, info, size.width(), size.height());
+      }
+    }
+    reader.setAllocationLimit(
+        static_cast<int>(std::max<qint64>(1, GifBudget(options) / (1024 * 1024))));
+    picture = reader.read();
+    if (picture.isNull()) throw Error(QStringLiteral("GIF: ") + reader.errorString());
   }
-  reader.setAllocationLimit(static_cast<int>(options.maxImageBytes / (1024 * 1024)));
-  const QImage picture = reader.read();
-  if (picture.isNull()) throw Error(QStringLiteral("GIF: ") + reader.errorString());
-  image = Opaque(picture);
+  // The reader shares the picture's pixels until it is gone; only then can
+  // they change in place.
+  MakeOpaque(picture);
+  image = std::move(picture);
   info.width = image.width();
   info.height = image.height();
 }
@@ -69,8 +106,11 @@ void LoadJpeg(const QByteArray& data, const PageLoadOptions& options, const TPag
   info.formatName = QStringLiteral("JPG");
   info.bitsPerPixel = 24;
   info.figureCount = 1;
+  JpegReadOptions jpeg;
+  jpeg.fast = true;
+  jpeg.maxImageBytes = options.maxImageBytes;
   JpegReadResult read = ReadJpeg(reinterpret_cast<const uint8_t*>(data.constData()),
-                                 static_cast<size_t>(data.size()), {true, options.maxImageBytes});
+                                 static_cast<size_t>(data.size()), jpeg);
   if (read.tooLarge) ThrowTooLarge(before, info, read.width, read.height);
   if (read.image.isNull()) throw Error(read.error);
   image = std::move(read.image);
@@ -177,7 +217,11 @@ int DrawPageFigures(const uint8_t* data, size_t size, QImage& image) {
     const QRect target(figure.left, figure.top, figure.right - figure.left,
                        figure.bottom - figure.top);
     if (target.isEmpty()) continue;
-    const JpegReadResult read = ReadJpeg(data + figure.offset, figure.length, {});
+    // Decoded no larger than the rectangle needs: a figure stream may claim
+    // thousands of pixels for a small corner of the page.
+    JpegReadOptions options;
+    options.coverSize = target.size();
+    const JpegReadResult read = ReadJpeg(data + figure.offset, figure.length, options);
     if (read.image.isNull()) continue;
     if (!painter.isActive()) {
       painter.begin(&image);

@@ -30,6 +30,11 @@ int PdgDecode::Decode(const uint8_t* data, uint32_t size) {
 
   const int32_t width = pdg::ReadU16(data + pdg::kWidthOffset);
   const int32_t height = pdg::ReadU16(data + pdg::kHeightOffset);
+  if (int64_t{width} * height > kMaxPixels) {
+    width_ = width;
+    height_ = height;
+    return -1;
+  }
   // At most 8192 × 65535 bytes: fits the 32-bit size.
   const int32_t bitsSize = StrideFor(width) * height;
   std::unique_ptr<uint8_t[]> bits;

@@ -11,7 +11,8 @@ namespace zelk {
 //
 // Besides the format's own checks, a record shorter than the 32 header bytes
 // read here is refused, the header-plus-data sum is taken without 32-bit
-// overflow, and a row block that cannot be allocated is a refusal. Data that
+// overflow, a page of more than kMaxPixels is refused before its row block is
+// allocated, and a row block that cannot be allocated is a refusal. Data that
 // begins with FF D8 passes the signature test and is decoded from whatever
 // its bytes say; every read stays inside the record.
 class PdgDecode {
@@ -20,10 +21,15 @@ class PdgDecode {
   PdgDecode(const PdgDecode&) = delete;
   PdgDecode& operator=(const PdgDecode&) = delete;
 
+  // The largest page decoded: 2^27 pixels, 16 MiB of rows, whose 32-bit page
+  // image is the viewer's 512 MiB cap. A record may claim 65535 x 65535.
+  static constexpr int64_t kMaxPixels = int64_t{1} << 27;
+
   // 0 when the page was decoded, −1 when it was refused or decoding failed.
-  // After −1 from a refusal the object is empty (0 × 0, no rows); after −1
-  // from the fax decoder's allocation, width and height stay set and the rows
-  // are black.
+  // After −1 from a refusal the object is empty (0 × 0, no rows), except for a
+  // page past kMaxPixels: its width and height stay set, so the caller can
+  // name them, and there are no rows. After −1 from the fax decoder's
+  // allocation, width and height stay set and the rows are black.
   int Decode(const uint8_t* data, uint32_t size);
 
   int32_t GetWidth() const { return width_; }

@@ -3,6 +3,7 @@
 #include <QLibrary>
 #include <QPluginLoader>
 
+#include "extdec/plugin_probe.h"
 #include "platform/class_registry.h"
 #include "platform/errors.h"
 
@@ -14,6 +15,7 @@ QString RegisteredDecoderDll() {
 
 QString RegisterDecoderDll(const QString& path) {
   const QString before = RegisteredDecoderDll();
+  if (!ProbeDecoderPlugin(path).passed) return before;
   QLibrary library(path);
   if (library.load()) {
     if (auto entry =
@@ -32,6 +34,8 @@ std::unique_ptr<DecoderControl> CreateDecoderControl(QWidget* parent) {
   QString reason;
   if (path.isEmpty()) {
     reason = QStringLiteral("(%1)").arg(QString::fromLatin1(ClassRegistry::kPdg2LibTypeLib));
+  } else if (const PluginProbeResult probe = ProbeDecoderPlugin(path); !probe.passed) {
+    reason = PluginRefusedMessage(path, probe);
   } else {
     // Never unloaded: the control's code and its worker threads live there.
     QPluginLoader loader(path);

@@ -9,6 +9,7 @@
 #include "extdec/decoder_registry.h"
 #include "extdec/fm_decoder.h"
 #include "extdec/fm_ext.h"
+#include "extdec/plugin_probe.h"
 #include "platform/dialogs.h"
 #include "platform/regs_configure.h"
 
@@ -68,6 +69,12 @@ void cbDecoderChange(DecoderUi& ui) {
     if (!entry) return;
     if (!fileExists(entry->path)) {
       dialogs().inform(ui.parent, QString::fromUtf8(kDecoderMissingText));
+      return;
+    }
+    // A plug-in that crashes or hangs would take the viewer with it: it is
+    // tried in a process of its own first.
+    if (const PluginProbeResult probe = ProbeDecoderPlugin(entry->path); !probe.passed) {
+      dialogs().inform(ui.parent, PluginRefusedMessage(entry->path, probe));
       return;
     }
     const QString before = RegisterDecoderDll(entry->path);

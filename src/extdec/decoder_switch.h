@@ -35,7 +35,8 @@ void FillDecoderList(QComboBox& cbDecoder, const QString& decoderPath);
 
 // The drop-down's change handler: switches the outside decoder, creating
 // the one control from the chosen plug-in. A second outside decoder in one
-// run needs a restart. Errors of control creation propagate.
+// run needs a restart. A plug-in that fails its trial run is refused with a
+// message and not loaded. Errors of control creation propagate.
 void cbDecoderChange(DecoderUi& ui);
 
 // Opens the manager modally; refills the drop-down when the list changed and

@@ -12,6 +12,7 @@
 
 #include "extdec/decoder_list.h"
 #include "extdec/decoder_registry.h"
+#include "extdec/plugin_probe.h"
 #include "platform/class_registry.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
@@ -216,7 +217,12 @@ void TfmDecoder::Button5Click() {
 void TfmDecoder::btRegClick() {
   for (int i = 0; i < lbDecoderPath->count(); ++i) {
     const QListWidgetItem* item = lbDecoderPath->item(i);
-    if (item->isSelected() && fileExists(item->text())) RegisterDecoderDll(item->text());
+    if (!item->isSelected() || !fileExists(item->text())) continue;
+    if (const PluginProbeResult probe = ProbeDecoderPlugin(item->text()); !probe.passed) {
+      dialogs().inform(this, PluginRefusedMessage(item->text(), probe));
+      continue;
+    }
+    RegisterDecoderDll(item->text());
   }
 }
 

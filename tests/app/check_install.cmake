@@ -7,7 +7,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
 
-foreach(f bin/zelk-viewer share/applications/zelk-viewer.desktop
+foreach(f bin/zelk-viewer lib/zelk-viewer/zelk-plugin-probe share/applications/zelk-viewer.desktop
           share/icons/hicolor/scalable/apps/zelk-viewer.svg)
   if(NOT EXISTS "${PREFIX}/${f}")
     message(FATAL_ERROR "not installed: ${f}")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "codecs/bit_strings.h"
@@ -145,6 +146,26 @@ TEST(PdgDecodeTest, StrideAndEmptyPages) {
     EXPECT_EQ(d.GetStride(), c.stride);
     EXPECT_EQ(d.GetBitsSize(), c.bitsSize);
     EXPECT_EQ(d.GetBits() == nullptr, c.bitsSize == 0);
+  }
+}
+
+// A few hundred bytes may claim 65535 x 65535: the claim is refused before a
+// row block is allocated (it would be 512 MiB), and the size stays readable.
+TEST(PdgDecodeTest, PagesPastThePixelCapAreRefusedBeforeTheirRowsAreAllocated) {
+  struct Case {
+    uint16_t width, height;
+    bool refused;
+  };
+  for (const Case& c : {Case{65535, 65535, true}, Case{65535, 2049, true}, Case{2049, 65535, true},
+                        Case{65535, 2048, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<uint8_t> r = Record(0, c.width, c.height, std::vector<uint8_t>(276, 0xFF));
+    PdgDecode d;
+    EXPECT_EQ(Decode(d, r), c.refused ? -1 : 0);
+    EXPECT_EQ(d.GetWidth(), c.width);
+    EXPECT_EQ(d.GetHeight(), c.height);
+    EXPECT_EQ(d.GetBits() == nullptr, c.refused);
+    EXPECT_EQ(d.GetBitsSize() == 0, c.refused);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "app/page_loader.h"
 #include "page_fixtures.h"
 #include "platform/errors.h"
+#include "support/allocation_peak.h"
 #include "support/odd_files.h"
 
 namespace zelk {
@@ -277,6 +278,78 @@ TEST(DrawPageFigures, StreamRunningPastTheRecordIsSkippedAndTheTableGoesOn) {
   EXPECT_EQ(page.info.figureCount, 2);
   EXPECT_EQ(page.image.pixel(3, 3), kPageWhite);
   EXPECT_GT(qRed(page.image.pixel(12, 3)), 200);
+}
+
+TEST(DrawPageFigures, AFigureIsDecodedNoLargerThanItsRectangleNeeds) {
+  // 1600 x 1200 pixels (7.3 MiB at 32 bits) for a 64 x 48 corner of the page.
+  PdgEncodeOptions options;
+  options.figures.push_back({0, 0, 64, 48, test::JpegBytes(test::Solid(1600, 1200, 0xFF0000FFu))});
+  const QByteArray record = PdgPage(BiLevel(128, 96, [](int, int) { return false; }), options);
+  QImage image = test::Solid(128, 96, kPageWhite);
+  int count = 0;
+  const long long peak = test::AllocationPeak([&] {
+    count = DrawPageFigures(reinterpret_cast<const uint8_t*>(record.constData()),
+                            static_cast<size_t>(record.size()), image);
+  });
+  EXPECT_EQ(count, 1);
+  EXPECT_GT(qBlue(image.pixel(32, 24)), 200);
+  EXPECT_LT(qRed(image.pixel(32, 24)), 60);
+  EXPECT_EQ(image.pixel(100, 80), kPageWhite);
+  if (test::kCountsAllocations) {
+    EXPECT_LT(peak, 1 << 20);
+  }
+}
+
+// Tiny files that claim huge pictures end in the page-too-large error before
+// anything near the claimed size is allocated. A GIF gets half the cap, since
+// the reader may keep a second image of a frame's size.
+TEST(LoadPageData, HugeClaimsAreRefusedBeforeAllocating) {
+  // 340 bytes claiming 65535 x 65535 pixels: a 512 MiB row block.
+  QByteArray pdg = PdgPage(BiLevel(8, 8, [](int, int) { return false; }));
+  pdg.resize(340);  // the header alone, no data
+  test::PutU32(pdg, 28, 0);
+  for (int at : {16, 18}) pdg[at] = pdg[at + 1] = '\xFF';
+  struct Case {
+    const char* name;
+    QByteArray data;
+    const char* size;
+  };
+  for (const Case& c :
+       {Case{"pdg", pdg, "65535 X 65535"},
+        // 67 bytes in the wild; its picture alone is just under the cap.
+        Case{"gif", test::TinyGif(11585, 11585, false), "11585 X 11585"},
+        Case{"cmyk", test::ProgressiveStream(11585, 11585, 4, 2, true), "11585 X 11585"}}) {
+    SCOPED_TRACE(c.name);
+    Loaded page;
+    QString error;
+    const long long peak = test::AllocationPeak([&] {
+      try {
+        page.load(QStringLiteral("/b/hostile.pdg"), c.data);
+      } catch (const Error& e) {
+        error = e.message();
+      }
+    });
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.size))) << error.toStdString();
+    EXPECT_TRUE(page.image.isNull());
+    EXPECT_LT(peak, 4 << 20);
+  }
+}
+
+// A GIF with transparency is laid over white in its own pixels: near the cap,
+// a second full-size image would double the page's memory.
+TEST(LoadPageData, TransparentGifIsLaidOverWhiteWithoutASecondImage) {
+  Loaded page;
+  const long long peak = test::AllocationPeak(
+      [&] { page.load(QStringLiteral("/b/g.pdg"), test::TinyGif(1500, 1500, true)); });
+  ASSERT_EQ(page.image.size(), QSize(1500, 1500));
+  EXPECT_EQ(page.image.format(), QImage::Format_ARGB32);
+  EXPECT_EQ(page.image.pixel(0, 0), kRed);
+  EXPECT_EQ(page.image.pixel(1, 0), kPageWhite);
+  EXPECT_EQ(page.image.pixel(1499, 1499), kPageWhite);
+  const long long picture = 1500ll * 1500 * 4;
+  if (test::kCountsAllocations) {
+    EXPECT_LT(peak, picture * 3 / 2);
+  }
 }
 
 TEST(ReadPageFile, ReadsWholeFilesAndReportsMissingOnes) {

@@ -1,5 +1,6 @@
 #include "stroke/glyph_server_process.h"
 
+#include <sys/resource.h>
 #include <QDeadlineTimer>
 #include <QDir>
 
@@ -15,8 +16,14 @@ QString GlyphServerProcess::program() {
   return QStringLiteral(ZELK_GLYPH_SERVER_PATH);
 }
 
-GlyphServerProcess::GlyphServerProcess(const QStringList& arguments) {
+GlyphServerProcess::GlyphServerProcess(const QStringList& arguments, int openFileLimit) {
   process_.setStandardErrorFile(logDir_.filePath(QStringLiteral("server.log")));
+  if (openFileLimit > 0) {
+    process_.setChildProcessModifier([openFileLimit] {
+      const rlimit limit{rlim_t(openFileLimit), rlim_t(openFileLimit)};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    });
+  }
   process_.setProgram(program());
   process_.setArguments(QStringList{QStringLiteral("--store"), store_.path()} + arguments);
   process_.start();

@@ -13,9 +13,10 @@ namespace zelk::stroke::test {
 // The glyph collection server (zelk-glyph-server) run as a process on
 // 127.0.0.1 for one test: started by the constructor, which waits until it
 // listens, and stopped by the destructor. Its bodies go to a folder of its own.
+// With `openFileLimit`, the server runs under that limit of open files.
 class GlyphServerProcess {
  public:
-  explicit GlyphServerProcess(const QStringList& arguments = {});
+  explicit GlyphServerProcess(const QStringList& arguments = {}, int openFileLimit = 0);
   ~GlyphServerProcess();
   GlyphServerProcess(const GlyphServerProcess&) = delete;
   GlyphServerProcess& operator=(const GlyphServerProcess&) = delete;

@@ -3,6 +3,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "stroke/glyph_server_process.h"
@@ -222,6 +225,31 @@ TEST(GlyphServer, ServesWhatItHasWhenFontsOrUnihanAreMissing) {
     EXPECT_EQ(1, server.stored().size());
     EXPECT_TRUE(server.log().contains(QStringLiteral("U+6C38 is in none of the fonts")));
   }
+}
+
+// A burst of connections that send nothing, under a limit of 64 open files:
+// the server used to accept until it ran out of descriptors and then never
+// accepted again. Now it keeps fewer connections than it has descriptors,
+// sheds quiet ones for new ones, and answers during and after the burst.
+TEST(GlyphServer, AnswersDuringAndAfterABurstOfIdleConnections) {
+  GlyphServerProcess server({QStringLiteral("--codes"), QStringLiteral("6C38")}, 64);
+  ASSERT_TRUE(server.listening()) << server.log().toStdString();
+  std::vector<std::unique_ptr<QTcpSocket>> burst;
+  for (int i = 0; i < 200; ++i) {
+    burst.push_back(std::make_unique<QTcpSocket>());
+    burst.back()->connectToHost(QHostAddress::LocalHost, server.port());
+  }
+  QTest::qWait(500);
+  const HttpReply during = get(server, QStringLiteral("getchar.cgi?00000001"));
+  EXPECT_TRUE(during.ok) << during.error.toStdString();
+  EXPECT_EQ("6C38", field(during.body, "UNICODE"));
+  int open = 0;
+  for (const auto& socket : burst) open += socket->state() == QAbstractSocket::ConnectedState;
+  burst.clear();
+  const HttpReply after = get(server, QStringLiteral("getchar.cgi?00000002"));
+  EXPECT_TRUE(after.ok) << after.error.toStdString();
+  EXPECT_GT(open, 0);  // the burst really held connections
+  EXPECT_LT(server.log().count(QStringLiteral("accept failed")), 50) << server.log().toStdString();
 }
 
 TEST(GlyphServer, ListensOnTheGivenPortOnly) {

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   // No session bus: a keyring can only be the tests' own.
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("ZELK_PLUGIN_PROBE", ZELK_PLUGIN_PROBE_PATH, 1);
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zelk Viewer"));

@@ -3,10 +3,24 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace zelk::glyphserver {
 namespace {
+
+qint64 openFileLimit() {
+#ifdef Q_OS_UNIX
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    return qint64(limit.rlim_cur);
+#endif
+  return 0;
+}
 
 bool isToken(const QByteArray& query) {
   if (query.size() != 8) return false;
@@ -25,9 +39,22 @@ std::optional<char32_t> submittedCode(const QByteArray& body) {
   return char32_t(m.captured(1).toUInt(nullptr, 16));
 }
 
+int connectionCap(qint64 openFileLimit) {
+  if (openFileLimit <= 0) return kMaxConnections;
+  return int(std::clamp<qint64>(openFileLimit - kReservedFiles - kMaxPending, 1, kMaxConnections));
+}
+
 GlyphHttpServer::GlyphHttpServer(GlyphQueue* queue, QDir store)
-    : queue_(queue), store_(std::move(store)) {
+    : queue_(queue), store_(std::move(store)), maxOpen_(connectionCap(openFileLimit())) {
+  server_.setMaxPendingConnections(kMaxPending);
+  retry_.setSingleShot(true);
   QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+  QObject::connect(&server_, &QTcpServer::acceptError, this,
+                   [this](QAbstractSocket::SocketError error) { acceptFailed(error); });
+  QObject::connect(&retry_, &QTimer::timeout, this, [this] {
+    server_.resumeAccepting();
+    accept();
+  });
 }
 
 bool GlyphHttpServer::listen(quint16 port) {
@@ -35,16 +62,63 @@ bool GlyphHttpServer::listen(quint16 port) {
 }
 
 void GlyphHttpServer::accept() {
-  while (QTcpSocket* client = server_.nextPendingConnection()) {
-    client->setParent(this);
-    buffers_.insert(client, {});
-    // A client that stops sending does not keep its connection.
-    QTimer::singleShot(kIdleTimeoutMs, client, [client] { client->abort(); });
-    QObject::connect(client, &QTcpSocket::readyRead, this, [this, client] { readFrom(client); });
-    QObject::connect(client, &QTcpSocket::disconnected, this, [this, client] {
-      buffers_.remove(client);
-      client->deleteLater();
-    });
+  while (server_.hasPendingConnections()) {
+    if (open_.size() >= maxOpen_ && !closeQuietest()) {
+      // Every connection is busy: the new ones wait, held by the listening
+      // socket and then the system's queue, until one closes or goes quiet.
+      if (!retry_.isActive()) retry_.start(kQuietBeforeClosingMs);
+      return;
+    }
+    adopt(server_.nextPendingConnection());
+  }
+}
+
+void GlyphHttpServer::adopt(QTcpSocket* client) {
+  client->setParent(this);
+  open_[client].quiet.start();
+  // A client that stops sending does not keep its connection.
+  QTimer::singleShot(kIdleTimeoutMs, client, [client] { client->abort(); });
+  QObject::connect(client, &QTcpSocket::readyRead, this, [this, client] { readFrom(client); });
+  QObject::connect(client, &QTcpSocket::disconnected, this, [this, client] { forget(client); });
+  // A connection that waited to be taken may have its request read already,
+  // with no one told.
+  if (client->bytesAvailable() > 0) readFrom(client);
+}
+
+void GlyphHttpServer::forget(QTcpSocket* client) {
+  if (open_.remove(client) == 0) return;
+  client->deleteLater();
+  // A place is free for a connection that waits; taken from the event loop,
+  // not from inside this socket's signal.
+  QMetaObject::invokeMethod(
+      this, [this] { accept(); }, Qt::QueuedConnection);
+}
+
+bool GlyphHttpServer::closeQuietest() {
+  QTcpSocket* quietest = nullptr;
+  qint64 longest = -1;
+  for (auto it = open_.cbegin(); it != open_.cend(); ++it) {
+    // An answered connection is closing already.
+    if (it->answered || it->quiet.elapsed() <= longest) continue;
+    longest = it->quiet.elapsed();
+    quietest = it.key();
+  }
+  if (quietest == nullptr || longest < kQuietBeforeClosingMs) return false;
+  open_.remove(quietest);
+  quietest->abort();
+  quietest->deleteLater();
+  return true;
+}
+
+void GlyphHttpServer::acceptFailed(QAbstractSocket::SocketError error) {
+  // The listening socket stops accepting after such an error (out of file
+  // descriptors, say). Make room if a connection is quiet, and try again a
+  // little later rather than failing again at once.
+  closeQuietest();
+  if (!retry_.isActive()) {
+    std::fprintf(stderr, "zelk-glyph-server: accept failed (%d), trying again in %d ms\n",
+                 int(error), kAcceptRetryMs);
+    retry_.start(kAcceptRetryMs);
   }
 }
 
@@ -100,13 +174,13 @@ HttpRequest readRequest(const QByteArray& received) {
 }
 
 void GlyphHttpServer::readFrom(QTcpSocket* client) {
-  const auto at = buffers_.find(client);
-  if (at == buffers_.end()) return;
-  QByteArray& buffer = *at;
+  const auto at = open_.find(client);
+  if (at == open_.end() || at->answered) return;
+  at->quiet.restart();
+  QByteArray& buffer = at->buffer;
   buffer += client->readAll();
   const HttpRequest request = readRequest(buffer);
   if (request.state == HttpRequest::State::Incomplete) return;
-  buffers_.erase(at);
   send(client, request.requestLine,
        request.state == HttpRequest::State::Refused ? request.refusal : answer(request));
 }
@@ -171,6 +245,10 @@ GlyphHttpServer::Reply GlyphHttpServer::putChar(const QByteArray& body) {
 }
 
 void GlyphHttpServer::send(QTcpSocket* client, const QByteArray& requestLine, const Reply& reply) {
+  if (const auto at = open_.find(client); at != open_.end()) {
+    at->answered = true;
+    at->buffer.clear();
+  }
   QByteArray out = "HTTP/1.0 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
   out += "Content-Type: text/plain; charset=GBK\r\n";
   out += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "glyph_queue.h"
 
@@ -15,6 +17,21 @@ namespace zelk::glyphserver {
 inline constexpr qsizetype kMaxHeadBytes = 16 * 1024;
 inline constexpr qint64 kMaxBodyBytes = 1 << 20;
 inline constexpr int kIdleTimeoutMs = 10000;
+// Open connections: at most this many, and fewer when the process may open
+// few files (the limit less kReservedFiles for fonts, stored bodies and Qt).
+inline constexpr int kMaxConnections = 256;
+inline constexpr int kReservedFiles = 32;
+// Connections the listening socket may hold accepted but not yet taken.
+inline constexpr int kMaxPending = 8;
+// When all connections are taken, the one quiet longest goes for a new one,
+// if it has been quiet this long; otherwise the new one waits its turn.
+inline constexpr int kQuietBeforeClosingMs = 200;
+// After an error of accept (no file descriptors left, say), accepting pauses
+// this long instead of failing again at once.
+inline constexpr int kAcceptRetryMs = 100;
+
+// How many connections to keep open with `openFileLimit` file descriptors.
+int connectionCap(qint64 openFileLimit);
 
 // What the server answers.
 struct HttpReply {
@@ -58,7 +75,16 @@ class GlyphHttpServer : public QObject {
 
  private:
   using Reply = HttpReply;
+  struct Connection {
+    QByteArray buffer;
+    QElapsedTimer quiet;    // since the last bytes arrived
+    bool answered = false;  // the reply is on its way; the socket closes after it
+  };
   void accept();
+  void adopt(QTcpSocket* client);
+  void forget(QTcpSocket* client);
+  bool closeQuietest();
+  void acceptFailed(QAbstractSocket::SocketError error);
   void readFrom(QTcpSocket* client);
   Reply getChar(const QByteArray& query);
   Reply putChar(const QByteArray& body);
@@ -68,7 +94,9 @@ class GlyphHttpServer : public QObject {
   GlyphQueue* queue_;
   QDir store_;
   int stored_ = 0;
-  QHash<QTcpSocket*, QByteArray> buffers_;
+  int maxOpen_;
+  QHash<QTcpSocket*, Connection> open_;
+  QTimer retry_;  // takes waiting connections again once one may be closed
 };
 
 // The code a submission body names in its first line ("LNFCSI=%UNICODE: 6C38").

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "extdec/decoder_registry.h"
+#include "extdec/decoder_switch.h"
+#include "extdec/fm_ext.h"
+#include "extdec/plugin_probe.h"
+#include "extdec_fixtures.h"
+#include "platform/class_registry.h"
+#include "platform/errors.h"
+#include "platform/regs_configure.h"
+#include "support/scripted_dialogs.h"
+
+namespace zelk {
+namespace {
+
+using test::Canonical;
+using test::RegisteredPath;
+using test::SamplePluginPath;
+
+struct Broken {
+  const char* name;
+  QString path;
+};
+
+std::vector<Broken> BrokenPlugins() {
+  return {{"crashes while it loads", QStringLiteral(ZELK_CRASH_ON_LOAD_PLUGIN)},
+          {"crashes in DllRegisterServer", QStringLiteral(ZELK_CRASH_IN_REGISTER_PLUGIN)},
+          {"hangs in DllRegisterServer", QStringLiteral(ZELK_HANG_IN_REGISTER_PLUGIN)}};
+}
+
+// A copy of `from` at a path of its own: a fresh file for the verdicts.
+QString CopyTo(const QTemporaryDir& dir, const QString& from, const QString& name) {
+  const QString path = dir.filePath(name);
+  QFile::remove(path);
+  EXPECT_TRUE(QFile::copy(from, path));
+  return path;
+}
+
+class PluginProbeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    test::ClearClassRegistry();
+    btSSWin_.setEnabled(false);
+    // A hung trial costs the whole timeout; a short one keeps the tests quick.
+    // Trials that must pass get the full one back (shortTrials(false)): the
+    // machine may be busy.
+    shortTrials(true);
+  }
+  void TearDown() override {
+    shortTrials(false);
+    test::ClearClassRegistry();
+  }
+
+  static void shortTrials(bool on) {
+    SetPluginProbeTimeoutMs(on ? kShortTrialMs : kPluginProbeTimeoutMs);
+  }
+  static constexpr int kShortTrialMs = 3000;
+
+  void choose(int position) {
+    cbDecoder_.setCurrentIndex(position);
+    DecoderUi ui{settings_, fmExt_, cbDecoder_, &btSSWin_, nullptr, [this] { ++reloads_; }};
+    cbDecoderChange(ui);
+  }
+
+  test::ScopedScriptedDialogs dialogs_;
+  QTemporaryDir dir_;
+  RegsConfigure settings_;
+  TfmExt fmExt_;
+  QComboBox cbDecoder_;
+  QAction btSSWin_{nullptr};
+  int reloads_ = 0;
+};
+
+// Choosing a broken plug-in used to load it into the viewer, which then
+// crashed or hung with it. Now it gets a message and is not loaded, and the
+// sample plug-in still starts afterwards in the same run.
+TEST_F(PluginProbeTest, ABrokenPluginIsRefusedWithAMessageAndTheSampleStillLoads) {
+  for (const Broken& broken : BrokenPlugins()) {
+    SCOPED_TRACE(broken.name);
+    dialogs_->clear();
+    settings_.DecoderPath =
+        QStringLiteral("broken=%1\nsample=%2").arg(broken.path, SamplePluginPath());
+    FillDecoderList(cbDecoder_, settings_.DecoderPath);
+    dialogs_->queueAnswer(Dialogs::Answer::Ok);
+    choose(1);
+    ASSERT_EQ(dialogs_->messages().size(), 1);
+    const QString message = dialogs_->messages()[0];
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(kPluginRefusedText))) << message.toStdString();
+    EXPECT_TRUE(message.contains(broken.path)) << message.toStdString();
+    EXPECT_EQ(fmExt_.control(), nullptr);
+    EXPECT_FALSE(btSSWin_.isEnabled());
+    EXPECT_EQ(reloads_, 0);
+    EXPECT_TRUE(RegisteredPath().isEmpty());
+  }
+  // Nothing was started, so the sample is not a second decoder of the run.
+  shortTrials(false);
+  choose(2);
+  ASSERT_NE(fmExt_.control(), nullptr);
+  EXPECT_TRUE(btSSWin_.isEnabled());
+  EXPECT_EQ(reloads_, 1);
+  EXPECT_EQ(dialogs_->messages().size(), 1);  // only the last refusal
+}
+
+TEST_F(PluginProbeTest, TheReasonTellsACrashFromAHang) {
+  const std::vector<Broken> broken = BrokenPlugins();
+  for (size_t i = 0; i < broken.size(); ++i) {
+    SCOPED_TRACE(broken[i].name);
+    const PluginProbeResult result = ProbeDecoderPlugin(broken[i].path);
+    EXPECT_FALSE(result.passed);
+    const bool hangs = i == 2;
+    EXPECT_EQ(result.reason.contains(QStringLiteral("秒内没有结束")), hangs)
+        << result.reason.toStdString();
+    EXPECT_EQ(result.reason.contains(QStringLiteral("崩溃")), !hangs)
+        << result.reason.toStdString();
+  }
+  shortTrials(false);
+  const PluginProbeResult sample = ProbeDecoderPlugin(SamplePluginPath());
+  EXPECT_TRUE(sample.passed) << sample.reason.toStdString();
+  // A file that is no library passes: loading it fails quietly anyway.
+  const QString text = dir_.filePath(QStringLiteral("pdgtext.so"));
+  ASSERT_TRUE(test::WriteFile(text, "not a library"));
+  EXPECT_TRUE(ProbeDecoderPlugin(text).passed);
+}
+
+// The verdict is kept per file, size and modification time: the same file is
+// not tried twice, and a file replaced by another is tried again.
+TEST_F(PluginProbeTest, TheVerdictIsKeptUntilTheFileChanges) {
+  const QString path =
+      CopyTo(dir_, QStringLiteral(ZELK_HANG_IN_REGISTER_PLUGIN), QStringLiteral("pdgcopy.so"));
+  QElapsedTimer clock;
+  clock.start();
+  EXPECT_FALSE(ProbeDecoderPlugin(path).passed);
+  EXPECT_GE(clock.elapsed(), kShortTrialMs);  // the hang ran into the timeout
+  clock.restart();
+  EXPECT_FALSE(ProbeDecoderPlugin(path).passed);
+  EXPECT_LT(clock.elapsed(), 1000);  // remembered, not tried again
+  CopyTo(dir_, SamplePluginPath(), QStringLiteral("pdgcopy.so"));
+  shortTrials(false);
+  const PluginProbeResult replaced = ProbeDecoderPlugin(path);
+  EXPECT_TRUE(replaced.passed) << replaced.reason.toStdString();
+}
+
+// The other ways a plug-in gets into the viewer are guarded as well:
+// registering one, and creating the control from the one registered.
+TEST_F(PluginProbeTest, RegisteringOrCreatingFromABrokenPluginLoadsNothing) {
+  const QString crash = QStringLiteral(ZELK_CRASH_IN_REGISTER_PLUGIN);
+  EXPECT_EQ(RegisterDecoderDll(crash), QString());
+  EXPECT_TRUE(RegisteredPath().isEmpty());
+
+  ClassRegistry::setDefaultValue(QString::fromLatin1(ClassRegistry::kPdg2LibTypeLib),
+                                 QStringLiteral(ZELK_CRASH_ON_LOAD_PLUGIN));
+  try {
+    CreateDecoderControl(&fmExt_);
+    ADD_FAILURE() << "a control came from a plug-in that crashes";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(QString::fromUtf8(kPluginRefusedText)))
+        << e.message().toStdString();
+  }
+  shortTrials(false);
+  RegisterDecoderDll(SamplePluginPath());
+  EXPECT_EQ(Canonical(RegisteredPath()), Canonical(SamplePluginPath()));
+  EXPECT_NE(CreateDecoderControl(&fmExt_), nullptr);
+}
+
+}  // namespace
+}  // namespace zelk
