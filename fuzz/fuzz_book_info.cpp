@@ -56,15 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const QString* s : {&inZip.title, &inZip.author, &inZip.ssNumber, &inZip.downloadLocation})
     CHECK(oneLine(*s) && !s->isEmpty());
 
-  // The same file in a book folder reads as the text does.
   {
     QFile file(folder->filePath(QString::fromLatin1(kBookInfoFileName)));
     CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     CHECK(file.write(bytes) == bytes.size());
   }
+  // The same file in a book folder reads as its first kMaxBookInfoBytes do.
   TBookInfo fromFile = ReadBookFolderInfo(folder->path());
-  fromFile.location = inFolder.location;
-  CHECK(fromFile == inFolder);
+  TBookInfo fromPrefix = UnknownBookInfo(folder->path());
+  ReadBookInfoText(bytes.left(kMaxBookInfoBytes), fromPrefix);
+  CHECK(fromFile == fromPrefix);
 
   // Values found under the ZIP rule, written as a clean file, read back the
   // same under both rules.

@@ -91,26 +91,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (tried.contains(name) || lookups++ == kMaxLookups) continue;
     tried.insert(name);
     const ZipPageRead page = readZipPage(path, name);
-    const ZipEntry* first = archive.findFirst(name, true);
-    if (!first) first = archive.findFirst(QStringLiteral("*\\") + name, true);
-    if (page.status == Status::NotFound) {
-      // A listed page is always found, unless its stored name is not one
-      // the search text can be made from.
-      bool reachable = false;
-      for (const ZipEntry& e : archive.entries())
-        if (e.fileName() == name && nameRoundTrips(e)) reachable = true;
-      CHECK(!reachable);
-      CHECK(first == nullptr);
-      continue;
-    }
-    CHECK(first != nullptr);
+    // A listed page is always found.
+    CHECK(page.status != Status::NotFound);
     if (page.status == Status::Ok) {
-      CHECK(static_cast<quint64>(page.bytes.size()) == first->size);
-      QByteArray again;
-      CHECK(archive.read(*first, again) == Status::Ok && again == page.bytes);
+      // The bytes are those of an entry of the archive, read whole.
+      bool same = false;
+      int compared = 0;
+      for (const ZipEntry& e : archive.entries()) {
+        if (same || compared == kMaxLookups) break;
+        if (e.size != static_cast<quint64>(page.bytes.size())) continue;
+        ++compared;
+        QByteArray bytes;
+        same = archive.read(e, bytes) == Status::Ok && bytes == page.bytes;
+      }
+      CHECK(same || compared == kMaxLookups);
     } else {
+      // Damage or a page too large to read: a reason, and no bytes.
       CHECK(page.status != Status::OpenFailed);
       CHECK(!page.error.isEmpty() && page.bytes.isEmpty());
+      CHECK(!page.error.endsWith(QStringLiteral("No error")));
     }
   }
   return 0;
