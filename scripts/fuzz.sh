@@ -33,8 +33,12 @@ status=0
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$build/findings/$t"
   echo "== $t for ${seconds}s"
+  extra=()
+  # The settings reader keeps every file it parsed for the process, one per
+  # input here; each input then looks like a leak and costs a full leak scan.
+  if [ "$t" = fuzz_bookmarks ]; then extra=(-detect_leaks=0); fi
   if ! "$build/fuzz/$t" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 \
-      -timeout=10 -max_len=65536 ${FUZZ_FLAGS:-} -artifact_prefix="$build/findings/$t/" "$build/corpus/$t" \
+      -timeout=10 -max_len=65536 "${extra[@]}" ${FUZZ_FLAGS:-} -artifact_prefix="$build/findings/$t/" "$build/corpus/$t" \
       2>"$build/findings/$t.log"; then
     status=1
     echo "!! $t found a problem; see $build/findings/$t.log"
