@@ -1,5 +1,13 @@
 // Writes starting corpora for the fuzz targets: encoded pages (plain, with
-// figures, damaged), code-word streams and a few images.
+// figures, damaged), code-word streams and a few images; glyph texts, stroke
+// files, book information, ZIP books, settings files with bookmarks, decoder
+// lists and glyph server requests, each made by the program's own writers
+// where it has one.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,9 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "books/bookmarks.h"
+#include "books/zip_book.h"
 #include "codecs/pdg_encode.h"
 #include "codecs/random_streams.h"
 #include "codecs/test_images.h"
+#include "extdec/decoder_list.h"
+#include "glyph_http_server.h"
+#include "glyph_queue.h"
+#include "platform/code_page.h"
+#include "platform/regs_configure.h"
+#include "stroke/stroke_file.h"
 
 namespace {
 
@@ -45,6 +61,185 @@ const std::vector<uint8_t> kSmallGif = {
     0x00, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
     0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x00, 0x02, 0x04, 0x84, 0x8F, 0x09, 0x05, 0x00, 0x3B,
 };
+
+void Save(const std::filesystem::path& dir, int n, const QByteArray& bytes) {
+  Save(dir, n, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+QByteArray Gbk(const char* utf8) {
+  return zelk::CodePage::toGbk(QString::fromUtf8(utf8));
+}
+
+// Glyph texts as the glyph server writes them, and raster plots: 0xFF, five
+// 32-bit numbers (w, h, x, y, n) and rows.
+void GlyphTextSeeds(const std::filesystem::path& dir) {
+  using zelk::glyphserver::FontGlyph;
+  const FontGlyph glyphs[] = {
+      {16, 8, 2, 4, 6, {"FF", "81"}},
+      {40, 24, 3, 8, 30, {"FFFFFF", "800001", "FFFFFF"}},
+      {24, 16, 16, 0, 0, QList<QByteArray>(16, "A55A")},
+  };
+  int n = 0;
+  for (const FontGlyph& g : glyphs) {
+    Save(dir, n,
+         zelk::glyphserver::glyphText(0x6C38 + n, g, QStringLiteral("5"), QStringLiteral("yǒng")));
+    ++n;
+  }
+  Save(dir, n++,
+       QByteArray("UNICODE 4E00\r\nDWIDTH 8 0\r\nBBX 8 1 0 0\r\nBITMAP\r\nFF\r\n"
+                  "ENDCHAR\r\n"));
+  Save(dir, n++, QByteArray("UNICODE 4E00\nDWIDTH 400 0\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\n"));
+  Save(dir, n++, QByteArray("UNICODE 4E00\nDWIDTH 8 0\nBBX 8 2 0 0\nBITMAP\nZZ\n00\nENDCHAR\n"));
+  QByteArray plot(1, '\xFF');
+  for (int32_t v : {12, 2, 1, 3, 16}) plot.append(reinterpret_cast<const char*>(&v), 4);
+  plot += "F0F0\nA5A5\n";
+  Save(dir, n++, plot);
+}
+
+// Stroke files as the stroke tool saves them.
+void StrokeFileSeeds(const std::filesystem::path& dir) {
+  using namespace zelk::stroke;
+  const QStringList strokes = {QStringLiteral("1:0.1000;0.2000,0.5000;0.2000"),
+                               QStringLiteral("2:0.5000;0.1000,0.5000;0.9000")};
+  Save(dir, 0,
+       encodeLines(strokeFileLines(QStringLiteral("6C38"), QString(),
+                                   QStringLiteral("2026-01-02 03:04:05"), strokes)));
+  Save(dir, 1,
+       encodeLines(strokeFileLines(QStringLiteral("6C38"), QStringLiteral("张三"),
+                                   QStringLiteral("2026/1/2 03:04:05"), strokes)));
+  Save(dir, 2, Gbk("%CREATOR: 李四\r\n3:0.1;0.1\r\n%COMMENT:\r\n注释\r\n%ENDCOMMENT\r\n"));
+}
+
+// bookinfo.dat under both rules: a clean file, keys before the section,
+// quotes, blanks around "=", another section, a number that is not one.
+void BookInfoSeeds(const std::filesystem::path& dir) {
+  const char* texts[] = {
+      ("[General Information]\r\n书名=算学启蒙\r\n作者=朱世杰\r\nSS号=10000001\r\n页数=120\r\n"
+       "下载位置=D:\\Books\\\r\n"),
+      "书名=无节\n页数=7\n[General Information]\n作者= \"引号\" \n",
+      "[Other]\n书名=别处\n[ general information ]\nss号 = 42\n页数=12x\n",
+      "[General Information]\n书名=\n作者\n页数=-2147483648\n页数=3\n",
+  };
+  int n = 0;
+  for (const char* t : texts) Save(dir, n++, Gbk(t));
+}
+
+// ZIP books made by the book packer: pages at the top and one folder down,
+// bookinfo.dat, names in code page 936 and in UTF-8.
+void ZipBookSeeds(const std::filesystem::path& dir) {
+  QTemporaryDir work;
+  auto file = [&](const QString& name, const QByteArray& bytes) {
+    const QString path = work.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+  };
+  std::mt19937 rng(7);
+  const std::vector<uint8_t> page = zelk::PdgEncode(zelk::test::TextLikePage(rng, 24, 8), {});
+  const QString pagePath =
+      file(QStringLiteral("page"),
+           QByteArray(reinterpret_cast<const char*>(page.data()), qsizetype(page.size())));
+  const QString infoPath =
+      file(QStringLiteral("info"), Gbk("[General Information]\r\n书名=压缩图书\r\n页数=3\r\n"));
+  const QString jpegPath = file(
+      QStringLiteral("jpeg"),
+      QByteArray(reinterpret_cast<const char*>(kSmallJfif.data()), qsizetype(kSmallJfif.size())));
+  const QList<QList<std::pair<QString, QString>>> books = {
+      {{QStringLiteral("000001.pdg"), pagePath}, {QStringLiteral("bookinfo.dat"), infoPath}},
+      {{QStringLiteral("书/cov001.pdg"), pagePath},
+       {QStringLiteral("书/000001.PDG"), jpegPath},
+       {QStringLiteral("!00001.pdg"), pagePath}},
+      {{QStringLiteral("ünï/000002.pdg"), pagePath},
+       {QStringLiteral("dir/"), infoPath},
+       {QStringLiteral("a/b/c/att001.pdg"), pagePath},
+       {QStringLiteral("bookinfo.dat"), infoPath}},
+  };
+  int n = 0;
+  for (const auto& book : books) {
+    const QString zipPath = work.filePath(QStringLiteral("book.zip"));
+    QFile::remove(zipPath);
+    zelk::ZipBookWriter writer(zipPath);
+    if (!writer.begin()) continue;
+    for (const auto& [name, path] : book) writer.addFile(path, name);
+    if (!writer.finish()) continue;
+    QFile zip(zipPath);
+    if (zip.open(QIODevice::ReadOnly)) Save(dir, n++, zip.readAll());
+  }
+}
+
+class NoKeyring : public zelk::SecretStore {
+ public:
+  ReadResult read(const QString&) override { return {Status::NotFound, {}}; }
+  Status write(const QString&, const QString&) override { return Status::Ok; }
+  Status remove(const QString&) override { return Status::Ok; }
+};
+
+// Settings files as the viewer writes them at exit, with bookmark trees.
+void SettingsSeeds(const std::filesystem::path& dir) {
+  QTemporaryDir home;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+  const QString file = home.filePath(QStringLiteral("Zelk/Viewer.conf"));
+  using zelk::BookmarkNode;
+  const zelk::BookmarkTree trees[] = {
+      {},
+      {{QStringLiteral("Unknown[000001.pdg]"), QStringLiteral("/books/a/000001.pdg"), {}}},
+      {{QStringLiteral("算学[cov001.pdg]"),
+        QStringLiteral("/书/cov001.pdg"),
+        {{QStringLiteral("子"),
+          QString(),
+          {{QStringLiteral("孙"), QStringLiteral("/z.zip/x.pdg"), {}}}}}},
+       {QStringLiteral("@at;comma, \"quote\""), QStringLiteral("/p\\q=r.pdg"), {}}},
+  };
+  int n = 0;
+  for (const auto& tree : trees) {
+    {
+      zelk::RegsConfigure settings(std::make_unique<NoKeyring>());
+      const zelk::StoredBookmarks stored = zelk::StoreBookmarks(tree);
+      settings.ReadHistory = stored.readHistory;
+      settings.HistoryAddr = stored.historyAddr;
+      settings.DecoderPath = QStringLiteral("pdg2=/opt/pdg2.so\nother=/x/y.so");
+      settings.ContributorName = QStringLiteral("张三 %1").arg(n);
+      settings.ForeColor = 0x123456 * n;
+    }
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly)) Save(dir, n++, f.readAll());
+    QFile::remove(file);
+  }
+  Save(dir, n++,
+       QByteArray("[Configure]\nReadHistory=@ByteArray(a\\r\\n)\nHistoryAddr=@Rect(1 2 3 4)\n"
+                  "ForeColor=x\nStartShow=false\n"));
+}
+
+// Decoder lists as the decoder manager stores them, and hand-edited ones.
+void DecoderListSeeds(const std::filesystem::path& dir) {
+  Save(dir, 0,
+       zelk::DecoderListText({{QStringLiteral("pdg2"), QStringLiteral("/opt/pdg2.so")},
+                              {QStringLiteral("解码器"), QStringLiteral("/x=y/z.so")}})
+           .toUtf8());
+  Save(dir, 1, QByteArray("  \r\njunk\r\n =/a\r\n\r\nb=\rc=d  \n"));
+}
+
+// Requests a stroke tool sends, and a few it does not.
+void GlyphRequestSeeds(const std::filesystem::path& dir) {
+  const QByteArray body = QByteArray(zelk::stroke::kBodyField) + "%UNICODE: 6C38\r\n1:0.1;0.1\r\n";
+  const QByteArray requests[] = {
+      "GET /cgi-bin/getchar.cgi?0000002a HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n",
+      "GET http://127.0.0.1:8080/cgi-bin/getchar.cgi?deadbeef HTTP/1.1\r\n\r\n",
+      "POST /cgi-bin/putchar.cgi HTTP/1.0\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: " +
+          QByteArray::number(body.size()) + "\r\n\r\n" + body,
+      "POST /cgi-bin/putchar.cgi HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+      "GET /cgi-bin/putchar.cgi HTTP/1.0\r\nContent-Length: 99999999\r\n\r\n",
+      "BREW /index.html HTTP/1.0\r\n\r\n",
+  };
+  int n = 0;
+  for (const QByteArray& r : requests) Save(dir, n++, r);
+  // A head just under its cap, so that mutations try both sides of it.
+  const QByteArray line = "GET /cgi-bin/getchar.cgi?0000002a HTTP/1.0\r\nX-Pad: ";
+  Save(dir, n++,
+       line + QByteArray(zelk::glyphserver::kMaxHeadBytes - line.size() - 8, 'a') + "\r\n\r\n");
+}
 
 }  // namespace
 
@@ -89,5 +284,13 @@ int main(int argc, char** argv) {
   }
   Save(root / "fuzz_page_load", 100, kSmallJfif);
   Save(root / "fuzz_page_load", 101, kSmallGif);
+
+  GlyphTextSeeds(root / "fuzz_glyph_text");
+  StrokeFileSeeds(root / "fuzz_stroke_file");
+  BookInfoSeeds(root / "fuzz_book_info");
+  ZipBookSeeds(root / "fuzz_zip_book");
+  SettingsSeeds(root / "fuzz_bookmarks");
+  DecoderListSeeds(root / "fuzz_decoder_list");
+  GlyphRequestSeeds(root / "fuzz_glyph_request");
   return 0;
 }

@@ -46,6 +46,9 @@ RegsConfigure::~RegsConfigure() {
 
 void RegsConfigure::load() {
   QSettings s{QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication)};
+  // Only the first reader of a file in a process sees its format error (the
+  // parsed file is kept for later readers), so save() cannot ask again.
+  fileUnreadable_ = s.status() != QSettings::NoError;
   s.beginGroup(QLatin1String(kGroup));
   // A value that is there but unreadable is remembered with the field's value
   // after loading, so that save() leaves it alone unless the field changed.
@@ -78,7 +81,7 @@ void RegsConfigure::load() {
 
 void RegsConfigure::save() const {
   QSettings s{QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication)};
-  if (s.status() != QSettings::NoError) return;
+  if (fileUnreadable_ || s.status() != QSettings::NoError) return;
   s.beginGroup(QLatin1String(kGroup));
   auto put = [&](const char* key, const QVariant& value) {
     const auto unread = unreadable_.find(QLatin1String(key));

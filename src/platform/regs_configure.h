@@ -82,6 +82,9 @@ class RegsConfigure {
   // values after loading; save() leaves such a value as stored unless its
   // field changed, so a value another program wrote is not lost.
   std::map<QString, QVariant> unreadable_;
+  // The file could not be read at start (damaged or unreadable); it is then
+  // never written over, so what it holds is not lost.
+  bool fileUnreadable_ = false;
   std::unique_ptr<SecretStore> secrets_;
   QString proxyPassword_;
   bool passwordLoaded_ = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QRect>
 #include <QSettings>
@@ -146,6 +148,27 @@ TEST_F(RegsConfigureTest, BadValueKeepsItsDefaultAndLaterValuesLoad) {
     EXPECT_EQ(stored("ReadHistory").toString(), QStringLiteral("书签"));
     EXPECT_EQ(stored("DecoderPath").toString(), QStringLiteral("d=/x.so"));
   }
+}
+
+// A settings file the reader cannot parse (a lone "[" is enough) stays as it
+// was, even when a field changed during the run.
+TEST_F(RegsConfigureTest, FileThatCannotBeParsedIsNotWrittenOver) {
+  const QString path =
+      QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication).fileName();
+  const QByteArray damaged = "[\n[Configure]\nReadHistory=a\\r\\n\\tb\\r\\n\n";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+  }
+  {
+    auto c = open();
+    c->ReadHistory = QStringLiteral("changed");
+  }
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), damaged);
 }
 
 // Values of a kind the program cannot read, as another program or an older

@@ -122,22 +122,21 @@ void GlyphHttpServer::acceptFailed(QAbstractSocket::SocketError error) {
   }
 }
 
-void GlyphHttpServer::readFrom(QTcpSocket* client) {
-  const auto at = open_.find(client);
-  if (at == open_.end() || at->answered) return;
-  at->quiet.restart();
-  QByteArray& buffer = at->buffer;
-  buffer += client->readAll();
-  const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-  if (headEnd < 0) {
-    if (buffer.size() > kMaxHeadBytes) {
-      send(client, "(head too long)", {431, "Request Header Fields Too Large", "head too long\n"});
-    }
-    return;
+HttpRequest readRequest(const QByteArray& received) {
+  HttpRequest request;
+  const qsizetype headEnd = received.indexOf("\r\n\r\n");
+  // A head past the cap is refused however the bytes came in: in one read as
+  // in many, where the cap would be seen before the head's end.
+  if (headEnd < 0 ? received.size() > kMaxHeadBytes : headEnd > kMaxHeadBytes) {
+    request.state = HttpRequest::State::Refused;
+    request.requestLine = "(head too long)";
+    request.refusal = {431, "Request Header Fields Too Large", "head too long\n"};
+    return request;
   }
-  const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
-  const QByteArray requestLine = lines.value(0).trimmed();
-  const QList<QByteArray> parts = requestLine.split(' ');
+  if (headEnd < 0) return request;
+  const QList<QByteArray> lines = received.left(headEnd).split('\n');
+  request.requestLine = lines.value(0).trimmed();
+  const QList<QByteArray> parts = request.requestLine.split(' ');
   qint64 length = 0;
   bool chunked = false;
   for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -153,7 +152,7 @@ void GlyphHttpServer::readFrom(QTcpSocket* client) {
       chunked = true;
     }
   }
-  Reply refusal;
+  HttpReply& refusal = request.refusal;
   if (parts.size() != 3 || !parts[2].startsWith("HTTP/1."))
     refusal = {400, "Bad Request", "not an HTTP request\n"};
   else if (chunked)
@@ -163,17 +162,32 @@ void GlyphHttpServer::readFrom(QTcpSocket* client) {
   else if (length > kMaxBodyBytes)
     refusal = {413, "Payload Too Large", "body too large\n"};
   if (refusal.status != 200) {
-    send(client, requestLine, refusal);
-    return;
+    request.state = HttpRequest::State::Refused;
+    return request;
   }
-  if (buffer.size() - headEnd - 4 < length) return;  // the body is still coming
-  const QByteArray body = buffer.mid(headEnd + 4, length);
-  send(client, requestLine, handle(parts[0], parts[1], body));
+  if (received.size() - headEnd - 4 < length) return request;  // the body is still coming
+  request.state = HttpRequest::State::Complete;
+  request.method = parts[0];
+  request.target = parts[1];
+  request.body = received.mid(headEnd + 4, length);
+  return request;
 }
 
-GlyphHttpServer::Reply GlyphHttpServer::handle(const QByteArray& method, const QByteArray& target,
-                                               const QByteArray& body) {
-  QByteArray path = target;
+void GlyphHttpServer::readFrom(QTcpSocket* client) {
+  const auto at = open_.find(client);
+  if (at == open_.end() || at->answered) return;
+  at->quiet.restart();
+  QByteArray& buffer = at->buffer;
+  buffer += client->readAll();
+  const HttpRequest request = readRequest(buffer);
+  if (request.state == HttpRequest::State::Incomplete) return;
+  send(client, request.requestLine,
+       request.state == HttpRequest::State::Refused ? request.refusal : answer(request));
+}
+
+HttpReply GlyphHttpServer::answer(const HttpRequest& request) {
+  const QByteArray& method = request.method;
+  QByteArray path = request.target;
   // A proxy may pass the whole address on.
   if (path.startsWith("http://")) {
     const qsizetype slash = path.indexOf('/', 7);
@@ -188,7 +202,7 @@ GlyphHttpServer::Reply GlyphHttpServer::handle(const QByteArray& method, const Q
   const QByteArray wanted = script == "getchar.cgi" ? "GET" : "POST";
   if (method != wanted)
     return {405, "Method Not Allowed", "use " + wanted + "\n", "Allow: " + wanted + "\r\n"};
-  return script == "getchar.cgi" ? getChar(query) : putChar(body);
+  return script == "getchar.cgi" ? getChar(query) : putChar(request.body);
 }
 
 GlyphHttpServer::Reply GlyphHttpServer::getChar(const QByteArray& query) {

@@ -33,6 +33,32 @@ inline constexpr int kAcceptRetryMs = 100;
 // How many connections to keep open with `openFileLimit` file descriptors.
 int connectionCap(qint64 openFileLimit);
 
+// What the server answers.
+struct HttpReply {
+  HttpReply() = default;
+  HttpReply(int s, QByteArray r, QByteArray b, QByteArray extra = {})
+      : status(s), reason(std::move(r)), body(std::move(b)), extraHeaders(std::move(extra)) {}
+  int status = 200;
+  QByteArray reason = "OK";
+  QByteArray body;
+  QByteArray extraHeaders;
+  QByteArray note;  // for the log
+};
+
+// What the bytes a client has sent so far amount to; the server asks again
+// after every read until the answer is no longer Incomplete. The answer does
+// not depend on how the bytes were split into reads.
+struct HttpRequest {
+  enum class State { Incomplete, Refused, Complete };
+  State state = State::Incomplete;
+  QByteArray requestLine;
+  QByteArray method;
+  QByteArray target;
+  QByteArray body;  // Complete: exactly Content-Length bytes
+  HttpReply refusal;
+};
+HttpRequest readRequest(const QByteArray& received);
+
 // The collection server's two scripts on 127.0.0.1, one request per
 // connection: GET ".../getchar.cgi?<eight lowercase hex digits>" answers the
 // next glyph text; POST ".../putchar.cgi" keeps the body as a file of its own
@@ -44,17 +70,11 @@ class GlyphHttpServer : public QObject {
   quint16 port() const { return server_.serverPort(); }
   QString errorString() const { return server_.errorString(); }
 
+  // The answer to a complete request.
+  HttpReply answer(const HttpRequest& request);
+
  private:
-  struct Reply {
-    Reply() = default;
-    Reply(int s, QByteArray r, QByteArray b, QByteArray extra = {})
-        : status(s), reason(std::move(r)), body(std::move(b)), extraHeaders(std::move(extra)) {}
-    int status = 200;
-    QByteArray reason = "OK";
-    QByteArray body;
-    QByteArray extraHeaders;
-    QByteArray note;  // for the log
-  };
+  using Reply = HttpReply;
   struct Connection {
     QByteArray buffer;
     QElapsedTimer quiet;    // since the last bytes arrived
@@ -66,7 +86,6 @@ class GlyphHttpServer : public QObject {
   bool closeQuietest();
   void acceptFailed(QAbstractSocket::SocketError error);
   void readFrom(QTcpSocket* client);
-  Reply handle(const QByteArray& method, const QByteArray& target, const QByteArray& body);
   Reply getChar(const QByteArray& query);
   Reply putChar(const QByteArray& body);
   void send(QTcpSocket* client, const QByteArray& requestLine, const Reply& reply);
