@@ -24,37 +24,15 @@
 #include "app/page_view.h"
 #include "app/zelk_view.h"
 #include "books/zip_book.h"
-#include "page_writers.h"
-#include "platform/regs_configure.h"
-#include "support/scripted_dialogs.h"
+#include "shaded_book.h"
 
 namespace zelk {
 namespace {
 
-// A book folder of tall JPEG pages 000001.pdg, 000002.pdg, ... and, on
-// demand, the same pages packed into a ZIP book.
-class ReadingComfort : public ::testing::Test {
+// The window on a book of shaded pages and, on demand, the same pages
+// packed into a ZIP book.
+class ReadingComfort : public test::ShadedBookTest {
  protected:
-  void SetUp() override {
-    clearSettings();
-    ASSERT_TRUE(dir_.isValid());
-    book_ = dir_.filePath(QStringLiteral("my book"));
-    ASSERT_TRUE(QDir().mkpath(book_));
-  }
-  void TearDown() override { clearSettings(); }
-  static void clearSettings() {
-    QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication).clear();
-  }
-
-  void writeBook(int pages, QSize size = {300, 3000}) {
-    for (int i = 1; i <= pages; ++i) {
-      QImage page(size, QImage::Format_RGB32);
-      page.fill(QColor(255 - 10 * i, 255, 255));
-      QFile file(pagePath(i));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(samples::WriteJpeg(page));
-    }
-  }
   QString zipBook(int pages, const QString& name = QStringLiteral("packed.zip")) {
     const QString zip = dir_.filePath(name);
     ZipBookWriter writer(zip);
@@ -63,11 +41,6 @@ class ReadingComfort : public ::testing::Test {
     EXPECT_TRUE(writer.finish());
     return zip;
   }
-  static QString pageName(int i) {
-    return QStringLiteral("%1.pdg").arg(i, 6, 10, QLatin1Char('0'));
-  }
-  QString pagePath(int i) const { return book_ + QLatin1Char('/') + pageName(i); }
-
   static std::unique_ptr<TZelkView> start(const QStringList& arguments = {}) {
     auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")} + arguments);
     view->show();
@@ -78,10 +51,6 @@ class ReadingComfort : public ::testing::Test {
   static QString counter(const TZelkView& view) {
     return view.sbInfoPanel(TZelkView::kPageCounterPanel)->text();
   }
-
-  test::ScopedScriptedDialogs dialogs_;
-  QTemporaryDir dir_;
-  QString book_;
 };
 
 TEST_F(ReadingComfort, AFolderBookAndAZipBookReopenAtTheirLastPageAfterARestart) {

@@ -30,6 +30,7 @@
 #include "page_writers.h"
 #include "platform/regs_configure.h"
 #include "platform/shell.h"
+#include "shaded_book.h"
 #include "support/qt_printers.h"
 #include "support/scripted_dialogs.h"
 #include "url_catcher.h"
@@ -37,32 +38,9 @@
 namespace zelk {
 namespace {
 
-// A book folder of `pages` tall JPEG pages named 000001.pdg, 000002.pdg, ...
-// Each page is numbered by its shade, so a test can tell which one is shown.
-class ReadingWindow : public ::testing::Test {
+// The window on a book of shaded pages.
+class ReadingWindow : public test::ShadedBookTest {
  protected:
-  void SetUp() override {
-    QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication).clear();
-    ASSERT_TRUE(dir_.isValid());
-    book_ = dir_.filePath(QStringLiteral("my book"));
-    ASSERT_TRUE(QDir().mkpath(book_));
-  }
-  void TearDown() override {
-    QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication).clear();
-  }
-
-  void writeBook(int pages, QSize size = {300, 3000}) {
-    for (int i = 1; i <= pages; ++i) {
-      QImage page(size, QImage::Format_RGB32);
-      page.fill(QColor(255 - 10 * i, 255, 255));
-      QFile file(pagePath(i));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(samples::WriteJpeg(page));
-    }
-  }
-  QString pageName(int i) const { return QStringLiteral("%1.pdg").arg(i, 6, 10, QLatin1Char('0')); }
-  QString pagePath(int i) const { return book_ + QLatin1Char('/') + pageName(i); }
-
   std::unique_ptr<TZelkView> openOn(int page) {
     auto view =
         std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer"), pagePath(page)});
@@ -79,10 +57,6 @@ class ReadingWindow : public ::testing::Test {
     return rows.isEmpty() ? -1 : view.lsFileList->indexOfTopLevelItem(rows.first());
   }
   static QScrollBar* vbar(const TZelkView& view) { return view.scBookPanel->verticalScrollBar(); }
-
-  test::ScopedScriptedDialogs dialogs_;
-  QTemporaryDir dir_;
-  QString book_;
 };
 
 QAction* menuItem(const TZelkView& view, const QString& menuCaption, const QString& caption) {
