@@ -22,6 +22,7 @@ class QSpinBox;
 class QSplitter;
 class QStatusBar;
 class QTimer;
+class QTreeWidgetItem;
 class QToolBar;
 class QTreeWidget;
 class QKeyEvent;
@@ -301,6 +302,9 @@ class TZelkView : public QMainWindow {
   bool restoreWindowState();
   void rememberShownPage();
   void showBookStart();
+  // Makes `row` (or, when null, no row) the only selected one and loads the
+  // selected page as a double-click would: the way every page turn goes.
+  void showPageRow(QTreeWidgetItem* row);
   bool openRememberedBook();
   void fillRecentBooks();
   void stepZoom(int direction);

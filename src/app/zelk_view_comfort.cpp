@@ -137,11 +137,7 @@ void TZelkView::showBookStart() {
       if (!found.isEmpty()) row = found.first();
     }
   }
-  if (!row) row = lsFileList->topLevelItem(0);
-  lsFileList->clearSelection();
-  row->setSelected(true);
-  lsFileList->scrollToItem(row);
-  lsFileListDblClick(lsFileList);
+  showPageRow(row ? row : lsFileList->topLevelItem(0));
 }
 
 bool TZelkView::openRememberedBook() {
@@ -192,11 +188,7 @@ void TZelkView::GotoPage1Click(QObject*) {
     dialogs().inform(this, QStringLiteral("无效的页码，请输入1到%1之间的数字。").arg(rows));
     return;
   }
-  QTreeWidgetItem* row = lsFileList->topLevelItem(number - 1);
-  lsFileList->clearSelection();
-  row->setSelected(true);
-  lsFileList->scrollToItem(row);
-  lsFileListDblClick(lsFileList);
+  showPageRow(lsFileList->topLevelItem(number - 1));
 }
 
 void TZelkView::ZoomIn1Click(QObject* sender) {

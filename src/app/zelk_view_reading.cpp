@@ -94,9 +94,12 @@ void TZelkView::btFirstClick(QObject* sender) {
   const int selected = selectedRow ? lsFileList->indexOfTopLevelItem(selectedRow) : -1;
   const PageTurn turn = PageTurnFor({rows, selected}, TagOf(sender));
   if (!turn.acts) return;
+  showPageRow(turn.select >= 0 ? lsFileList->topLevelItem(turn.select) : nullptr);
+}
+
+void TZelkView::showPageRow(QTreeWidgetItem* row) {
   lsFileList->clearSelection();
-  if (turn.select >= 0) {
-    QTreeWidgetItem* row = lsFileList->topLevelItem(turn.select);
+  if (row) {
     row->setSelected(true);
     lsFileList->scrollToItem(row);
   }
