@@ -19,12 +19,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/page_image.h"
-#include "app/page_loader.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_encode.h"
 #include "dense_text_page.h"
 #include "page_writers.h"
+#include "pages/page_image.h"
+#include "pages/page_loader.h"
 #include "pages/page_render.h"
 #include "pages/pdg_page.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/page_loader.h"
+#include "pages/page_loader.h"
 #include "platform/errors.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

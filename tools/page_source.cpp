@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "app/page_image.h"
-#include "app/page_info.h"
-#include "app/page_loader.h"
 #include "codecs/pdg_decode.h"
+#include "pages/page_image.h"
+#include "pages/page_info.h"
+#include "pages/page_loader.h"
 #include "platform/errors.h"
 
 namespace zelk::tools {

@@ -12,12 +12,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/page_loader.h"
 #include "books/book_folder.h"
 #include "books/zip_book.h"
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_record.h"
 #include "export/pdf_export.h"
+#include "pages/page_loader.h"
 #include "platform/errors.h"
 #include "tools/page_source.h"
 #include "tools/thumbnail.h"

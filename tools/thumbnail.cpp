@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/page_info.h"
-#include "app/page_loader.h"
+#include "pages/page_info.h"
+#include "pages/page_loader.h"
 #include "pages/page_render.h"
 #include "pages/pdg_page.h"
 #include "platform/errors.h"

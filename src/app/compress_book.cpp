@@ -62,7 +62,7 @@ void CompressListedBook(QWidget* parent, const ListedBook& book) {
     dialogs().inform(parent, QString::fromUtf8(kCompressionBusyText));
     return;
   }
-  if (book.kind == 1) {
+  if (book.kind == BookKind::Zip) {
     dialogs().inform(parent, QStringLiteral("当前图书为压缩格式!"));
     return;
   }

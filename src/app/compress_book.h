@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "books/book_kind.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -24,8 +26,8 @@ class TfmCmp : public QDialog {
 
 // What the compress command needs to know of the listed book.
 struct ListedBook {
-  QString location;      // folder path, or the ZIP path of a ZIP book
-  int kind = 0;          // 0 folder, 1 ZIP
+  QString location;  // folder path, or the ZIP path of a ZIP book
+  BookKind kind = BookKind::Folder;
   QStringList captions;  // page list rows, in list order
 };
 

@@ -63,9 +63,9 @@ void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBoo
   // The progress window lets events through, so the command can come again.
   if (exporting) return;
   const QString location =
-      listed.kind == 1 ? listed.location : StripTrailingDelimiter(listed.location);
+      listed.kind == BookKind::Zip ? listed.location : StripTrailingDelimiter(listed.location);
   if (location.isEmpty() || listed.captions.isEmpty()) return;
-  const ExportBook book{location, listed.kind == 1, info, listed.captions};
+  const ExportBook book{location, listed.kind == BookKind::Zip, info, listed.captions};
   QString pdfPath = dialogs().saveFile(parent, QString::fromUtf8(kExportPdfTitle),
                                        ProposedPdfPath(book), {QStringLiteral("PDF(*.pdf)")});
   if (pdfPath.isEmpty()) return;

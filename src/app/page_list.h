@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "books/book_kind.h"
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -12,7 +14,6 @@ namespace zelk {
 
 // The page list `lsFileList` keeps the book it shows on itself: the book's
 // location (folder, or ZIP file) as its hint and the book kind as its tag.
-enum class BookKind { Folder = 0, Zip = 1 };
 
 QString ListBookLocation(const QTreeWidget* list);
 BookKind ListBookKind(const QTreeWidget* list);

@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <QTime>
 
-#include "app/page_info.h"
 #include "books/book_info.h"
+#include "pages/page_info.h"
 
 namespace zelk {
 

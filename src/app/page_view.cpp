@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "app/page_image.h"
+#include "pages/page_image.h"
 
 namespace zelk {
 namespace {

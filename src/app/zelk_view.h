@@ -6,11 +6,11 @@
 
 #include "app/commands.h"
 #include "app/compress_book.h"
-#include "app/page_info.h"
 #include "app/page_list.h"
 #include "books/book_info.h"
 #include "books/bookmarks.h"
 #include "books/reading_places.h"
+#include "pages/page_info.h"
 
 class QAction;
 class QComboBox;

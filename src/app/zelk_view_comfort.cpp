@@ -100,8 +100,7 @@ void TZelkView::rememberShownPage() {
   if (!readingPlaces_.enabled()) return;
   const QString location = ListBookLocation(lsFileList);
   if (location.isEmpty() || pageInfo.folder != location + pathDelimiter()) return;
-  readingPlaces_.remember(
-      {location, static_cast<int>(ListBookKind(lsFileList)), bookInfo.title, pageInfo.fileName});
+  readingPlaces_.remember({location, ListBookKind(lsFileList), bookInfo.title, pageInfo.fileName});
 }
 
 void TZelkView::RememberPlace1Click(QObject*) {
@@ -130,8 +129,8 @@ void TZelkView::showBookStart() {
   if (lsFileList->topLevelItemCount() == 0) return;
   QTreeWidgetItem* row = nullptr;
   if (readingPlaces_.enabled()) {
-    const ReadingPlace* place = readingPlaces_.find(ListBookLocation(lsFileList),
-                                                    static_cast<int>(ListBookKind(lsFileList)));
+    const ReadingPlace* place =
+        readingPlaces_.find(ListBookLocation(lsFileList), ListBookKind(lsFileList));
     if (place) {
       const QList<QTreeWidgetItem*> found = lsFileList->findItems(place->page, Qt::MatchExactly);
       if (!found.isEmpty()) row = found.first();
@@ -146,9 +145,9 @@ bool TZelkView::openRememberedBook() {
   const ReadingPlace place = *last;
   const QFileInfo book(place.location);
   // A book that is gone is passed over quietly: nobody asked for it this time.
-  if (place.kind == static_cast<int>(BookKind::Zip) ? !book.isFile() : !book.isDir()) return true;
+  if (place.kind == BookKind::Zip ? !book.isFile() : !book.isDir()) return true;
   try {
-    OpenBook(place.location, static_cast<BookKind>(place.kind));
+    OpenBook(place.location, place.kind);
   } catch (...) {
     reportCurrentException();
     return false;
@@ -164,9 +163,8 @@ void TZelkView::fillRecentBooks() {
     QAction* item = RecentBooks1->addAction(BookMenuText(place));
     item->setToolTip(place.location);
     item->setStatusTip(place.location);
-    connect(item, &QAction::triggered, this, [this, place] {
-      runGuarded([&] { OpenBook(place.location, static_cast<BookKind>(place.kind)); });
-    });
+    connect(item, &QAction::triggered, this,
+            [this, place] { runGuarded([&] { OpenBook(place.location, place.kind); }); });
   }
   if (books.isEmpty()) RecentBooks1->addAction(QStringLiteral("(无)"))->setEnabled(false);
 }

@@ -20,7 +20,6 @@
 #include "app/compress_book.h"
 #include "app/export_pdf.h"
 #include "app/page_list.h"
-#include "app/page_loader.h"
 #include "app/page_status.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
@@ -28,6 +27,7 @@
 #include "books/zip_book.h"
 #include "extdec/external_render.h"
 #include "extdec/fm_ext.h"
+#include "pages/page_loader.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
@@ -219,7 +219,7 @@ void TZelkView::btOpenZipClick(QObject*) {
 ListedBook TZelkView::CurrentListedBook() const {
   ListedBook book;
   book.location = ListBookLocation(lsFileList);
-  book.kind = static_cast<int>(ListBookKind(lsFileList));
+  book.kind = ListBookKind(lsFileList);
   for (int i = 0; i < lsFileList->topLevelItemCount(); ++i)
     book.captions << lsFileList->topLevelItem(i)->text(0);
   return book;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 
+#include "codecs/pdg_record.h"
 #include "platform/local_files.h"
 
 namespace zelk {
@@ -103,9 +104,11 @@ QString FolderMissingText(const QString& folder) {
 }
 
 std::optional<quint8> ReadPageTypeCode(const QString& path) {
-  const FileRead file = ReadRegularFile(NativeFilePath(path), 16, OverCap::Truncate);
-  if (file.status != FileRead::Status::Ok || file.bytes.size() < 16) return std::nullopt;
-  return static_cast<quint8>(file.bytes[15]);
+  constexpr qsizetype kHead = pdg::kTypeOffset + 1;
+  const FileRead file = ReadRegularFile(NativeFilePath(path), kHead, OverCap::Truncate);
+  if (file.status != FileRead::Status::Ok || file.bytes.size() < kHead) return std::nullopt;
+  return PdgTypeCode(reinterpret_cast<const uint8_t*>(file.bytes.constData()),
+                     static_cast<size_t>(file.bytes.size()));
 }
 
 QString TypeCodeText(quint8 code) {

@@ -11,7 +11,8 @@ constexpr const char* kBooksKey = "Books";
 bool Keepable(const ReadingPlace& place) {
   return !place.location.isEmpty() && !place.page.isEmpty() &&
          place.location.size() <= ReadingPlaces::kMaxTextLength &&
-         place.page.size() <= ReadingPlaces::kMaxTextLength && (place.kind == 0 || place.kind == 1);
+         place.page.size() <= ReadingPlaces::kMaxTextLength &&
+         (place.kind == BookKind::Folder || place.kind == BookKind::Zip);
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ void ReadingPlaces::load(QSettings& settings) {
     settings.setArrayIndex(i);
     ReadingPlace place;
     place.location = settings.value(QStringLiteral("location")).toString();
-    place.kind = settings.value(QStringLiteral("kind")).toInt();
+    place.kind = static_cast<BookKind>(settings.value(QStringLiteral("kind")).toInt());
     place.title = settings.value(QStringLiteral("title")).toString();
     place.page = settings.value(QStringLiteral("page")).toString();
     if (Keepable(place) && !find(place.location, place.kind)) places_.append(place);
@@ -43,7 +44,7 @@ void ReadingPlaces::save(QSettings& settings) const {
     settings.setArrayIndex(i);
     const ReadingPlace& place = places_[i];
     settings.setValue(QStringLiteral("location"), place.location);
-    settings.setValue(QStringLiteral("kind"), place.kind);
+    settings.setValue(QStringLiteral("kind"), static_cast<int>(place.kind));
     settings.setValue(QStringLiteral("title"), place.title);
     settings.setValue(QStringLiteral("page"), place.page);
   }
@@ -63,7 +64,7 @@ void ReadingPlaces::remember(const ReadingPlace& place) {
   while (places_.size() > kMaxBooks) places_.removeLast();
 }
 
-const ReadingPlace* ReadingPlaces::find(const QString& location, int kind) const {
+const ReadingPlace* ReadingPlaces::find(const QString& location, BookKind kind) const {
   for (const ReadingPlace& place : places_)
     if (place.location == location && place.kind == kind) return &place;
   return nullptr;

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "books/book_kind.h"
+
 class QSettings;
 
 namespace zelk {
@@ -12,7 +14,7 @@ namespace zelk {
 // first. Kept in its own settings group, apart from the window's settings.
 struct ReadingPlace {
   QString location;
-  int kind = 0;  // 0 a book folder, 1 a ZIP book
+  BookKind kind = BookKind::Folder;
   QString title;
   QString page;  // the page's name within the book
 
@@ -39,7 +41,7 @@ class ReadingPlaces {
   // dropping the oldest past kMaxBooks.
   void remember(const ReadingPlace& place);
   // The book's entry, or null.
-  const ReadingPlace* find(const QString& location, int kind) const;
+  const ReadingPlace* find(const QString& location, BookKind kind) const;
   // The most recent entry, or null.
   const ReadingPlace* last() const;
   // Up to `count` most recent entries.

@@ -16,12 +16,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/page_loader.h"
 #include "books/zip_book.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
 #include "export/g4_encode.h"
 #include "export/jpeg_header.h"
+#include "pages/page_loader.h"
 #include "platform/errors.h"
 
 namespace zelk {

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/page_image.h"
 #include "extdec/fm_ext.h"
+#include "pages/page_image.h"
 #include "platform/errors.h"
 
 namespace zelk {

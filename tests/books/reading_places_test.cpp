@@ -9,8 +9,8 @@ namespace zelk {
 namespace {
 
 ReadingPlace Place(int i, const char* page = "000001.pdg") {
-  return {QStringLiteral("/books/%1").arg(i), i % 2, QStringLiteral("书%1").arg(i),
-          QString::fromLatin1(page)};
+  return {QStringLiteral("/books/%1").arg(i), static_cast<BookKind>(i % 2),
+          QStringLiteral("书%1").arg(i), QString::fromLatin1(page)};
 }
 
 TEST(ReadingPlaces, TheLastBookReadComesFirstAndEachBookOnce) {
@@ -22,12 +22,13 @@ TEST(ReadingPlaces, TheLastBookReadComesFirstAndEachBookOnce) {
   EXPECT_EQ(places.last()->page, QStringLiteral("000007.pdg"));
   EXPECT_EQ(places.all()[1], Place(2));
   // The same location as another kind of book is another book.
-  places.remember({QStringLiteral("/books/2"), 1, QString(), QStringLiteral("a.pdg")});
+  places.remember({QStringLiteral("/books/2"), BookKind::Zip, QString(), QStringLiteral("a.pdg")});
   EXPECT_EQ(places.all().size(), 3);
-  ASSERT_NE(places.find(QStringLiteral("/books/2"), 0), nullptr);
-  EXPECT_EQ(places.find(QStringLiteral("/books/2"), 0)->page, QStringLiteral("000001.pdg"));
-  EXPECT_EQ(places.find(QStringLiteral("/books/2"), 1)->page, QStringLiteral("a.pdg"));
-  EXPECT_EQ(places.find(QStringLiteral("/books/3"), 1), nullptr);
+  ASSERT_NE(places.find(QStringLiteral("/books/2"), BookKind::Folder), nullptr);
+  EXPECT_EQ(places.find(QStringLiteral("/books/2"), BookKind::Folder)->page,
+            QStringLiteral("000001.pdg"));
+  EXPECT_EQ(places.find(QStringLiteral("/books/2"), BookKind::Zip)->page, QStringLiteral("a.pdg"));
+  EXPECT_EQ(places.find(QStringLiteral("/books/3"), BookKind::Zip), nullptr);
 }
 
 TEST(ReadingPlaces, KeepsTwoHundredBooksAndListsTenRecent) {
@@ -95,7 +96,7 @@ TEST(ReadingPlaces, EntriesThatCannotBeUsedAreDroppedOnLoadAndNeverKept) {
   EXPECT_EQ(places.all()[1].location, QStringLiteral("/d"));
   EXPECT_TRUE(places.enabled());  // no switch stored: on
 
-  places.remember({QString(), 0, QString(), QStringLiteral("x.pdg")});
+  places.remember({QString(), BookKind::Folder, QString(), QStringLiteral("x.pdg")});
   EXPECT_EQ(places.all().size(), 2);
 }
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "page_fixtures.h"
+#include "pages/page_fixtures.h"
 #include "platform/code_page.h"
 
 namespace zelk::test {

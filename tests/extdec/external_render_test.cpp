@@ -11,14 +11,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/page_image.h"
-#include "app/page_loader.h"
 #include "codecs/pdg_decode.h"
 #include "extdec/decoder_registry.h"
 #include "extdec/external_render.h"
 #include "extdec/fm_ext.h"
 #include "extdec_fixtures.h"
-#include "loader/page_fixtures.h"
+#include "pages/page_fixtures.h"
+#include "pages/page_image.h"
+#include "pages/page_loader.h"
 #include "platform/errors.h"
 
 namespace zelk {

@@ -9,14 +9,14 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
-#include "app/page_image.h"
 #include "books/zip_book.h"
 #include "codecs/pdg_decode.h"
 #include "extdec/decoder_registry.h"
 #include "extdec/external_render.h"
 #include "extdec/fm_ext.h"
 #include "extdec_fixtures.h"
-#include "loader/page_fixtures.h"
+#include "pages/page_fixtures.h"
+#include "pages/page_image.h"
 #include "platform/errors.h"
 
 namespace zelk {

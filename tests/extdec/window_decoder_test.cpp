@@ -15,7 +15,6 @@
 #include <QTreeWidget>
 
 #include "about/aboutme.h"
-#include "app/page_image.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
 #include "codecs/pdg_decode.h"
@@ -24,7 +23,8 @@
 #include "extdec/fm_decoder.h"
 #include "extdec/fm_ext.h"
 #include "extdec_fixtures.h"
-#include "loader/page_fixtures.h"
+#include "pages/page_fixtures.h"
+#include "pages/page_image.h"
 #include "support/scripted_dialogs.h"
 
 namespace zelk {

@@ -5,8 +5,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/page_image.h"
 #include "app/page_view.h"
+#include "pages/page_image.h"
 
 namespace zelk {
 namespace {

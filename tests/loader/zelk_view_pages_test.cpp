@@ -14,11 +14,11 @@
 #include <QTreeWidget>
 
 #include "app/color_panel.h"
-#include "app/page_image.h"
 #include "app/page_list.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
-#include "page_fixtures.h"
+#include "pages/page_fixtures.h"
+#include "pages/page_image.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
 #include "support/scripted_dialogs.h"

@@ -2,9 +2,9 @@
 
 #include <QImage>
 
-#include "loader/page_fixtures.h"
 #include "page_writers.h"
 #include "pages/jpeg_reader.h"
+#include "pages/page_fixtures.h"
 #include "support/allocation_peak.h"
 
 namespace zelk {

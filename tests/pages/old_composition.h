@@ -4,9 +4,9 @@
 #include <QSize>
 #include <vector>
 
-#include "app/page_image.h"
-#include "app/page_loader.h"
 #include "codecs/pdg_decode.h"
+#include "pages/page_image.h"
+#include "pages/page_loader.h"
 
 namespace zelk::test {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "loader/page_fixtures.h"
 #include "pages/old_composition.h"
+#include "pages/page_fixtures.h"
 #include "pages/pdg_page.h"
 
 namespace zelk {

@@ -15,7 +15,7 @@
 #include "app/page_list.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
-#include "page_fixtures.h"
+#include "pages/page_fixtures.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
 #include "support/scripted_dialogs.h"

@@ -1,4 +1,4 @@
-#include "app/page_loader.h"
+#include "pages/page_loader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -11,6 +11,7 @@
 #include "books/book_folder.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
+#include "codecs/pdg_record.h"
 #include "pages/jpeg_reader.h"
 #include "platform/errors.h"
 #include "platform/local_files.h"
@@ -19,7 +20,6 @@ namespace zelk {
 namespace {
 
 constexpr int kHeaderSize = 20;
-constexpr int kTypeCodeOffset = 15;
 
 // The first 20 bytes and a terminating zero; bytes past a short file are zero.
 struct Header {
@@ -190,7 +190,8 @@ PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool fo
   info.folder = parts.folder;
   info.fileName = parts.fileName;
   if (data.isEmpty()) return PageLoadResult::EmptyFile;
-  info.typeCode = static_cast<quint8>(Header(data).bytes[kTypeCodeOffset]);
+  info.typeCode = PdgTypeCode(reinterpret_cast<const uint8_t*>(data.constData()),
+                              static_cast<size_t>(data.size()));
   switch (DetectPageFormat(data)) {
     case PageFormat::Gif:
       LoadGif(data, options, before, info, image);

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <vector>
 
-#include "app/page_image.h"
+#include "pages/page_image.h"
 
 namespace zelk {
 namespace {

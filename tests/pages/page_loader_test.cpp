@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/page_loader.h"
-#include "page_fixtures.h"
+#include "pages/page_fixtures.h"
+#include "pages/page_loader.h"
 #include "platform/errors.h"
 #include "support/allocation_peak.h"
 #include "support/odd_files.h"

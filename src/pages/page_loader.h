@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/page_image.h"
-#include "app/page_info.h"
+#include "pages/page_image.h"
+#include "pages/page_info.h"
 
 namespace zelk {
 

@@ -1,4 +1,4 @@
-#include "app/page_image.h"
+#include "pages/page_image.h"
 
 #include <array>
 #include <cstring>
