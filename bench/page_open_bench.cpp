@@ -109,10 +109,10 @@ void BM_ScaleForView(benchmark::State& state) {
 }
 void OpenEndToEnd() {
   zelk::TPageInfo info;
-  QImage image;
+  zelk::PageModel page;
   const QByteArray data = zelk::ReadPageFile(Page().path);
-  zelk::LoadPageData(Page().path, data, true, {}, info, image);
-  benchmark::DoNotOptimize(zelk::ScalePageImage(image, kView, true));
+  zelk::LoadPageData(Page().path, data, true, {}, info, page);
+  benchmark::DoNotOptimize(zelk::RenderPage(page, kView, {}));
 }
 void BM_OpenEndToEnd(benchmark::State& state) {
   for (auto _ : state) OpenEndToEnd();

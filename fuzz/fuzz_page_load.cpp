@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "pages/page_loader.h"
+#include "pages/page_render.h"
 #include "platform/errors.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -20,16 +21,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   zelk::PageLoadOptions options;
   // Keep a run's memory small; the cap's own handling is part of what runs.
-  options.maxImageBytes = 64ll * 1024 * 1024;
+  options.maxBytes = 64ll * 1024 * 1024;
   zelk::TPageInfo info;
-  QImage image;
+  zelk::PageModel page;
   try {
-    zelk::LoadPageData(QStringLiteral("/fuzz/page.pdg"), bytes, true, options, info, image);
+    zelk::LoadPageData(QStringLiteral("/fuzz/page.pdg"), bytes, true, options, info, page);
   } catch (const zelk::Error& e) {
     if (e.message().isEmpty()) std::abort();  // every refusal says why
   }
-  if (!image.isNull() && image.format() != QImage::Format_ARGB32 &&
-      image.format() != QImage::Format_RGB32)
+  const QImage& picture = page.Picture();
+  if (!picture.isNull() && picture.format() != QImage::Format_ARGB32 &&
+      picture.format() != QImage::Format_RGB32)
     std::abort();
+  // Both sizes the record reports are those of the page held.
+  if (page.Width() != info.width || page.Height() != info.height) std::abort();
+  if (!page.IsNull()) {
+    zelk::RenderOptions render;
+    render.smooth = true;
+    const QImage shown = zelk::RenderPage(page, QSize(97, 131), render);
+    if (shown.size() != QSize(97, 131)) std::abort();
+  }
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "pages/page_image.h"
 #include "pages/page_info.h"
 #include "pages/page_loader.h"
+#include "pages/page_render.h"
 #include "platform/errors.h"
 
 namespace zelk::tools {
@@ -43,8 +44,8 @@ LoadedPage LoadPage(const QString& path, bool wantImage) {
     }
     // The page as the viewer loads it: default colours, figures drawn.
     TPageInfo info;
-    QImage image;
-    LoadPageData(path, data, true, PageLoadOptions{}, info, image);
+    PageModel model;
+    LoadPageData(path, data, true, PageLoadOptions{}, info, model);
     page.fileName = info.fileName;
     page.format = info.formatName;
     page.width = info.width;
@@ -52,7 +53,7 @@ LoadedPage LoadPage(const QString& path, bool wantImage) {
     page.bitsPerPixel = info.bitsPerPixel;
     page.typeCode = info.typeCode;
     page.figureCount = info.figureCount;
-    if (wantImage) page.image = std::move(image);
+    if (wantImage) page.image = ComposePage(model, RenderOptions{});
     page.ok = true;
   } catch (const Error& e) {
     page.error = e.message();

@@ -41,18 +41,16 @@ QImage PageThumbnail(const QString& path, const QByteArray& data, int longerSide
     page = std::move(built.model);
   } else {
     TPageInfo info;
-    QImage picture;
     try {
-      LoadPageData(path, data, true, PageLoadOptions{}, info, picture);
+      LoadPageData(path, data, true, PageLoadOptions{}, info, page);
     } catch (const Error& e) {
       *error = e.message();
       return {};
     }
-    if (picture.isNull()) {
+    if (page.IsNull()) {
       *error = QStringLiteral("no picture in the page");
       return {};
     }
-    page = PageModel(std::move(picture));
   }
   RenderOptions options;
   options.smooth = true;

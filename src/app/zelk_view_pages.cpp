@@ -27,7 +27,9 @@
 #include "books/zip_book.h"
 #include "extdec/external_render.h"
 #include "extdec/fm_ext.h"
+#include "pages/page_image.h"
 #include "pages/page_loader.h"
+#include "pages/page_render.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 
@@ -76,14 +78,16 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
 
   PageLoadOptions options;
   options.builtInDecoder = cbDecoder->currentIndex() <= 0;
-  options.ink = PixelFromColourValue(foreColor->colorRef());
-  options.paper = PixelFromColourValue(bkColor->colorRef());
+  RenderOptions colours;
+  colours.ink = PixelFromColourValue(foreColor->colorRef());
+  colours.paper = PixelFromColourValue(bkColor->colorRef());
   // A load that goes past the skip rule ends the wait of an older load still
   // waiting for the outside decoder; one that is skipped leaves it waiting,
   // since nothing newer will be shown.
   if (fmExt && !PageLoadSkips(path, force, pageInfo)) fmExt->clearWaitFlag();
   QImage image = scBookPanel->pageImage();
-  const PageLoadResult result = LoadPageData(path, data, force, options, pageInfo, image);
+  PageModel page;
+  const PageLoadResult result = LoadPageData(path, data, force, options, pageInfo, page);
   data = QByteArray();
   switch (result) {
     case PageLoadResult::Skipped:
@@ -96,8 +100,8 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
         return;
       if (outside.result == OutsideRender::Bitmap) {
         image = outside.image;
-        if (options.ink != kPageBlack || options.paper != kPageWhite)
-          ApplyPageColours(image, options.ink, options.paper);
+        if (colours.ink != kPageBlack || colours.paper != kPageWhite)
+          ApplyPageColours(image, colours.ink, colours.paper);
         // The status bar shows the size of the page received.
         pageInfo.width = image.width();
         pageInfo.height = image.height();
@@ -107,6 +111,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
       break;
     }
     case PageLoadResult::Shown:
+      image = ComposePage(page, colours);
       break;
   }
   scBookPanel->setPageImage(image);

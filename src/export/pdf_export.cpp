@@ -179,13 +179,14 @@ bool AddPage(QPDF& pdf, int dpi, const QString& name, const QByteArray& data, QS
     case PageFormat::Gif: {
       // The viewer's own reader, so a GIF looks as it does on screen.
       TPageInfo info;
-      QImage picture;
+      PageModel page;
       try {
-        LoadPageData(name, data, true, {}, info, picture);
+        LoadPageData(name, data, true, {}, info, page);
       } catch (const Error& e) {
         *error = e.message();
         return false;
       }
+      const QImage& picture = page.Picture();
       if (picture.isNull()) {
         *error = QStringLiteral("GIF cannot be read");
         return false;

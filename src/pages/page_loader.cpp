@@ -9,10 +9,10 @@
 #include <limits>
 
 #include "books/book_folder.h"
-#include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
 #include "codecs/pdg_record.h"
 #include "pages/jpeg_reader.h"
+#include "pages/pdg_page.h"
 #include "platform/errors.h"
 #include "platform/local_files.h"
 
@@ -66,11 +66,11 @@ QSize GifScreenSize(const QByteArray& data) {
 // Besides the picture, the reader may hold a second image of a frame's size
 // to restore under the next frame; a GIF picture gets half the cap.
 qint64 GifBudget(const PageLoadOptions& options) {
-  return options.maxImageBytes / 2;
+  return options.maxBytes / 2;
 }
 
 void LoadGif(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
-             TPageInfo& info, QImage& image) {
+             TPageInfo& info, PageModel& page) {
   info.formatName = QStringLiteral("GIF");
   info.bitsPerPixel = 8;
   info.figureCount = 1;
@@ -96,56 +96,37 @@ void LoadGif(const QByteArray& data, const PageLoadOptions& options, const TPage
   // The reader shares the picture's pixels until it is gone; only then can
   // they change in place.
   MakeOpaque(picture);
-  image = std::move(picture);
-  info.width = image.width();
-  info.height = image.height();
+  page = PageModel(std::move(picture));
+  info.width = page.Width();
+  info.height = page.Height();
 }
 
 void LoadJpeg(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
-              TPageInfo& info, QImage& image) {
+              TPageInfo& info, PageModel& page) {
   info.formatName = QStringLiteral("JPG");
   info.bitsPerPixel = 24;
   info.figureCount = 1;
   JpegReadOptions jpeg;
   jpeg.fast = true;
-  jpeg.maxImageBytes = options.maxImageBytes;
+  jpeg.maxImageBytes = options.maxBytes;
   JpegReadResult read = ReadJpeg(reinterpret_cast<const uint8_t*>(data.constData()),
                                  static_cast<size_t>(data.size()), jpeg);
   if (read.tooLarge) ThrowTooLarge(before, info, read.width, read.height);
   if (read.image.isNull()) throw Error(read.error);
-  image = std::move(read.image);
-  info.width = image.width();
-  info.height = image.height();
+  page = PageModel(std::move(read.image));
+  info.width = page.Width();
+  info.height = page.Height();
 }
 
 void LoadPdg(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
-             TPageInfo& info, QImage& image) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
-  const size_t size = static_cast<size_t>(data.size());
-  QImage page;
-  {
-    PdgDecode decoder;
-    // A refused page is not reported: it shows as an empty page.
-    decoder.Decode(
-        bytes, static_cast<uint32_t>(std::min<size_t>(size, std::numeric_limits<uint32_t>::max())));
-    const int width = decoder.GetWidth();
-    const int height = decoder.GetHeight();
-    if (!PageImageFits(width, height, options.maxImageBytes)) {
-      ThrowTooLarge(before, info, width, height);
-    }
-    const qint64 needed = static_cast<qint64>(decoder.GetStride()) * height;
-    if (width > 0 && height > 0 && decoder.GetBits() != nullptr &&
-        static_cast<qint64>(decoder.GetBitsSize()) >= needed) {
-      page = ExpandBiLevelRows(decoder.GetBits(), decoder.GetStride(), width, height);
-      if (page.isNull()) ThrowTooLarge(before, info, width, height);
-    }
-  }
-  ApplyPageColours(page, options.ink, options.paper);
-  image = std::move(page);
-  info.width = image.width();
-  info.height = image.height();
-  // Figures go on after the colours, so they keep their own.
-  info.figureCount = DrawPageFigures(bytes, size, image);
+             TPageInfo& info, PageModel& page) {
+  PdgPageBuild build = BuildPdgPage(reinterpret_cast<const uint8_t*>(data.constData()),
+                                    static_cast<size_t>(data.size()), options.maxBytes);
+  if (build.tooLarge) ThrowTooLarge(before, info, build.width, build.height);
+  page = std::move(build.model);
+  info.width = page.Width();
+  info.height = page.Height();
+  info.figureCount = build.figureCount;
 }
 
 }  // namespace
@@ -183,7 +164,7 @@ bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info) {
 }
 
 PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool force,
-                            const PageLoadOptions& options, TPageInfo& info, QImage& image) {
+                            const PageLoadOptions& options, TPageInfo& info, PageModel& page) {
   if (PageLoadSkips(path, force, info)) return PageLoadResult::Skipped;
   const PagePathParts parts = SplitPagePath(path);
   const TPageInfo before = info;
@@ -194,16 +175,16 @@ PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool fo
                               static_cast<size_t>(data.size()));
   switch (DetectPageFormat(data)) {
     case PageFormat::Gif:
-      LoadGif(data, options, before, info, image);
+      LoadGif(data, options, before, info, page);
       break;
     case PageFormat::Jpeg:
-      LoadJpeg(data, options, before, info, image);
+      LoadJpeg(data, options, before, info, page);
       break;
     case PageFormat::Pdg:
       info.formatName = QStringLiteral("PDG");
       info.bitsPerPixel = 1;
       if (!options.builtInDecoder) return PageLoadResult::OutsideDecoder;
-      LoadPdg(data, options, before, info, image);
+      LoadPdg(data, options, before, info, page);
       break;
   }
   return PageLoadResult::Shown;

@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pages/page_image.h"
 #include "pages/page_info.h"
+#include "pages/page_limits.h"
+#include "pages/page_model.h"
 
 namespace zelk {
 
@@ -28,16 +29,15 @@ PageFormat DetectPageFormat(const QByteArray& data);
 struct PageLoadOptions {
   // False when the user chose an outside decoder for PDG pages.
   bool builtInDecoder = true;
-  QRgb ink = kPageBlack;
-  QRgb paper = kPageWhite;
-  qint64 maxImageBytes = kMaxPageImageBytes;
+  // The most decoded data the page may take (see kMaxPageDataBytes).
+  qint64 maxBytes = kMaxPageDataBytes;
 };
 
 enum class PageLoadResult {
   Skipped,         // the page is the one shown; nothing changed
-  EmptyFile,       // the record names the file; the image is unchanged
-  Shown,           // the image holds the new page
-  OutsideDecoder,  // a PDG page for the outside decoder; the image is unchanged
+  EmptyFile,       // the record names the file; the page is unchanged
+  Shown,           // `page` holds the new page
+  OutsideDecoder,  // a PDG page for the outside decoder; the page is unchanged
 };
 
 // Reads a whole page file: a regular file (or a link to one) of at most
@@ -50,12 +50,13 @@ QByteArray ReadPageFile(const QString& path);
 bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info);
 
 // Takes a page read into memory through the skip rule, format detection and
-// decoding. Updates `info` as the load goes: a GIF or JPEG the reader cannot
-// decode throws zelk::Error with the record already naming the new page and
-// `image` untouched. A page too large for the page image throws with the
-// record and the image as they were.
+// decoding into a page model (a PDG page stays bi-level; colours are applied
+// when it is rendered). Updates `info` as the load goes: a GIF or JPEG the
+// reader cannot decode throws zelk::Error with the record already naming the
+// new page and `page` untouched. A page whose decoded data would pass
+// `options.maxBytes` throws with the record and the page as they were.
 PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool force,
-                            const PageLoadOptions& options, TPageInfo& info, QImage& image);
+                            const PageLoadOptions& options, TPageInfo& info, PageModel& page);
 
 // Draws the JPEG figures of a PDG page record over `image` and returns the
 // number of figure entries counted. A figure whose stream lies outside the

@@ -52,6 +52,13 @@ PdgPageBuild BuildPdgPage(const uint8_t* data, size_t size, qint64 maxBytes) {
   // A refused page is not an error: it shows as an empty page.
   if (decoder.Decode(data, recordSize) != 0 && decoder.GetBits() == nullptr) {
     build.figureCount = ReadPdgFigureTable(data, size).count;
+    // A size the decoder takes from the header and then refuses is past its
+    // own pixel limit: too large, like a plane past the cap.
+    if (decoder.GetWidth() > 0) {
+      build.tooLarge = true;
+      build.width = decoder.GetWidth();
+      build.height = decoder.GetHeight();
+    }
     return build;
   }
   BiLevelPlane plane;

@@ -206,10 +206,10 @@ TEST_F(ExternalRenderTest, JpegAndGifPagesNeverReachTheControl) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TPageInfo info;
-    QImage image;
+    PageModel page;
     const QString path = dir_.filePath(QString::fromLatin1(c.name));
     const size_t before = control.loads.size();
-    if (LoadPageData(path, c.data, true, options, info, image) == PageLoadResult::OutsideDecoder)
+    if (LoadPageData(path, c.data, true, options, info, page) == PageLoadResult::OutsideDecoder)
       load(path);
     EXPECT_EQ(control.loads.size(), before + (c.toControl ? 1 : 0));
   }

@@ -6,6 +6,7 @@
 
 #include "pages/page_fixtures.h"
 #include "pages/page_loader.h"
+#include "pages/page_render.h"
 #include "platform/errors.h"
 #include "support/allocation_peak.h"
 #include "support/odd_files.h"
@@ -27,10 +28,17 @@ QByteArray LeftHalfPage(uint8_t type = 0) {
 
 struct Loaded {
   TPageInfo info;
-  QImage image;
+  PageModel model;
+  RenderOptions colours;
   PageLoadResult load(const QString& path, const QByteArray& data, bool force = false,
                       const PageLoadOptions& options = {}) {
-    return LoadPageData(path, data, force, options, info, image);
+    return LoadPageData(path, data, force, options, info, model);
+  }
+  // The page at full size as it is shown with `colours`.
+  QImage image() const { return ComposePage(model, colours); }
+  // Which decoded page is held: the plane's or the picture's identity.
+  qint64 key() const {
+    return model.IsBiLevel() ? reinterpret_cast<qint64>(model.Plane()) : model.Picture().cacheKey();
   }
 };
 
@@ -71,23 +79,23 @@ TEST(LoadPageData, PdgPageBecomesBlackAndWhitePixelsAndTheRecordIsFilled) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(0x1A)), PageLoadResult::Shown);
   EXPECT_EQ(page.info, (TPageInfo{"/b/", "000001.pdg", 16, 8, 1, 0, 0x1A, "PDG"}));
-  ASSERT_EQ(page.image.size(), QSize(16, 8));
-  EXPECT_EQ(page.image.format(), QImage::Format_ARGB32);
-  EXPECT_EQ(page.image.pixel(7, 3), kPageBlack);
-  EXPECT_EQ(page.image.pixel(8, 3), kPageWhite);
+  ASSERT_EQ(page.image().size(), QSize(16, 8));
+  EXPECT_EQ(page.image().format(), QImage::Format_ARGB32);
+  EXPECT_EQ(page.image().pixel(7, 3), kPageBlack);
+  EXPECT_EQ(page.image().pixel(8, 3), kPageWhite);
 }
 
 TEST(LoadPageData, SamePageIsSkippedUnlessForcedAndOtherFoldersLoad) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage()), PageLoadResult::Shown);
-  const qint64 shown = page.image.cacheKey();
+  const qint64 shown = page.key();
   // Different bytes under the same path: the skip rule does not look at them.
   EXPECT_EQ(page.load("/b/000001.pdg", QByteArray("GIF89a")), PageLoadResult::Skipped);
-  EXPECT_EQ(page.image.cacheKey(), shown);
+  EXPECT_EQ(page.key(), shown);
   EXPECT_EQ(page.info.formatName, QStringLiteral("PDG"));
 
   EXPECT_EQ(page.load("/b/000001.pdg", LeftHalfPage(7), true), PageLoadResult::Shown);
-  EXPECT_NE(page.image.cacheKey(), shown);
+  EXPECT_NE(page.key(), shown);
   EXPECT_EQ(page.info.typeCode, 7);
 
   EXPECT_EQ(page.load("/c/000001.pdg", LeftHalfPage(9)), PageLoadResult::Shown);
@@ -102,19 +110,19 @@ TEST(LoadPageData, PageOddWidthShowsItsLastColumn) {
   const QByteArray record =
       PdgPage(BiLevel(1001, 3, [](int x, int y) { return x == 1000 || (y == 1 && x == 0); }));
   ASSERT_EQ(page.load("/b/wide.pdg", record), PageLoadResult::Shown);
-  ASSERT_EQ(page.image.width(), 1001);
-  for (int y = 0; y < 3; ++y) EXPECT_EQ(page.image.pixel(1000, y), kPageBlack) << y;
-  EXPECT_EQ(page.image.pixel(999, 0), kPageWhite);
-  EXPECT_EQ(page.image.pixel(0, 1), kPageBlack);
+  ASSERT_EQ(page.image().width(), 1001);
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(page.image().pixel(1000, y), kPageBlack) << y;
+  EXPECT_EQ(page.image().pixel(999, 0), kPageWhite);
+  EXPECT_EQ(page.image().pixel(0, 1), kPageBlack);
 }
 
 TEST(LoadPageData, EmptyFileTakesTheNameAndChangesNothingElse) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(5)), PageLoadResult::Shown);
-  const qint64 shown = page.image.cacheKey();
+  const qint64 shown = page.key();
   EXPECT_EQ(page.load("/d/empty.pdg", QByteArray()), PageLoadResult::EmptyFile);
   EXPECT_EQ(page.info, (TPageInfo{"/d/", "empty.pdg", 16, 8, 1, 0, 5, "PDG"}));
-  EXPECT_EQ(page.image.cacheKey(), shown);
+  EXPECT_EQ(page.key(), shown);
 }
 
 TEST(LoadPageData, Gif87aAndJpegWithoutJfifTakeThePdgPathQuietly) {
@@ -122,20 +130,18 @@ TEST(LoadPageData, Gif87aAndJpegWithoutJfifTakeThePdgPathQuietly) {
   for (const QByteArray& data :
        {samples::WriteGif(picture, false), samples::WriteJpeg(picture, 90, false)}) {
     Loaded page;
-    page.image = test::Solid(3, 3, kRed);
+    page.model = PageModel(test::Solid(3, 3, kRed));
     EXPECT_NO_THROW(EXPECT_EQ(page.load("/b/p.pdg", data), PageLoadResult::Shown));
     EXPECT_EQ(page.info.formatName, QStringLiteral("PDG"));
     EXPECT_EQ(page.info.bitsPerPixel, 1);
-    EXPECT_TRUE(page.image.isNull());
+    EXPECT_TRUE(page.image().isNull());
     EXPECT_EQ(page.info.width, 0);
     EXPECT_EQ(page.info.typeCode, static_cast<quint8>(data[15]));
   }
 }
 
 TEST(LoadPageData, GifAndJpegPagesAreDecodedAndNeverRecoloured) {
-  PageLoadOptions red;
-  red.ink = kRed;
-  red.paper = 0xFF00FF00u;
+  const RenderOptions red{kRed, 0xFF00FF00u, true, {}};
   QImage picture(40, 30, QImage::Format_RGB32);
   picture.fill(Qt::white);
   for (int x = 0; x < 20; ++x) {
@@ -143,63 +149,63 @@ TEST(LoadPageData, GifAndJpegPagesAreDecodedAndNeverRecoloured) {
   }
   {
     Loaded page;
+    page.colours = red;
     const QByteArray gif = samples::WriteGif(picture);
-    ASSERT_EQ(page.load("/b/g.pdg", gif, false, red), PageLoadResult::Shown);
+    ASSERT_EQ(page.load("/b/g.pdg", gif), PageLoadResult::Shown);
     EXPECT_EQ(page.info,
               (TPageInfo{"/b/", "g.pdg", 40, 30, 8, 1, static_cast<quint8>(gif[15]), "GIF"}));
-    EXPECT_EQ(page.image.format(), QImage::Format_ARGB32);
-    EXPECT_EQ(page.image.pixel(5, 5), kPageBlack);
-    EXPECT_EQ(page.image.pixel(35, 5), kPageWhite);
+    EXPECT_EQ(page.image().format(), QImage::Format_ARGB32);
+    EXPECT_EQ(page.image().pixel(5, 5), kPageBlack);
+    EXPECT_EQ(page.image().pixel(35, 5), kPageWhite);
   }
   {
     Loaded page;
+    page.colours = red;
     const QByteArray jpeg = samples::WriteJpeg(picture, 95);
-    ASSERT_EQ(page.load("/b/j.pdg", jpeg, false, red), PageLoadResult::Shown);
+    ASSERT_EQ(page.load("/b/j.pdg", jpeg), PageLoadResult::Shown);
     EXPECT_EQ(page.info,
               (TPageInfo{"/b/", "j.pdg", 40, 30, 24, 1, static_cast<quint8>(jpeg[15]), "JPG"}));
-    EXPECT_LT(qGray(page.image.pixel(5, 5)), 20);
-    EXPECT_GT(qGray(page.image.pixel(35, 5)), 235);
-    EXPECT_EQ(qAlpha(page.image.pixel(5, 5)), 255);
+    EXPECT_LT(qGray(page.image().pixel(5, 5)), 20);
+    EXPECT_GT(qGray(page.image().pixel(35, 5)), 235);
+    EXPECT_EQ(qAlpha(page.image().pixel(5, 5)), 255);
   }
 }
 
 TEST(LoadPageData, UndecodableGifReportsWithTheRecordNamingTheNewPage) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage()), PageLoadResult::Shown);
-  const qint64 shown = page.image.cacheKey();
+  const qint64 shown = page.key();
   EXPECT_THROW(page.load("/b/bad.pdg", QByteArray("GIF89a\x10\x00\x10\x00 broken", 17)), Error);
   EXPECT_EQ(page.info.fileName, QStringLiteral("bad.pdg"));
   EXPECT_EQ(page.info.formatName, QStringLiteral("GIF"));
   EXPECT_EQ(page.info.bitsPerPixel, 8);
   EXPECT_EQ(page.info.width, 16);  // still the shown page's size
-  EXPECT_EQ(page.image.cacheKey(), shown);
+  EXPECT_EQ(page.key(), shown);
 }
 
 TEST(LoadPageData, InkAndPaperColoursApplyToPdgPagesButFiguresKeepTheirs) {
   PdgEncodeOptions options;
   options.figures.push_back({12, 0, 16, 4, test::JpegBytes(test::Solid(8, 8, qRgb(0, 0, 0)))});
   const QByteArray record = PdgPage(BiLevel(16, 8, [](int x, int) { return x < 8; }), options);
-  PageLoadOptions colours;
-  colours.ink = kRed;
-  colours.paper = 0xFFFFFFC0u;
   Loaded page;
-  ASSERT_EQ(page.load("/b/p.pdg", record, false, colours), PageLoadResult::Shown);
-  EXPECT_EQ(page.image.pixel(2, 2), kRed);
-  EXPECT_EQ(page.image.pixel(10, 6), 0xFFFFFFC0u);
+  page.colours = {kRed, 0xFFFFFFC0u, true, {}};
+  ASSERT_EQ(page.load("/b/p.pdg", record), PageLoadResult::Shown);
+  EXPECT_EQ(page.image().pixel(2, 2), kRed);
+  EXPECT_EQ(page.image().pixel(10, 6), 0xFFFFFFC0u);
   // The figure's black stays black.
-  EXPECT_LT(qGray(page.image.pixel(14, 2)), 16);
-  EXPECT_NE(page.image.pixel(14, 2), kRed);
+  EXPECT_LT(qGray(page.image().pixel(14, 2)), 16);
+  EXPECT_NE(page.image().pixel(14, 2), kRed);
   EXPECT_EQ(page.info.figureCount, 1);
 }
 
 TEST(LoadPageData, OutsideDecoderLeavesTheImageToTheBridge) {
   Loaded page;
-  page.image = test::Solid(3, 3, kRed);
+  page.model = PageModel(test::Solid(3, 3, kRed));
   PageLoadOptions outside;
   outside.builtInDecoder = false;
   EXPECT_EQ(page.load("/b/p.pdg", LeftHalfPage(), false, outside), PageLoadResult::OutsideDecoder);
   EXPECT_EQ(page.info.formatName, QStringLiteral("PDG"));
-  EXPECT_EQ(page.image.size(), QSize(3, 3));
+  EXPECT_EQ(page.image().size(), QSize(3, 3));
   // GIF pages do not go to it.
   EXPECT_EQ(page.load("/b/g.pdg", samples::WriteGif(test::Solid(4, 4, kRed)), false, outside),
             PageLoadResult::Shown);
@@ -209,9 +215,11 @@ TEST(LoadPageData, PageTooLargeReportsAndLeavesEverythingAsItWas) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(3)), PageLoadResult::Shown);
   const TPageInfo before = page.info;
-  const qint64 shown = page.image.cacheKey();
+  const qint64 shown = page.key();
   PageLoadOptions small;
-  small.maxImageBytes = 100 * 100 * 4 - 1;
+  // Less than any of the three pages' decoded data: a 100 x 100 bi-level
+  // plane takes 1,300 bytes or more.
+  small.maxBytes = 1000;
   const QImage picture = test::Solid(100, 100, kRed);
   for (const QByteArray& data : {PdgPage(BiLevel(100, 100, [](int, int) { return false; })),
                                  samples::WriteGif(picture), samples::WriteJpeg(picture)}) {
@@ -222,7 +230,7 @@ TEST(LoadPageData, PageTooLargeReportsAndLeavesEverythingAsItWas) {
       EXPECT_TRUE(e.message().contains(QStringLiteral("100 X 100"))) << e.message().toStdString();
     }
     EXPECT_EQ(page.info, before);
-    EXPECT_EQ(page.image.cacheKey(), shown);
+    EXPECT_EQ(page.key(), shown);
   }
 }
 
@@ -244,16 +252,16 @@ TEST(DrawPageFigures, CountsEntriesAndDrawsOnlyStreamsInsideTheRecord) {
     Loaded page;  // both figures drawn
     ASSERT_EQ(page.load("/b/p.pdg", TwoFigurePage(0, 0)), PageLoadResult::Shown);
     EXPECT_EQ(page.info.figureCount, 2);
-    EXPECT_GT(qBlue(page.image.pixel(3, 3)), 200);
-    EXPECT_GT(qRed(page.image.pixel(12, 3)), 200);
-    EXPECT_LT(qBlue(page.image.pixel(12, 3)), 60);
+    EXPECT_GT(qBlue(page.image().pixel(3, 3)), 200);
+    EXPECT_GT(qRed(page.image().pixel(12, 3)), 200);
+    EXPECT_LT(qBlue(page.image().pixel(12, 3)), 60);
   }
   {
     Loaded page;  // entry 1 at the record's size: counted, not drawn
     ASSERT_EQ(page.load("/b/p.pdg", TwoFigurePage(1, 100)), PageLoadResult::Shown);
     EXPECT_EQ(page.info.figureCount, 2);
-    EXPECT_GT(qBlue(page.image.pixel(3, 3)), 200);
-    EXPECT_EQ(page.image.pixel(12, 3), kPageWhite);
+    EXPECT_GT(qBlue(page.image().pixel(3, 3)), 200);
+    EXPECT_EQ(page.image().pixel(12, 3), kPageWhite);
   }
   {
     Loaded page;  // entry 0 no longer in use: the table ends at once
@@ -261,8 +269,8 @@ TEST(DrawPageFigures, CountsEntriesAndDrawsOnlyStreamsInsideTheRecord) {
     test::PutU32(record, 140, 2);
     ASSERT_EQ(page.load("/b/p.pdg", record), PageLoadResult::Shown);
     EXPECT_EQ(page.info.figureCount, 0);
-    EXPECT_EQ(page.image.pixel(3, 3), kPageWhite);
-    EXPECT_EQ(page.image.pixel(12, 3), kPageWhite);
+    EXPECT_EQ(page.image().pixel(3, 3), kPageWhite);
+    EXPECT_EQ(page.image().pixel(12, 3), kPageWhite);
   }
 }
 
@@ -276,8 +284,8 @@ TEST(DrawPageFigures, StreamRunningPastTheRecordIsSkippedAndTheTableGoesOn) {
   Loaded page;
   ASSERT_EQ(page.load("/b/p.pdg", record), PageLoadResult::Shown);
   EXPECT_EQ(page.info.figureCount, 2);
-  EXPECT_EQ(page.image.pixel(3, 3), kPageWhite);
-  EXPECT_GT(qRed(page.image.pixel(12, 3)), 200);
+  EXPECT_EQ(page.image().pixel(3, 3), kPageWhite);
+  EXPECT_GT(qRed(page.image().pixel(12, 3)), 200);
 }
 
 TEST(DrawPageFigures, AFigureIsDecodedNoLargerThanItsRectangleNeeds) {
@@ -330,7 +338,7 @@ TEST(LoadPageData, HugeClaimsAreRefusedBeforeAllocating) {
       }
     });
     EXPECT_TRUE(error.contains(QString::fromLatin1(c.size))) << error.toStdString();
-    EXPECT_TRUE(page.image.isNull());
+    EXPECT_TRUE(page.image().isNull());
     EXPECT_LT(peak, 4 << 20);
   }
 }
@@ -341,11 +349,11 @@ TEST(LoadPageData, TransparentGifIsLaidOverWhiteWithoutASecondImage) {
   Loaded page;
   const long long peak = test::AllocationPeak(
       [&] { page.load(QStringLiteral("/b/g.pdg"), test::TinyGif(1500, 1500, true)); });
-  ASSERT_EQ(page.image.size(), QSize(1500, 1500));
-  EXPECT_EQ(page.image.format(), QImage::Format_ARGB32);
-  EXPECT_EQ(page.image.pixel(0, 0), kRed);
-  EXPECT_EQ(page.image.pixel(1, 0), kPageWhite);
-  EXPECT_EQ(page.image.pixel(1499, 1499), kPageWhite);
+  ASSERT_EQ(page.image().size(), QSize(1500, 1500));
+  EXPECT_EQ(page.image().format(), QImage::Format_ARGB32);
+  EXPECT_EQ(page.image().pixel(0, 0), kRed);
+  EXPECT_EQ(page.image().pixel(1, 0), kPageWhite);
+  EXPECT_EQ(page.image().pixel(1499, 1499), kPageWhite);
   const long long picture = 1500ll * 1500 * 4;
   if (test::kCountsAllocations) {
     EXPECT_LT(peak, picture * 3 / 2);
@@ -442,9 +450,9 @@ TEST(LoadPageData, DamagedPagesEndInAPageOrAnError) {
       }
       if (round % 3 == 0) data.truncate(static_cast<qsizetype>(next() % data.size()));
       TPageInfo info;
-      QImage image;
+      PageModel page;
       try {
-        if (LoadPageData("/b/p.pdg", data, true, {}, info, image) == PageLoadResult::Shown) {
+        if (LoadPageData("/b/p.pdg", data, true, {}, info, page) == PageLoadResult::Shown) {
           ++shown;
         }
       } catch (const Error&) {

@@ -83,6 +83,12 @@ TEST(BuildPdgPage, SizeCapCountsTheDecodedPlaneFromTheHeader) {
   // 8 KiB at one bit: it fits, where its 32-bit image never could.
   EXPECT_LE(qint64{PdgDecode::StrideFor(65535)} * 65535, kMaxPageDataBytes);
   EXPECT_FALSE(PageImageFits(65535, 65535));
+  // The decoder's own pixel limit refuses it all the same, and that is
+  // reported as too large, not shown as an empty page.
+  const PdgPageBuild huge = Build(ClaimedSize(65535, 65535), kMaxPageDataBytes);
+  EXPECT_TRUE(huge.tooLarge);
+  EXPECT_EQ(huge.width, 65535);
+  EXPECT_TRUE(huge.model.IsNull());
 }
 
 TEST(BuildPdgPage, FigureThatWouldPassTheCapIsCountedAndLeftOut) {
