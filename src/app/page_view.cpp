@@ -7,8 +7,6 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "pages/page_image.h"
-
 namespace zelk {
 namespace {
 
@@ -100,27 +98,46 @@ PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::ClickFocus);
 }
 
-void PageImageView::setImage(const QImage& image) {
-  image_ = image;
+void PageImageView::setPage(const PageModel& page, const RenderOptions& colours) {
+  page_ = page;
+  options_.ink = colours.ink;
+  options_.paper = colours.paper;
+  options_.orientation = PageOrientation();
+  ++pageSerial_;
   update();
 }
 
+QImage PageImageView::composedPage() const {
+  return ComposePage(page_, options_);
+}
+
 void PageImageView::setSmoothing(bool smooth) {
-  if (smooth_ == smooth) return;
-  smooth_ = smooth;
+  if (options_.smooth == smooth) return;
+  options_.smooth = smooth;
+  update();
+}
+
+void PageImageView::setOrientation(PageOrientation orientation) {
+  if (options_.orientation == orientation) return;
+  options_.orientation = orientation;
   update();
 }
 
 const QImage& PageImageView::scaledImage() {
-  if (image_.isNull() || size().isEmpty()) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize target(qRound(width() * ratio), qRound(height() * ratio));
+  if (page_.IsNull() || target.isEmpty()) {
     scaled_ = QImage();
-    scaledKey_ = 0;
+    scaledSerial_ = 0;
     return scaled_;
   }
-  if (scaledKey_ != image_.cacheKey() || scaled_.size() != size() || scaledSmooth_ != smooth_) {
-    scaled_ = ScalePageImage(image_, size(), smooth_);
-    scaledKey_ = image_.cacheKey();
-    scaledSmooth_ = smooth_;
+  if (scaledSerial_ != pageSerial_ || scaled_.size() != target ||
+      scaled_.devicePixelRatio() != ratio || scaledOptions_.smooth != options_.smooth ||
+      scaledOptions_.orientation != options_.orientation) {
+    scaled_ = RenderPage(page_, target, options_);
+    scaled_.setDevicePixelRatio(ratio);
+    scaledSerial_ = pageSerial_;
+    scaledOptions_ = options_;
     ++scaledCopies_;
   }
   return scaled_;
@@ -133,8 +150,10 @@ void PageImageView::paintEvent(QPaintEvent* event) {
     p.fillRect(event->rect(), Qt::white);
     return;
   }
-  const QRect r = event->rect();
-  p.drawImage(r.topLeft(), scaled, r);
+  // The copy is in device pixels: the painted part, scaled by the ratio.
+  const QRectF r = event->rect();
+  const qreal ratio = scaled.devicePixelRatio();
+  p.drawImage(r, scaled, QRectF(r.topLeft() * ratio, r.size() * ratio));
 }
 
 void PageImageView::mousePressEvent(QMouseEvent* event) {
@@ -201,8 +220,12 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
   connect(imPDGImage, &PageImageView::mouseLeft, this, &PageView::imageMouseLeft);
 }
 
+void PageView::setPage(const PageModel& page, const RenderOptions& colours) {
+  imPDGImage->setPage(page, colours);
+}
+
 void PageView::setPageImage(const QImage& image) {
-  imPDGImage->setImage(image);
+  setPage(PageModel(image), RenderOptions());
 }
 
 void PageView::setZoomBarWidths(int blue, int bar) {
@@ -212,8 +235,7 @@ void PageView::setZoomBarWidths(int blue, int bar) {
 
 void PageView::SizePageSheet() {
   if (!hasPage()) return;
-  const SheetSize s =
-      ComputeSheetSize(mode_, pageImage().size(), size(), viewport()->width(), blue_, bar_);
+  const SheetSize s = ComputeSheetSize(mode_, pageSize(), size(), viewport()->width(), blue_, bar_);
   setScrollRange(s.sheet);
   blue_ = s.zoomBarBlueWidth;
   zoomText_ = s.zoomText;
@@ -224,7 +246,7 @@ void PageView::SizePageSheet() {
 void PageView::PlacePageSheet() {
   horizontalScrollBar()->setValue(0);
   verticalScrollBar()->setValue(0);
-  sheetPos_ = ComputeSheetPlace(mode_, pageImage().size(), size(), plBase->size(), blue_, bar_);
+  sheetPos_ = ComputeSheetPlace(mode_, pageSize(), size(), plBase->size(), blue_, bar_);
   positionSheet();
 }
 
@@ -245,12 +267,12 @@ void PageView::showPage() {
 void PageView::rotatePage(bool clockwise) {
   plBase->resize(plBase->height(), plBase->width());
   setScrollRange(range_.transposed());
-  setPageImage(RotatePageImage(pageImage(), clockwise));
+  imPDGImage->setOrientation(imPDGImage->orientation().Rotated(clockwise));
   setSmoothing(false);
 }
 
 void PageView::mirrorPage(bool horizontal) {
-  setPageImage(MirrorPageImage(pageImage(), horizontal));
+  imPDGImage->setOrientation(imPDGImage->orientation().Mirrored(horizontal));
   setSmoothing(false);
 }
 

@@ -7,6 +7,9 @@
 #include <QSize>
 #include <QString>
 
+#include "pages/page_model.h"
+#include "pages/page_render.h"
+
 namespace zelk {
 
 // The four ways of fitting the page; the values are the commands' tags.
@@ -35,21 +38,33 @@ SheetSize ComputeSheetSize(ZoomMode mode, const QSize& image, const QSize& box, 
 QPoint ComputeSheetPlace(ZoomMode mode, const QSize& image, const QSize& box, const QSize& sheet,
                          int blue, int bar);
 
-// The page image control `imPDGImage`: draws the page image stretched to its
-// own size. The stretched copy is kept and reused until the size, the page or
-// the smoothing changes, so painting never resamples the page.
+// The page image control `imPDGImage`: draws the page stretched to its own
+// size. The page is rendered from its model straight at the control's size in
+// device pixels (sharp on high-density screens) with the colours it was
+// loaded with, then turned and mirrored. The rendered copy is kept and reused
+// until the size, the page, the orientation or the smoothing changes, so
+// painting never resamples the page.
 class PageImageView : public QWidget {
   Q_OBJECT
  public:
   explicit PageImageView(QWidget* parent = nullptr);
 
-  void setImage(const QImage& image);
-  const QImage& image() const { return image_; }
+  // A new page, upright, drawn with `colours`' ink and paper.
+  void setPage(const PageModel& page, const RenderOptions& colours);
+  const PageModel& page() const { return page_; }
+  // The page at its own size as shown: colours, figures, orientation.
+  QImage composedPage() const;
+  // The page's size once oriented.
+  QSize pageSize() const { return options_.orientation.Apply(page_.Size()); }
+
   void setSmoothing(bool smooth);
-  bool smoothing() const { return smooth_; }
-  // How many stretched copies were made so far.
+  bool smoothing() const { return options_.smooth; }
+  void setOrientation(PageOrientation orientation);
+  PageOrientation orientation() const { return options_.orientation; }
+  // How many rendered copies were made so far.
   int scaledCopies() const { return scaledCopies_; }
-  // The stretched copy for the present size (made if needed).
+  // The rendered copy for the present size (made if needed), in device
+  // pixels with the screen's pixel ratio set.
   const QImage& scaledImage();
 
  signals:
@@ -68,11 +83,12 @@ class PageImageView : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  QImage image_;
-  bool smooth_ = true;
+  PageModel page_;
+  RenderOptions options_;
+  quint64 pageSerial_ = 0;  // changes with every page set
   QImage scaled_;
-  qint64 scaledKey_ = 0;
-  bool scaledSmooth_ = true;
+  quint64 scaledSerial_ = 0;
+  RenderOptions scaledOptions_;
   int scaledCopies_ = 0;
 };
 
@@ -102,10 +118,18 @@ class PageView : public QAbstractScrollArea {
 
   explicit PageView(QWidget* parent = nullptr);
 
-  // The page image (Format_ARGB32, opaque). A null image is an empty page.
-  const QImage& pageImage() const { return imPDGImage->image(); }
+  // The page shown; a null page is an empty page. `colours` gives the ink
+  // and paper of a bi-level page.
+  void setPage(const PageModel& page, const RenderOptions& colours);
+  const PageModel& page() const { return imPDGImage->page(); }
+  // A colour picture as the page (an outside decoder's bitmap).
   void setPageImage(const QImage& image);
-  bool hasPage() const { return !pageImage().isNull(); }
+  // The whole page composed at its own size as shown (Format_ARGB32,
+  // opaque): for printing. Made on each call.
+  QImage pageImage() const { return imPDGImage->composedPage(); }
+  // The shown page's size once oriented.
+  QSize pageSize() const { return imPDGImage->pageSize(); }
+  bool hasPage() const { return !page().IsNull(); }
 
   ZoomMode zoomMode() const { return mode_; }
   void setZoomMode(ZoomMode mode) { mode_ = mode; }
@@ -129,10 +153,10 @@ class PageView : public QAbstractScrollArea {
   bool smoothing() const { return imPDGImage->smoothing(); }
   void setSmoothing(bool smooth) { imPDGImage->setSmoothing(smooth); }
 
-  // A quarter turn of the page image: the sheet and the ranges swap, smoothing
-  // goes off. The sheet is not laid out again.
+  // A quarter turn of the page: the sheet and the ranges swap, smoothing goes
+  // off. The sheet is not laid out again.
   void rotatePage(bool clockwise);
-  // Mirrors the page image left to right or top to bottom; smoothing goes off.
+  // Mirrors the page left to right or top to bottom; smoothing goes off.
   void mirrorPage(bool horizontal);
 
   // The scroll ranges (the sheet's size when laid out).

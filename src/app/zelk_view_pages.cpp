@@ -85,7 +85,6 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
   // waiting for the outside decoder; one that is skipped leaves it waiting,
   // since nothing newer will be shown.
   if (fmExt && !PageLoadSkips(path, force, pageInfo)) fmExt->clearWaitFlag();
-  QImage image = scBookPanel->pageImage();
   PageModel page;
   const PageLoadResult result = LoadPageData(path, data, force, options, pageInfo, page);
   data = QByteArray();
@@ -98,23 +97,25 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
       // No control: nothing to show. Overtaken: the newer load shows its own page.
       if (outside.result == OutsideRender::NoControl || outside.result == OutsideRender::Superseded)
         return;
+      // Without a bitmap the page shown stays and is laid out again.
       if (outside.result == OutsideRender::Bitmap) {
-        image = outside.image;
+        // The bitmap is a colour picture: the chosen colours go on now.
+        QImage image = outside.image;
         if (colours.ink != kPageBlack || colours.paper != kPageWhite)
           ApplyPageColours(image, colours.ink, colours.paper);
         // The status bar shows the size of the page received.
         pageInfo.width = image.width();
         pageInfo.height = image.height();
+        scBookPanel->setPage(PageModel(std::move(image)), colours);
         raise();
         activateWindow();
       }
       break;
     }
     case PageLoadResult::Shown:
-      image = ComposePage(page, colours);
+      scBookPanel->setPage(page, colours);
       break;
   }
-  scBookPanel->setPageImage(image);
   scBookPanel->setZoomMode(currentZoomMode());
   scBookPanel->setZoomBarWidths(scBookPanel->zoomBarBlueWidth(), brZoomAll->width());
   scBookPanel->showPage();

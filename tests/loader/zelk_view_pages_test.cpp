@@ -21,6 +21,7 @@
 #include "pages/page_image.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
+#include "support/allocation_peak.h"
 #include "support/scripted_dialogs.h"
 
 namespace zelk {
@@ -84,7 +85,9 @@ class BookWindowTest : public ::testing::Test {
     QTest::mouseDClick(view->lsFileList->viewport(), Qt::LeftButton, {}, r.center());
   }
   QString panel(int i) const { return view->sbInfoPanel(i)->text(); }
-  const QImage& image() const { return view->scBookPanel->pageImage(); }
+  QImage image() const { return view->scBookPanel->pageImage(); }
+  // Which decoded page is shown: a new decode makes a new plane.
+  const BiLevelPlane* shownPlane() const { return view->scBookPanel->page().Plane(); }
 
   test::ScopedScriptedDialogs dialogs;
   QTemporaryDir dir;
@@ -194,11 +197,12 @@ TEST_F(BookWindowTest, ShowingAPageLeavesTheApplicationsDisplayNameAlone) {
 
 TEST_F(BookWindowTest, DoubleClickSkipsTheShownPageAndReloadDecodesAgain) {
   view->OpenPageFile(page(QStringLiteral("000001.pdg")));
-  const qint64 first = image().cacheKey();
+  const BiLevelPlane* first = shownPlane();
+  ASSERT_NE(first, nullptr);
   doubleClick(QStringLiteral("000001.pdg"));
-  EXPECT_EQ(image().cacheKey(), first);
+  EXPECT_EQ(shownPlane(), first);
   view->ToolButton18Click(view->ToolButton18);
-  EXPECT_NE(image().cacheKey(), first);
+  EXPECT_NE(shownPlane(), first);
 
   doubleClick(QStringLiteral("000003.pdg"));
   EXPECT_EQ(panel(7), QStringLiteral("Figures:2"));
@@ -221,8 +225,9 @@ TEST_F(BookWindowTest, DoubleClickSkipsTheShownPageAndReloadDecodesAgain) {
   EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 
-TEST_F(BookWindowTest, PagePastTheImageCapIsReportedAndNothingChanges) {
-  // 65535 x 2100 pixels: 550 MB at 32 bits.
+TEST_F(BookWindowTest, PagePastTheSizeCapIsReportedAndNothingChanges) {
+  // 65535 x 2100 pixels: 17 MB at one bit, but more pixels than the decoder
+  // takes on (550 MB at 32 bits).
   BiLevelImage huge;
   huge.width = 65535;
   huge.height = 2100;
@@ -232,15 +237,39 @@ TEST_F(BookWindowTest, PagePastTheImageCapIsReportedAndNothingChanges) {
   view->ListBookFolder(book);
   doubleClick(QStringLiteral("000001.pdg"));
   const TPageInfo before = view->pageInfo;
-  const qint64 shown = image().cacheKey();
+  const BiLevelPlane* shown = shownPlane();
   dialogs->queueAnswer(Dialogs::Answer::Ok);
   doubleClick(QStringLiteral("000009.pdg"));
   ASSERT_EQ(dialogs->messages().size(), 1);
   EXPECT_TRUE(dialogs->messages()[0].contains(QStringLiteral("65535 X 2100")))
       << dialogs->messages()[0].toStdString();
   EXPECT_EQ(view->pageInfo, before);
-  EXPECT_EQ(image().cacheKey(), shown);
+  EXPECT_EQ(shownPlane(), shown);
   EXPECT_EQ(panel(0), QStringLiteral("File:000001.pdg"));
+}
+
+// An A4 page at 300 dpi is shown from its one-bit rows: the window never
+// makes its 35 MB 32-bit image, only the copy at the size shown.
+TEST_F(BookWindowTest, AnA4PageIsShownWithoutAFullSizeImage) {
+  write(QStringLiteral("000009.pdg"),
+        PdgPage(BiLevel(2480, 3508, [](int x, int y) { return (x / 3 + y / 5) % 7 == 0; })));
+  view->ListBookFolder(book);
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  PageImageView* shown = view->scBookPanel->imPDGImage;
+  const long long peak = test::AllocationPeak([&] {
+    doubleClick(QStringLiteral("000009.pdg"));
+    shown->repaint();
+  });
+  ASSERT_EQ(view->pageInfo.width, 2480);
+  const QImage& rendered = shown->scaledImage();
+  EXPECT_EQ(rendered.size(), shown->size() * shown->devicePixelRatioF());
+  EXPECT_LT(rendered.width(), 2480);
+  if (test::kCountsAllocations) {
+    const long long fullSize = 2480ll * 3508 * 4;
+    // The plane (1.1 MB), the file, and the shown copy.
+    EXPECT_LT(peak, fullSize / 3) << peak;
+  }
 }
 
 TEST_F(BookWindowTest, UpperCaseZipExtensionOpensAsAPage) {
