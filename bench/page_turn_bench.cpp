@@ -1,0 +1,142 @@
+// Page turns in the real window: a book of A4 pages at 300 dpi, turned
+// forward one page at a time with a pause between turns, as a reader would.
+// Prints the time from the command to the painted page (median, 95th
+// percentile, slowest) and the process's peak resident memory.
+//
+//   page_turn_bench [--pages N] [--pause-ms MS]
+//
+// The book is written first and turned through by a second run of this
+// program (--book DIR), so the peak memory is the viewer's alone.
+//
+// Offscreen by default; run it under xvfb-run with QT_QPA_PLATFORM=xcb for a
+// real X server (bench/page_turn.sh does both).
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/page_view.h"
+#include "app/zelk_view.h"
+#include "codecs/pdg_encode.h"
+#include "dense_text_page.h"
+#include "page_writers.h"
+
+namespace {
+
+std::vector<uint8_t> Figure(int w, int h) {
+  QImage picture(w, h, QImage::Format_RGB32);
+  QPainter p(&picture);
+  QLinearGradient g(0, 0, w, h);
+  g.setColorAt(0, QColor(30, 90, 200));
+  g.setColorAt(1, QColor(240, 200, 120));
+  p.fillRect(picture.rect(), g);
+  p.end();
+  const QByteArray jpeg = zelk::samples::WriteJpeg(picture, 85);
+  return std::vector<uint8_t>(jpeg.begin(), jpeg.end());
+}
+
+// One dense text page with two figures, written under every page name.
+bool WriteBook(const QString& folder, int pages) {
+  zelk::PdgEncodeOptions options;
+  options.figures.push_back({250, 3200, 1150, 3450, Figure(900, 250)});
+  options.figures.push_back({1330, 3200, 2230, 3450, Figure(900, 250)});
+  const std::vector<uint8_t> record = zelk::PdgEncode(zelk::bench::RenderDenseTextPage(), options);
+  if (!QDir().mkpath(folder)) return false;
+  for (int i = 1; i <= pages; ++i) {
+    QFile file(QStringLiteral("%1/%2.pdg").arg(folder).arg(i, 6, 10, QLatin1Char('0')));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(reinterpret_cast<const char*>(record.data()), static_cast<qint64>(record.size()));
+  }
+  return true;
+}
+
+long PeakResidentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  }
+  return -1;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  const size_t at = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
+  return v[at];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  // The viewer's settings go to a throwaway place, not the user's.
+  QStandardPaths::setTestModeEnabled(true);
+  int pages = 300;
+  int pauseMs = 100;
+  QString book;
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == QLatin1String("--pages")) pages = std::max(2, args[i + 1].toInt());
+    if (args[i] == QLatin1String("--pause-ms")) pauseMs = std::max(0, args[i + 1].toInt());
+    if (args[i] == QLatin1String("--book")) book = args[i + 1];
+  }
+
+  if (book.isEmpty()) {
+    QTemporaryDir dir;
+    book = dir.filePath(QStringLiteral("book"));
+    if (!dir.isValid() || !WriteBook(book, pages)) {
+      std::fprintf(stderr, "cannot write the book\n");
+      return 1;
+    }
+    QProcess turner;
+    turner.setProcessChannelMode(QProcess::ForwardedChannels);
+    turner.start(app.applicationFilePath(),
+                 {QStringLiteral("--pages"), QString::number(pages), QStringLiteral("--pause-ms"),
+                  QString::number(pauseMs), QStringLiteral("--book"), book});
+    turner.waitForFinished(-1);
+    return turner.exitStatus() == QProcess::NormalExit ? turner.exitCode() : 1;
+  }
+  const long before = PeakResidentKb();
+
+  zelk::TZelkView view({QStringLiteral("zelk-viewer")});
+  view.resize(1024, 768);
+  view.show();
+  if (!QTest::qWaitForWindowExposed(&view)) return 1;
+  view.OpenPageFile(book + QStringLiteral("/000001.pdg"));
+  QWidget* page = view.scBookPanel->imPDGImage;
+  page->repaint();
+
+  std::vector<double> turns;
+  QElapsedTimer clock;
+  for (int i = 1; i < pages; ++i) {
+    QTest::qWait(pauseMs);
+    clock.start();
+    view.btNext->trigger();
+    page->repaint();
+    turns.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+  }
+  if (view.pageInfo.fileName != QStringLiteral("%1.pdg").arg(pages, 6, 10, QLatin1Char('0'))) {
+    std::fprintf(stderr, "the turns did not reach the last page\n");
+    return 1;
+  }
+  std::printf("page turns: %zu A4 pages at 300 dpi, window %dx%d, %s, %d ms between turns\n",
+              turns.size(), view.width(), view.height(), qPrintable(app.platformName()), pauseMs);
+  std::printf("  median %7.2f ms (target at most 8)\n", Percentile(turns, 0.5));
+  std::printf("  p95    %7.2f ms (target at most 16)\n", Percentile(turns, 0.95));
+  std::printf("  max    %7.2f ms\n", Percentile(turns, 1.0));
+  std::printf("  peak resident memory %ld MB (%ld MB before the window; target at most 160)\n",
+              PeakResidentKb() / 1024, before / 1024);
+  return 0;
+}
