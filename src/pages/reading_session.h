@@ -21,6 +21,11 @@ namespace zelk {
 
 inline constexpr qint64 kDefaultPageCacheBytes = 64ll * 1024 * 1024;
 
+// The cache budget for a setting in megabytes; 0 or less keeps no pages.
+inline constexpr qint64 PageCacheBytes(qint32 megabytes) {
+  return megabytes > 0 ? qint64{megabytes} * 1024 * 1024 : 0;
+}
+
 struct SessionLoad {
   PageLoadResult result = PageLoadResult::Skipped;
   PageModel page;  // the new page when result == Shown

@@ -14,6 +14,7 @@
 #include "pages/page_render.h"
 #include "pages/reading_session.h"
 #include "platform/errors.h"
+#include "platform/regs_configure.h"
 
 namespace zelk {
 namespace {
@@ -269,6 +270,8 @@ TEST_F(ReadingSessionTest, ACachedPageThatCannotBeReadFailsAsAnUncachedOne) {
 }
 
 TEST_F(ReadingSessionTest, TheCacheKeepsToItsBudgetDroppingTheLeastRecentlyUsed) {
+  static_assert(PageCacheBytes(RegsConfigure::kDefaultPageCacheMB) == kDefaultPageCacheBytes);
+  static_assert(PageCacheBytes(-1) == 0);
   for (const char* name : {"a.pdg", "b.pdg", "c.pdg", "d.pdg"}) write(name, Page(64));
   openFolder();
   session_.load(path("a.pdg"), false, builtIn_);
