@@ -205,19 +205,20 @@ void ReadingSession::run() {
     TPageInfo fields;
     PageStamp stamp;
     bool decoded = false;
-    if (!cachedStamp || stampOf(source, path) != cachedStamp) {
-      BookRead data = read(source, path);
-      stamp = data.stamp;
-      // Checked between reading and decoding: a closing book waits for no decode.
-      if (data.status == BookRead::Status::Ok && !stop_) {
-        try {
+    try {
+      if (!cachedStamp || stampOf(source, path) != cachedStamp) {
+        BookRead data = read(source, path);
+        stamp = data.stamp;
+        // Checked between reading and decoding: a closing book waits for no decode.
+        if (data.status == BookRead::Status::Ok && !stop_) {
           // A fresh record never skips; the record the window sees is not touched.
           decoded =
               LoadPageData(path, data.bytes, true, options, fields, page) == PageLoadResult::Shown;
-        } catch (const std::exception&) {
-          // A page that fails is not cached; its load reports the error.
         }
       }
+    } catch (const std::exception&) {
+      // A page that fails is not cached; its own load reports the error.
+      decoded = false;
     }
 
     lock.lock();

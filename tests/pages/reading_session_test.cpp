@@ -269,6 +269,21 @@ TEST_F(ReadingSessionTest, ACachedPageThatCannotBeReadFailsAsAnUncachedOne) {
   }
 }
 
+TEST_F(ReadingSessionTest, PagesThatFailOnTheWorkerAreNotCachedAndFailWhenLoaded) {
+  write("broken.pdg", test::TinyGif(4, 4, false).left(20));  // cut short
+  write("good.pdg", Page(16));
+  openFolder();
+  session_.prefetch({path("missing.pdg"), path("broken.pdg"), path("good.pdg")}, builtIn_);
+  session_.waitForPrefetch();
+  EXPECT_FALSE(session_.isCached(path("missing.pdg")));
+  EXPECT_FALSE(session_.isCached(path("broken.pdg")));
+  EXPECT_TRUE(session_.isCached(path("good.pdg")));
+  EXPECT_EQ(session_.decodeCount(), 1);
+  EXPECT_THROW(session_.load(path("broken.pdg"), false, builtIn_), Error);
+  EXPECT_EQ(session_.pageInfo.formatName, "GIF");  // as an uncached load leaves it
+  EXPECT_THROW(session_.load(path("missing.pdg"), false, builtIn_), Error);
+}
+
 TEST_F(ReadingSessionTest, TheCacheKeepsToItsBudgetDroppingTheLeastRecentlyUsed) {
   static_assert(PageCacheBytes(RegsConfigure::kDefaultPageCacheMB) == kDefaultPageCacheBytes);
   static_assert(PageCacheBytes(-1) == 0);
