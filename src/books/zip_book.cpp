@@ -433,19 +433,26 @@ std::optional<BookFolderListing> ReadZipBook(const QString& zipPath) {
   return listing;
 }
 
+namespace {
+
+QString zipOpenFailedText(const QString& zipPath, const QString& reason) {
+  return QStringLiteral("无法打开ZIP文件 %1: %2").arg(zipPath, reason);
+}
+
+}  // namespace
+
 ZipPageRead readZipPage(const QString& zipPath, const QString& pageName) {
   ZipPageRead result;
   ZipBookArchive archive;
   if (archive.open(zipPath) != ZipBookArchive::Status::Ok) {
     result.status = ZipBookArchive::Status::OpenFailed;
-    result.error = QStringLiteral("无法打开ZIP文件 %1: %2").arg(zipPath, archive.errorText());
+    result.error = zipOpenFailedText(zipPath, archive.errorText());
     return result;
   }
   return readZipPage(archive, pageName);
 }
 
-ZipPageRead readZipPage(const ZipBookArchive& archive, const QString& pageName) {
-  ZipPageRead result;
+const ZipEntry* findZipPage(const ZipBookArchive& archive, const QString& pageName) {
   // A name that lists with U+FFFD came from bytes its code page cannot read.
   // As a search text it would turn into "?" wildcards and match another
   // page, so it is found only as it was listed.
@@ -455,14 +462,16 @@ ZipPageRead readZipPage(const ZipBookArchive& archive, const QString& pageName) 
     }
     return nullptr;
   };
-  const ZipEntry* entry = nullptr;
-  if (pageName.contains(QChar::ReplacementCharacter)) {
-    entry = listedAs();
-  } else {
-    entry = archive.findFirst(pageName, true);
-    if (!entry) entry = archive.findFirst(QStringLiteral("*\\") + pageName, true);
-    if (!entry) entry = listedAs();
-  }
+  if (pageName.contains(QChar::ReplacementCharacter)) return listedAs();
+  const ZipEntry* entry = archive.findFirst(pageName, true);
+  if (!entry) entry = archive.findFirst(QStringLiteral("*\\") + pageName, true);
+  if (!entry) entry = listedAs();
+  return entry;
+}
+
+ZipPageRead readZipPage(const ZipBookArchive& archive, const QString& pageName) {
+  ZipPageRead result;
+  const ZipEntry* entry = findZipPage(archive, pageName);
   if (!entry) {
     result.status = ZipBookArchive::Status::NotFound;
     return result;
@@ -470,6 +479,64 @@ ZipPageRead readZipPage(const ZipBookArchive& archive, const QString& pageName) 
   result.status = archive.read(*entry, result.bytes);
   if (result.status != ZipBookArchive::Status::Ok) result.error = archive.errorText();
   return result;
+}
+
+ZipBook::ZipBook(QString zipPath) : path_(std::move(zipPath)) {}
+
+int ZipBook::opens() const {
+  std::lock_guard lock(mutex_);
+  return opens_;
+}
+
+std::optional<PageStamp> ZipBook::ensureOpen(QString& error) {
+  // Stamped before opening: a change after this gives a newer stamp, and the
+  // next read opens the archive again.
+  const std::optional<PageStamp> now = LoosePageStamp(path_);
+  if (archive_.isOpen() && now && *now == openStamp_) return now;
+  archive_.close();
+  ++opens_;
+  if (!now || archive_.open(path_) != ZipBookArchive::Status::Ok) {
+    archive_.close();
+    error =
+        zipOpenFailedText(path_, now ? archive_.errorText() : QStringLiteral("not a regular file"));
+    return std::nullopt;
+  }
+  openStamp_ = *now;
+  return now;
+}
+
+BookRead ZipBook::readPage(const QString& fileName) {
+  std::lock_guard lock(mutex_);
+  BookRead result;
+  const std::optional<PageStamp> stamp = ensureOpen(result.error);
+  if (!stamp) return result;
+  result.stamp = *stamp;
+  ZipPageRead read = readZipPage(archive_, fileName);
+  switch (read.status) {
+    case ZipBookArchive::Status::Ok:
+      result.status = BookRead::Status::Ok;
+      result.bytes = std::move(read.bytes);
+      break;
+    case ZipBookArchive::Status::NotFound:
+      result.status = BookRead::Status::NotFound;
+      break;
+    default:
+      result.error = read.error;
+      break;
+  }
+  return result;
+}
+
+std::optional<PageStamp> ZipBook::stamp(const QString& fileName) {
+  std::lock_guard lock(mutex_);
+  QString error;
+  const std::optional<PageStamp> stamp = ensureOpen(error);
+  if (!stamp || !findZipPage(archive_, fileName)) return std::nullopt;
+  return stamp;
+}
+
+std::unique_ptr<Book> OpenZipBook(const QString& zipPath) {
+  return std::make_unique<ZipBook>(zipPath);
 }
 
 struct ZipBookWriter::Handle {

@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "books/book.h"
 #include "books/book_folder.h"
 #include "books/book_info.h"
 
@@ -108,6 +110,37 @@ struct ZipPageRead {
 ZipPageRead readZipPage(const QString& zipPath, const QString& pageName);
 // The same lookup in an archive already open, for reading many pages.
 ZipPageRead readZipPage(const ZipBookArchive& archive, const QString& pageName);
+// The entry that lookup reads, or null.
+const ZipEntry* findZipPage(const ZipBookArchive& archive, const QString& pageName);
+
+// A ZIP book that keeps its archive open between page reads. Every read and
+// stamp looks at the file first and opens it again when its size or
+// modification time changed (a replaced or rewritten archive). One lock
+// covers the archive: libzip handles are not shared between threads.
+class ZipBook final : public Book {
+ public:
+  explicit ZipBook(QString zipPath);
+
+  BookKind kind() const override { return BookKind::Zip; }
+  QString location() const override { return path_; }
+  // Statuses and messages as readZipPage gives them.
+  BookRead readPage(const QString& fileName) override;
+  std::optional<PageStamp> stamp(const QString& fileName) override;
+
+  // Times the archive was opened, for tests.
+  int opens() const;
+
+ private:
+  // Opens the archive unless it is open at the file's current stamp; the
+  // stamp it is open at, or nothing with `error` set. Called with mutex_ held.
+  std::optional<PageStamp> ensureOpen(QString& error);
+
+  const QString path_;
+  mutable std::mutex mutex_;
+  ZipBookArchive archive_;
+  PageStamp openStamp_;
+  int opens_ = 0;
+};
 
 // The message shown when a page is not in the archive.
 extern const char* const kZipPageMissingText;

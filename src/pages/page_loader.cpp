@@ -8,13 +8,13 @@
 #include <cstring>
 #include <limits>
 
+#include "books/book.h"
 #include "books/book_folder.h"
 #include "codecs/pdg_figures.h"
 #include "codecs/pdg_record.h"
 #include "pages/jpeg_reader.h"
 #include "pages/pdg_page.h"
 #include "platform/errors.h"
-#include "platform/local_files.h"
 
 namespace zelk {
 namespace {
@@ -144,18 +144,9 @@ PageFormat DetectPageFormat(const QByteArray& data) {
 }
 
 QByteArray ReadPageFile(const QString& path) {
-  FileRead file = ReadRegularFile(NativeFilePath(path), kMaxPageFileBytes, OverCap::Refuse);
-  switch (file.status) {
-    case FileRead::Status::Ok:
-      return std::move(file.bytes);
-    case FileRead::Status::Missing:
-    case FileRead::Status::NotRegular:
-      throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.error));
-    case FileRead::Status::Unreadable:
-    case FileRead::Status::TooLarge:
-      break;
-  }
-  throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.error));
+  BookRead read = ReadLoosePage(path);
+  if (read.status != BookRead::Status::Ok) throw Error(read.error);
+  return std::move(read.bytes);
 }
 
 bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info) {

@@ -27,6 +27,7 @@ class RegsConfigure {
   static constexpr qint32 kDefaultBackColor = 0xFFFFFF;
   static constexpr qint32 kDefaultInterval = 100;
   static constexpr qint32 kDefaultProxyPort = 8080;
+  static constexpr qint32 kDefaultPageCacheMB = 64;
   static constexpr const char* kDefaultRootURL = "http://strokes.zelkviewer.org/cgi-bin/";
 
   // Shown once per run when the keyring cannot keep the proxy password.
@@ -74,6 +75,8 @@ class RegsConfigure {
   qint32 UseProxy = 0;
   qint32 DecoderIdx = 0;
   QString DecoderPath;
+  // Decoded pages kept for page turns, in megabytes; 0 or less keeps none.
+  qint32 PageCacheMB = kDefaultPageCacheMB;
 
  private:
   void load();
