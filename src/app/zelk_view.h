@@ -11,6 +11,7 @@
 #include "books/bookmarks.h"
 #include "books/reading_places.h"
 #include "pages/page_info.h"
+#include "pages/reading_session.h"
 
 class QAction;
 class QComboBox;
@@ -84,15 +85,20 @@ class TZelkView : public QMainWindow {
   // book afresh.
   void forgetBook();
 
+  // What is being read: the listed book, the page and book records, and the
+  // decoded pages kept for page turns. Closing the window stops its worker.
+  ReadingSession session;
   // The current page record (written only by the page loader) and the book
-  // information record (written by the book listings).
-  TPageInfo pageInfo;
-  TBookInfo bookInfo;
+  // information record (written by the book listings), kept by the session.
+  TPageInfo& pageInfo = session.pageInfo;
+  TBookInfo& bookInfo = session.bookInfo;
 
   // Showing a book: loading a page (`force` skips the test for the page
   // already shown), opening a page file the user chose, listing a book
   // folder or ZIP book, selecting a page's row.
   void LoadPageFile(const QString& path, bool force);
+  // Has the session decode the shown page's neighbours in the list.
+  void prefetchNeighbours(const PageLoadOptions& options);
   void OpenPageFile(const QString& path);
   void ListBookFolder(const QString& folder);
   void ListZipBook(const QString& zipPath);

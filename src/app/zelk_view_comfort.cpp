@@ -29,6 +29,10 @@ constexpr const char* kWindowGroup = "Window";
 constexpr const char* kGeometryKey = "Geometry";
 constexpr const char* kStateKey = "State";
 constexpr const char* kPageListWidthKey = "PageListWidth";
+// The memory kept for decoded pages ahead of page turns, in megabytes.
+constexpr const char* kPagesGroup = "Pages";
+constexpr const char* kCacheKey = "CacheMB";
+constexpr int kDefaultCacheMB = 64;
 // A menu item shows this much of a book's title.
 constexpr qsizetype kMenuTitleLength = 80;
 
@@ -60,6 +64,13 @@ void TZelkView::loadReadingState() {
   QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
   readingPlaces_.load(settings);
   RememberPlace1->setChecked(readingPlaces_.enabled());
+  settings.beginGroup(Key(kPagesGroup));
+  bool number = false;
+  const int cacheMB = settings.value(Key(kCacheKey), kDefaultCacheMB).toInt(&number);
+  session.setCacheBudget(PageCacheBytes(number ? cacheMB : kDefaultCacheMB));
+  // Written out so that the setting can be found and changed.
+  if (!settings.contains(Key(kCacheKey))) settings.setValue(Key(kCacheKey), kDefaultCacheMB);
+  settings.endGroup();
 }
 
 void TZelkView::saveReadingState() {

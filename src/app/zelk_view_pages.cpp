@@ -3,6 +3,8 @@
 // caption. The work itself is done by the page loader, the page view and the
 // book listing; these handlers read their senders and call them.
 
+#include <cstdlib>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -58,36 +60,27 @@ QStringList PageOpenFilters() {
 // ---- Loading pages ----
 
 void TZelkView::LoadPageFile(const QString& path, bool force) {
-  QByteArray data;
-  if (ListBookKind(lsFileList) == BookKind::Zip) {
-    if (CompressionRunning()) {
-      dialogs().inform(this, QString::fromUtf8(kCompressionBusyText));
-      return;
-    }
-    const PagePathParts parts = SplitPagePath(path);
-    ZipPageRead read = readZipPage(StripTrailingDelimiter(parts.folder), parts.fileName);
-    if (read.status == ZipBookArchive::Status::NotFound) {
-      dialogs().inform(this, QString::fromUtf8(kZipPageMissingText));
-      return;
-    }
-    if (read.status != ZipBookArchive::Status::Ok) throw Error(read.error);
-    data = std::move(read.bytes);
-  } else {
-    data = ReadPageFile(path);
+  if (ListBookKind(lsFileList) == BookKind::Zip && CompressionRunning()) {
+    dialogs().inform(this, QString::fromUtf8(kCompressionBusyText));
+    return;
   }
-
   PageLoadOptions options;
   options.builtInDecoder = cbDecoder->currentIndex() <= 0;
   RenderOptions colours;
   colours.ink = PixelFromColourValue(foreColor->colorRef());
   colours.paper = PixelFromColourValue(bkColor->colorRef());
   // A load that goes past the skip rule ends the wait of an older load still
-  // waiting for the outside decoder; one that is skipped leaves it waiting,
-  // since nothing newer will be shown.
-  if (fmExt && !PageLoadSkips(path, force, pageInfo)) fmExt->clearWaitFlag();
-  PageModel page;
-  const PageLoadResult result = LoadPageData(path, data, force, options, pageInfo, page);
-  data = QByteArray();
+  // waiting for the outside decoder; one that is skipped, or whose file
+  // cannot be read, leaves it waiting, since nothing newer will be shown.
+  SessionLoad loaded = session.load(path, force, options, [this] {
+    if (fmExt) fmExt->clearWaitFlag();
+  });
+  if (loaded.zipPageMissing) {
+    dialogs().inform(this, QString::fromUtf8(kZipPageMissingText));
+    return;
+  }
+  const PageLoadResult result = loaded.result;
+  PageModel page = std::move(loaded.page);
   switch (result) {
     case PageLoadResult::Skipped:
     case PageLoadResult::EmptyFile:
@@ -116,12 +109,27 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
       scBookPanel->setPage(page, colours);
       break;
   }
+  // The neighbours are decoded while the reader looks at this page.
+  prefetchNeighbours(options);
   scBookPanel->setZoomMode(currentZoomMode());
   scBookPanel->setZoomBarWidths(scBookPanel->zoomBarBlueWidth(), brZoomAll->width());
   scBookPanel->showPage();
   showZoomBar();
   UpdateZoomCommands();
   UpdatePageStatus();
+}
+
+void TZelkView::prefetchNeighbours(const PageLoadOptions& options) {
+  QTreeWidgetItem* shown =
+      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter());
+  if (!shown) return;
+  const int at = lsFileList->indexOfTopLevelItem(shown);
+  QStringList rows;
+  for (int i = 0; i < lsFileList->topLevelItemCount(); ++i)
+    rows << (std::abs(i - at) <= 2
+                 ? RowPath(lsFileList, lsFileList->topLevelItem(i), pathDelimiter())
+                 : QString());
+  session.prefetch(PrefetchNeighbours(rows, at), options);
 }
 
 void TZelkView::OpenPageFile(const QString& path) {
@@ -141,6 +149,7 @@ void TZelkView::OpenPageFile(const QString& path) {
 void TZelkView::forgetBook() {
   lsFileList->clear();
   SetListBook(lsFileList, QString(), BookKind::Folder);
+  session.setBook(nullptr);
   bookInfo = TBookInfo();
   pageInfo = TPageInfo();
 }
@@ -194,6 +203,7 @@ void TZelkView::ListBookFolder(const QString& folder) {
   bookInfo = listing->info;
   FillPageList(lsFileList, listing->pages);
   SetListBook(lsFileList, location, BookKind::Folder);
+  session.setBook(OpenFolderBook(location));
 }
 
 void TZelkView::ListZipBook(const QString& zipPath) {
@@ -210,6 +220,7 @@ void TZelkView::ListZipBook(const QString& zipPath) {
   bookInfo = listing->info;
   FillPageList(lsFileList, listing->pages);
   SetListBook(lsFileList, listing->location, BookKind::Zip);
+  session.setBook(OpenZipBook(listing->location));
 }
 
 void TZelkView::btOpenZipClick(QObject*) {

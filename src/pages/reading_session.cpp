@@ -52,7 +52,8 @@ std::optional<PageStamp> ReadingSession::stampOf(const Source& source, const QSt
   return source.book ? source.book->stamp(source.fileName) : LoosePageStamp(path);
 }
 
-SessionLoad ReadingSession::load(const QString& path, bool force, const PageLoadOptions& options) {
+SessionLoad ReadingSession::load(const QString& path, bool force, const PageLoadOptions& options,
+                                 const std::function<void()>& pastSkipRule) {
   SessionLoad out;
   Source source;
   std::optional<Entry> hit;
@@ -70,6 +71,7 @@ SessionLoad ReadingSession::load(const QString& path, bool force, const PageLoad
   // since it was cached is read again, and a read error shows as it would.
   if (hit && stampOf(source, path) == hit->stamp) {
     if (PageLoadSkips(path, false, pageInfo)) return out;
+    if (pastSkipRule) pastSkipRule();
     const PagePathParts parts = SplitPagePath(path);
     pageInfo = hit->fields;
     pageInfo.folder = parts.folder;
@@ -91,6 +93,7 @@ SessionLoad ReadingSession::load(const QString& path, bool force, const PageLoad
     return out;
   }
   if (data.status != BookRead::Status::Ok) throw Error(data.error);
+  if (pastSkipRule && !PageLoadSkips(path, force, pageInfo)) pastSkipRule();
   out.result = LoadPageData(path, data.bytes, force, options, pageInfo, out.page);
   if (out.result == PageLoadResult::Shown) {
     ++decodes_;

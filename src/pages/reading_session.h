@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -61,8 +62,11 @@ class ReadingSession {
   // disk), applies the skip rule, detects the format and decodes. A page
   // cached at the file's current stamp is taken from the cache instead,
   // unless `force`. Throws zelk::Error as ReadPageFile and LoadPageData do,
-  // with pageInfo as LoadPageData leaves it.
-  SessionLoad load(const QString& path, bool force, const PageLoadOptions& options);
+  // with pageInfo as LoadPageData leaves it. `pastSkipRule`, when given, is
+  // called once the page has been read and is not skipped, before it is
+  // decoded or taken from the cache.
+  SessionLoad load(const QString& path, bool force, const PageLoadOptions& options,
+                   const std::function<void()>& pastSkipRule = nullptr);
 
   // Decodes these pages on the worker into the cache, in order, replacing any
   // earlier queue. Nothing when PDG pages go to the outside decoder. Pages

@@ -77,7 +77,6 @@ void RegsConfigure::load() {
   number("DecoderIdx", DecoderIdx);
   text("DecoderPath", DecoderPath);
   text("ContributorName", ContributorName);
-  number("PageCacheMB", PageCacheMB);
 }
 
 void RegsConfigure::save() const {
@@ -107,7 +106,6 @@ void RegsConfigure::save() const {
   put("DecoderIdx", DecoderIdx);
   put("DecoderPath", DecoderPath);
   put("ContributorName", ContributorName);
-  put("PageCacheMB", PageCacheMB);
   s.endGroup();
   s.sync();
 }

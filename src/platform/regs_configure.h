@@ -27,7 +27,6 @@ class RegsConfigure {
   static constexpr qint32 kDefaultBackColor = 0xFFFFFF;
   static constexpr qint32 kDefaultInterval = 100;
   static constexpr qint32 kDefaultProxyPort = 8080;
-  static constexpr qint32 kDefaultPageCacheMB = 64;
   static constexpr const char* kDefaultRootURL = "http://strokes.zelkviewer.org/cgi-bin/";
 
   // Shown once per run when the keyring cannot keep the proxy password.
@@ -76,7 +75,6 @@ class RegsConfigure {
   qint32 DecoderIdx = 0;
   QString DecoderPath;
   // Decoded pages kept for page turns, in megabytes; 0 or less keeps none.
-  qint32 PageCacheMB = kDefaultPageCacheMB;
 
  private:
   void load();

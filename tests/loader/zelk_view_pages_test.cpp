@@ -272,6 +272,38 @@ TEST_F(BookWindowTest, AnA4PageIsShownWithoutAFullSizeImage) {
   }
 }
 
+// The neighbours of the shown page are decoded ahead: turning to one only
+// renders it, with the status bar and the row marks of a fresh load; reload
+// decodes again; closing the book stops the worker and drops the pages.
+TEST_F(BookWindowTest, TurningToAPrefetchedPageDecodesNothing) {
+  view->ListBookFolder(book);
+  doubleClick(QStringLiteral("000001.pdg"));
+  view->session.waitForPrefetch();
+  const int decoded = view->session.decodeCount();
+  ASSERT_TRUE(view->session.isCached(page(QStringLiteral("000002.pdg"))));
+  ASSERT_TRUE(view->session.isCached(page(QStringLiteral("000003.pdg"))));
+
+  doubleClick(QStringLiteral("000002.pdg"));
+  EXPECT_EQ(view->session.decodeCount(), decoded);
+  EXPECT_EQ(panel(0), QStringLiteral("File:000002.pdg"));
+  EXPECT_EQ(panel(6), QStringLiteral("Type:1AH"));
+  EXPECT_EQ(image().pixel(7, 10), kPageBlack);
+  EXPECT_EQ(image().pixel(8, 10), kPageWhite);
+  doubleClick(QStringLiteral("000003.pdg"));
+  EXPECT_EQ(view->session.decodeCount(), decoded);
+  EXPECT_EQ(panel(7), QStringLiteral("Figures:2"));
+  EXPECT_EQ(RowStateOf(row(QStringLiteral("000003.pdg"))), kRowShownWithFigures);
+
+  view->session.waitForPrefetch();
+  const int beforeReload = view->session.decodeCount();
+  view->ToolButton18Click(view->ToolButton18);
+  EXPECT_EQ(view->session.decodeCount(), beforeReload + 1);
+
+  view->forgetBook();
+  EXPECT_EQ(view->session.book(), nullptr);
+  EXPECT_FALSE(view->session.isCached(page(QStringLiteral("000002.pdg"))));
+}
+
 TEST_F(BookWindowTest, UpperCaseZipExtensionOpensAsAPage) {
   write(QStringLiteral("pack.ZIP"), PdgPage(BiLevel(40, 60, [](int, int) { return true; })));
   view->OpenPageFile(page(QStringLiteral("pack.ZIP")));

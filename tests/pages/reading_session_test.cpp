@@ -14,7 +14,6 @@
 #include "pages/page_render.h"
 #include "pages/reading_session.h"
 #include "platform/errors.h"
-#include "platform/regs_configure.h"
 
 namespace zelk {
 namespace {
@@ -285,7 +284,7 @@ TEST_F(ReadingSessionTest, PagesThatFailOnTheWorkerAreNotCachedAndFailWhenLoaded
 }
 
 TEST_F(ReadingSessionTest, TheCacheKeepsToItsBudgetDroppingTheLeastRecentlyUsed) {
-  static_assert(PageCacheBytes(RegsConfigure::kDefaultPageCacheMB) == kDefaultPageCacheBytes);
+  static_assert(PageCacheBytes(64) == kDefaultPageCacheBytes);
   static_assert(PageCacheBytes(-1) == 0);
   for (const char* name : {"a.pdg", "b.pdg", "c.pdg", "d.pdg"}) write(name, Page(64));
   openFolder();
@@ -461,6 +460,39 @@ TEST(ReadingSessionWorker, APageDroppedFromTheQueueWhileDecodingIsNotCached) {
   EXPECT_FALSE(session.isCached("/gate/a.pdg"));
   EXPECT_TRUE(session.isCached("/gate/c.pdg"));
   EXPECT_EQ(session.decodeCount(), 2);  // a's decode ran and was dropped
+}
+
+}  // namespace
+}  // namespace zelk
+
+namespace zelk {
+namespace {
+
+// The hook between reading and decoding runs for a page that is read and not
+// skipped, whether it is then decoded or taken from the cache, and for no
+// other load: a page that cannot be read, or the page already shown.
+TEST_F(ReadingSessionTest, PastTheSkipRuleIsCalledOnlyForAPageReadAndNotSkipped) {
+  write("a.pdg", Page(16));
+  write("b.pdg", Page(24));
+  openFolder();
+  int calls = 0;
+  const auto hook = [&calls] { ++calls; };
+  const struct {
+    const char* name;
+    bool force;
+    int calls;  // after the load
+  } steps[] = {
+      {"a.pdg", false, 1},                       // read and decoded
+      {"a.pdg", false, 1},                       // the page shown: skipped
+      {"a.pdg", true, 2},                        // reload
+      {"b.pdg", false, 3}, {"a.pdg", false, 4},  // from the cache
+  };
+  for (const auto& s : steps) {
+    session_.load(path(s.name), s.force, builtIn_, hook);
+    EXPECT_EQ(calls, s.calls) << s.name << (s.force ? " forced" : "");
+  }
+  EXPECT_THROW(session_.load(path("missing.pdg"), false, builtIn_, hook), Error);
+  EXPECT_EQ(calls, 4);
 }
 
 }  // namespace

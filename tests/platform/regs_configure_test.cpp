@@ -52,7 +52,6 @@ TEST_F(RegsConfigureTest, FirstRunGivesEveryDefault) {
   EXPECT_EQ(c->UseProxy, 0);
   EXPECT_TRUE(c->StartShow);
   EXPECT_EQ(c->DecoderIdx, 0);
-  EXPECT_EQ(c->PageCacheMB, 64);
   EXPECT_TRUE(c->RootURL.startsWith(QLatin1String("http")));
   EXPECT_TRUE(c->RootURL.endsWith(QLatin1String("/cgi-bin/")));
   for (const QString* text : {&c->Background, &c->Proxy, &c->ProxyUserName, &c->ReadHistory,
@@ -79,7 +78,6 @@ TEST_F(RegsConfigureTest, EveryStoredValueSurvivesAStartAndAStop) {
     c->DecoderIdx = -7;
     c->DecoderPath = QStringLiteral("样例=/opt/a=b.so\n");
     c->ContributorName = QStringLiteral("张三");
-    c->PageCacheMB = 256;
   }
   auto c = open();
   EXPECT_EQ(c->ForeColor, 0x123456);
@@ -97,7 +95,6 @@ TEST_F(RegsConfigureTest, EveryStoredValueSurvivesAStartAndAStop) {
   EXPECT_EQ(c->DecoderIdx, -7);
   EXPECT_EQ(c->DecoderPath, QStringLiteral("样例=/opt/a=b.so\n"));
   EXPECT_EQ(c->ContributorName, QStringLiteral("张三"));
-  EXPECT_EQ(c->PageCacheMB, 256);
 }
 
 // A value missing or of the wrong kind keeps its own default; the values after
