@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "codecs/pdg_decode.h"
+#include "pages/page_model.h"
 
 namespace zelk::tools {
 
@@ -37,5 +38,24 @@ struct LoadedPage {
 // the reason, when the file cannot be read, is empty, is a PDG page the
 // built-in decoder refuses, or the loader cannot decode it.
 LoadedPage LoadPage(const QString& path, bool wantImage);
+
+// A PDG page's bi-level plane, decoded once and nothing else: no figures, no
+// 32-bit image. Not ok, with the reason, for the failures LoadPage reports
+// and for GIF and JPEG pages.
+struct PlanePage {
+  bool ok = false;
+  QString error;
+  BiLevelPlane plane;
+};
+PlanePage LoadPagePlane(const QString& path);
+
+// A page's model as the viewer loads it (a PDG page decoded once, its figures
+// read). Not ok, with the reason, for the failures LoadPage reports.
+struct ModelPage {
+  bool ok = false;
+  QString error;
+  PageModel model;
+};
+ModelPage LoadPageModel(const QString& path);
 
 }  // namespace zelk::tools
