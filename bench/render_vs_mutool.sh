@@ -12,9 +12,9 @@
 # `zelk-pdg decode --pbm`, `ppm2tiff -c g4`, `tiffcp`, `tiff2pdf`), so the
 # figures are drawn on our side only.
 # usage: bench/render_vs_mutool.sh [BUILD_DIR] [PAGES]   (a Release build with
-# -DZELK_BUILD_BENCH=ON; default build/release, 200 pages)
+# -DZELK_BUILD_BENCH=ON, as the README makes it; default build/bench, 200 pages)
 set -euo pipefail
-build=${1:-build/release}
+build=${1:-build/bench}
 count=${2:-200}
 zelk=$build/tools/zelk-pdg
 make_pages=$build/bench/make_dense_pages
