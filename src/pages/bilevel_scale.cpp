@@ -127,7 +127,7 @@ class AreaAcrossScaler {
         s_(plane.width),
         bytes_((plane.width + 7) / 8),
         edges_(targetWidth + 1),
-        lanes_(static_cast<size_t>(bytes_)) {
+        lanes_(static_cast<size_t>(bytes_) + 1) {
     const int s = plane.width;
     for (int j = 0; j <= d_; ++j) {
       const int64_t at = int64_t{j} * s;
@@ -142,6 +142,26 @@ class AreaAcrossScaler {
       edges_[j] = {p, static_cast<uint32_t>(r)};
     }
     scale_ = (uint64_t{1} << 32) / static_cast<uint64_t>(s);
+    // Shrinking by at most 3, a target pixel touches at most four pixels:
+    // each gets its overlap with the target pixel as a fixed weight, so the
+    // row loop runs without branches. Weights past the last pixel are 0 and
+    // read a spare lane word.
+    fourTaps_ = s <= 3 * int64_t{d_};
+    if (!fourTaps_) return;
+    spans_.resize(static_cast<size_t>(d_));
+    for (int j = 0; j < d_; ++j) {
+      const Edge& from = edges_[j];
+      const Edge& to = edges_[j + 1];
+      Span& span = spans_[j];
+      span.first = from.pixel;
+      for (int k = 0; k < 4; ++k) {
+        const int p = from.pixel + k;
+        if (p > to.pixel) break;
+        const uint32_t begin = p == from.pixel ? from.remainder : 0;
+        const uint32_t end = p == to.pixel ? to.remainder : static_cast<uint32_t>(d_);
+        span.weight[k] = end - begin;
+      }
+    }
   }
 
   // One target row made of `taps`, whose weights add up to 255: each pixel
@@ -191,6 +211,17 @@ class AreaAcrossScaler {
     const uint64_t d = static_cast<uint64_t>(d_);
     const uint64_t whole = uint64_t{255} * static_cast<uint64_t>(s_);
     const QRgb paper = blend[255];
+    if (fourTaps_) {
+      const Span* span = spans_.data();
+      for (int j = 0; j < d_; ++j, ++span) {
+        const uint8_t* at = share + span->first;
+        const uint64_t count =
+            uint64_t{at[0]} * span->weight[0] + uint64_t{at[1]} * span->weight[1] +
+            uint64_t{at[2]} * span->weight[2] + uint64_t{at[3]} * span->weight[3];
+        out[j] = blend[((whole - count) * scale_ + (uint64_t{1} << 31)) >> 32];
+      }
+      return;
+    }
     for (int j = 0; j < d_; ++j) {
       const Edge& from = edge[j];
       const Edge& to = edge[j + 1];
@@ -214,14 +245,22 @@ class AreaAcrossScaler {
     int pixel;
     uint32_t remainder;
   };
+  // A target pixel's first source pixel and the overlaps of it and the next
+  // three, in 1/d of a pixel.
+  struct Span {
+    int first = 0;
+    uint32_t weight[4] = {};
+  };
 
   const BiLevelPlane& plane_;
   int d_;
   int s_;
   int bytes_;  // bytes a row's pixels take
   std::vector<Edge> edges_;
-  std::vector<uint64_t> lanes_;
+  std::vector<uint64_t> lanes_;  // one spare word past the row
   uint64_t scale_ = 0;
+  bool fourTaps_ = false;
+  std::vector<Span> spans_;
 };
 
 }  // namespace
