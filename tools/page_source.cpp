@@ -13,6 +13,20 @@
 
 namespace zelk::tools {
 
+namespace {
+
+const uint8_t* Bytes(const QByteArray& data) {
+  return reinterpret_cast<const uint8_t*>(data.constData());
+}
+
+// The reason a PDG page's decode gives none, as LoadPage words it.
+QString RefusedText(int width, int height, bool tooLarge) {
+  return tooLarge ? PageTooLargeText(width, height)
+                  : QStringLiteral("refused by the built-in decoder");
+}
+
+}  // namespace
+
 LoadedPage LoadPage(const QString& path, bool wantImage) {
   LoadedPage page;
   try {
@@ -23,26 +37,18 @@ LoadedPage LoadPage(const QString& path, bool wantImage) {
     }
     if (DetectPageFormat(data) == PageFormat::Pdg) {
       // The viewer shows a refused page as an empty one; a script wants to
-      // know. The row block is the decoder's own, before any colouring.
+      // know.
       const auto size = static_cast<size_t>(data.size());
       if (size > std::numeric_limits<uint32_t>::max()) {
         page.error = QStringLiteral("file too large");
         return page;
       }
-      auto decoder = std::make_shared<PdgDecode>();
-      if (decoder->Decode(reinterpret_cast<const uint8_t*>(data.constData()),
-                          static_cast<uint32_t>(size)) != 0) {
-        page.error = decoder->GetWidth() > 0 && decoder->GetBits() == nullptr
-                         ? PageTooLargeText(decoder->GetWidth(), decoder->GetHeight())
-                         : QStringLiteral("refused by the built-in decoder");
+      PdgDecode decoder;
+      if (decoder.Decode(Bytes(data), static_cast<uint32_t>(size)) != 0) {
+        page.error = RefusedText(decoder.GetWidth(), decoder.GetHeight(),
+                                 decoder.GetWidth() > 0 && decoder.GetBits() == nullptr);
         return page;
       }
-      page.stride = decoder->GetStride();
-      if (decoder->GetBits() != nullptr) {
-        page.rows = QByteArray::fromRawData(reinterpret_cast<const char*>(decoder->GetBits()),
-                                            decoder->GetBitsSize());
-      }
-      page.decoded = std::move(decoder);
     }
     // The page as the viewer loads it: default colours, figures drawn.
     TPageInfo info;
@@ -62,20 +68,6 @@ LoadedPage LoadPage(const QString& path, bool wantImage) {
   }
   return page;
 }
-
-namespace {
-
-const uint8_t* Bytes(const QByteArray& data) {
-  return reinterpret_cast<const uint8_t*>(data.constData());
-}
-
-// The reason a PDG page's decode gives none, as LoadPage words it.
-QString RefusedText(int width, int height, bool tooLarge) {
-  return tooLarge ? PageTooLargeText(width, height)
-                  : QStringLiteral("refused by the built-in decoder");
-}
-
-}  // namespace
 
 PlanePage LoadPagePlane(const QString& path) {
   PlanePage page;
