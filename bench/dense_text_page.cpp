@@ -9,7 +9,7 @@
 
 namespace zelk::bench {
 
-BiLevelImage RenderDenseTextPage() {
+BiLevelImage RenderDenseTextPage(unsigned seed) {
   QImage page(kPageWidth, kPageHeight, QImage::Format_RGB32);
   page.fill(Qt::white);
   {
@@ -18,7 +18,7 @@ BiLevelImage RenderDenseTextPage() {
     font.setPixelSize(44);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    std::mt19937 rng(7);
+    std::mt19937 rng(seed);
     std::uniform_int_distribution<char32_t> cjk(0x4E00, 0x9FA5);
     const int margin = 236;
     for (int y = margin + 44; y < kPageHeight - margin; y += 66) {

@@ -10,7 +10,8 @@ inline constexpr int kPageHeight = 3508;
 
 // Ten-and-a-half point text at 300 dpi (44 pixels), lines 66 pixels apart,
 // 2 cm margins: about 2,000 characters drawn from the whole CJK block with a
-// CJK font, thresholded to bi-level rows (1 = white). Needs a QGuiApplication.
-BiLevelImage RenderDenseTextPage();
+// CJK font, thresholded to bi-level rows (1 = white). `seed` picks the
+// characters. Needs a QGuiApplication.
+BiLevelImage RenderDenseTextPage(unsigned seed = 7);
 
 }  // namespace zelk::bench

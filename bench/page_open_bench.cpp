@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "codecs/pdg_decode.h"
@@ -161,6 +162,41 @@ double Median(Step step, int runs = 15) {
   return ms[ms.size() / 2];
 }
 
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct SideBySide {
+  double wallA, wallB;  // medians, ms
+  double cpuA, cpuB;    // medians of the process's CPU time (all threads), ms
+};
+
+// `a` and `b` timed `runs` times each, in turn, so that load on the machine
+// weighs on both alike.
+template <typename A, typename B>
+SideBySide MediansSideBySide(A a, B b, int runs = 31) {
+  std::vector<double> wa, wb, ca, cb;
+  const auto time = [](auto step, std::vector<double>& wall, std::vector<double>& cpu) {
+    QElapsedTimer t;
+    const double c = CpuMs();
+    t.start();
+    step();
+    wall.push_back(t.nsecsElapsed() / 1e6);
+    cpu.push_back(CpuMs() - c);
+  };
+  for (int i = 0; i < runs; ++i) {
+    time(a, wa, ca);
+    time(b, wb, cb);
+  }
+  const auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  return {median(wa), median(wb), median(ca), median(cb)};
+}
+
 void PrintShares() {
   Fixture& page = Page();
   QByteArray data;
@@ -182,7 +218,12 @@ void PrintShares() {
   const double buildModel = Median([&] { build = BuildModel(data); });
   const double render =
       Median([&] { benchmark::DoNotOptimize(zelk::RenderPage(build.model, kView, {})); });
-  const double wholeModel = Median(OpenThroughModel);
+  const SideBySide open = MediansSideBySide(
+      [&] {
+        zelk::PdgDecode d;
+        d.Decode(Bytes(data), static_cast<uint32_t>(data.size()));
+      },
+      OpenThroughModel);
   const double sum = read + decode + expand + figures + scale;
   std::printf("\nOpening an A4 300 dpi PDG page (%d x %d, %lld bytes, 2 figures), median ms:\n",
               kWidth, kHeight, static_cast<long long>(data.size()));
@@ -202,8 +243,11 @@ void PrintShares() {
   std::printf("Through the page model, median ms:\n");
   std::printf("  %-20s %8.2f ms\n", "decode + figures", buildModel);
   std::printf("  %-20s %8.2f ms\n", "render 900 wide", render);
-  std::printf("  %-20s %8.2f ms\n", "whole open", wholeModel);
-  std::printf("  whole / decode = %.2f (target: at most 1.5)\n", wholeModel / decode);
+  std::printf("Read, decode, figures and render at 900 wide against the decode alone, in turn:\n");
+  std::printf("  %-20s %8.2f ms wall %8.2f ms CPU\n", "decode alone", open.wallA, open.cpuA);
+  std::printf("  %-20s %8.2f ms wall %8.2f ms CPU\n", "whole open", open.wallB, open.cpuB);
+  std::printf("  whole / decode = %.2f wall, %.2f CPU (target: at most 1.5)\n",
+              open.wallB / open.wallA, open.cpuB / open.cpuA);
 }
 
 }  // namespace

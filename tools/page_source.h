@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <cstdint>
-#include <memory>
 
-#include "codecs/pdg_decode.h"
+#include "pages/page_model.h"
 
 namespace zelk::tools {
 
-// One page as zelk-pdg sees it: what the status bar would show, the built-in
-// decoder's row block, and (when asked for) the page image as the viewer
-// shows it with its default colours.
+// One page as zelk-pdg sees it: what the status bar would show and (when
+// asked for) the page image as the viewer shows it with its default colours.
 struct LoadedPage {
   bool ok = false;
   QString error;  // the reason, when not ok
@@ -25,11 +22,6 @@ struct LoadedPage {
   uint8_t typeCode = 0;
   int32_t figureCount = 0;
 
-  // height × stride bytes, 1 = white (PDG pages only): the decoder's own row
-  // block, which `decoded` keeps, not a copy of it.
-  QByteArray rows;
-  std::shared_ptr<const PdgDecode> decoded;
-  int32_t stride = 0;
   QImage image;  // ARGB32, opaque, figures drawn (only when asked for)
 };
 
@@ -37,5 +29,24 @@ struct LoadedPage {
 // the reason, when the file cannot be read, is empty, is a PDG page the
 // built-in decoder refuses, or the loader cannot decode it.
 LoadedPage LoadPage(const QString& path, bool wantImage);
+
+// A PDG page's bi-level plane, decoded once and nothing else: no figures, no
+// 32-bit image. Not ok, with the reason, for the failures LoadPage reports
+// and for GIF and JPEG pages.
+struct PlanePage {
+  bool ok = false;
+  QString error;
+  BiLevelPlane plane;
+};
+PlanePage LoadPagePlane(const QString& path);
+
+// A page's model as the viewer loads it (a PDG page decoded once, its figures
+// read). Not ok, with the reason, for the failures LoadPage reports.
+struct ModelPage {
+  bool ok = false;
+  QString error;
+  PageModel model;
+};
+ModelPage LoadPageModel(const QString& path);
 
 }  // namespace zelk::tools

@@ -17,8 +17,11 @@
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_record.h"
 #include "export/pdf_export.h"
+#include "pages/page_limits.h"
 #include "pages/page_loader.h"
+#include "pages/page_render.h"
 #include "platform/errors.h"
+#include "tools/page_files.h"
 #include "tools/page_source.h"
 #include "tools/thumbnail.h"
 
@@ -26,11 +29,15 @@ namespace zelk::tools {
 namespace {
 
 constexpr int kMaxThumbnailSize = 4096;
+// QImage's own limit on a side.
+constexpr int kMaxRenderSide = 32767;
 
 const char kUsage[] =
     "usage: zelk-pdg info [--json] PAGE...\n"
     "       zelk-pdg decode --raw|--pbm|--png PAGE -o OUT\n"
     "       zelk-pdg decode --format raw|pbm|png -d DIR PAGE...\n"
+    "       zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) "
+    "PAGE...\n"
     "       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure "
     "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n"
     "       zelk-pdg list [--json] BOOK\n"
@@ -57,24 +64,6 @@ bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
   return true;
 }
 
-// Binary PBM: 1 is black there, so the rows are inverted; padding bits are 0.
-QByteArray Pbm(const LoadedPage& page) {
-  QByteArray out = QStringLiteral("P4\n%1 %2\n").arg(page.width).arg(page.height).toLatin1();
-  const int32_t bytesPerRow = (page.width + 7) / 8;
-  const uint8_t lastMask =
-      page.width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - page.width % 8));
-  for (int32_t y = 0; y < page.height; ++y) {
-    const auto* row = reinterpret_cast<const uint8_t*>(page.rows.constData()) +
-                      static_cast<size_t>(y) * static_cast<size_t>(page.stride);
-    for (int32_t i = 0; i < bytesPerRow; ++i) {
-      uint8_t b = static_cast<uint8_t>(~row[i]);
-      if (i == bytesPerRow - 1) b &= lastMask;
-      out.append(static_cast<char>(b));
-    }
-  }
-  return out;
-}
-
 enum class OutputFormat { kRaw, kPbm, kPng };
 
 std::optional<OutputFormat> ParseFormat(const QString& name) {
@@ -85,39 +74,32 @@ std::optional<OutputFormat> ParseFormat(const QString& name) {
 }
 
 // Decodes one page into `outPath`; false (and one line on err) on failure.
+// Raw and PBM files are written from the decoder's rows as they are.
 bool DecodeOne(const QString& pagePath, OutputFormat format, const QString& outPath,
                QTextStream& err) {
-  const LoadedPage page = LoadPage(pagePath, format == OutputFormat::kPng);
+  QString error;
+  if (format != OutputFormat::kPng) {
+    const PlanePage page = LoadPagePlane(pagePath);
+    if (!page.ok) {
+      PageFailed(err, pagePath, page.error);
+      return false;
+    }
+    const bool written = format == OutputFormat::kRaw ? WriteRawRows(outPath, page.plane, &error)
+                                                      : WritePbm(outPath, page.plane, &error);
+    if (written) return true;
+    PageFailed(err, pagePath, error);
+    return false;
+  }
+  const LoadedPage page = LoadPage(pagePath, true);
   if (!page.ok) {
     PageFailed(err, pagePath, page.error);
     return false;
   }
-  QString error;
-  if (format != OutputFormat::kPng && page.format != QStringLiteral("PDG")) {
-    PageFailed(err, pagePath, page.format + QStringLiteral(" page: raw and pbm are for PDG pages"));
+  if (page.image.isNull()) {
+    PageFailed(err, pagePath, QStringLiteral("an empty page cannot be written as PNG"));
     return false;
   }
-  switch (format) {
-    case OutputFormat::kRaw:
-      if (!WriteFile(outPath, page.rows, &error)) break;
-      return true;
-    case OutputFormat::kPbm:
-      if (!WriteFile(outPath, Pbm(page), &error)) break;
-      return true;
-    case OutputFormat::kPng: {
-      if (page.image.isNull()) {
-        error = QStringLiteral("an empty page cannot be written as PNG");
-        break;
-      }
-      QSaveFile file(outPath);
-      if (!file.open(QIODevice::WriteOnly) || !page.image.save(&file, "PNG") || !file.commit()) {
-        error =
-            QStringLiteral("cannot write ") + outPath + QStringLiteral(": ") + file.errorString();
-        break;
-      }
-      return true;
-    }
-  }
+  if (WritePng(outPath, page.image, &error)) return true;
   PageFailed(err, pagePath, error);
   return false;
 }
@@ -215,6 +197,97 @@ int Decode(const QStringList& args, QTextStream& err) {
   for (const QString& page : pages) {
     const QString out = QDir(dir).filePath(QFileInfo(page).completeBaseName() + u'.' + extension);
     if (!DecodeOne(page, *format, out, err)) status = kExitPageFailed;
+  }
+  return status;
+}
+
+enum class RenderFormat { kPng, kPpm };
+
+// Renders one page as the viewer shows it (smoothing on, default colours,
+// figures drawn) into `outPath`; false (and one line on err) on failure.
+bool RenderOne(const QString& pagePath, int width, int height, RenderFormat format,
+               const QString& outPath, QTextStream& err) {
+  const ModelPage page = LoadPageModel(pagePath);
+  if (!page.ok) {
+    PageFailed(err, pagePath, page.error);
+    return false;
+  }
+  const QSize size = FittedSize(page.model.Size(), width, height);
+  if (size.isEmpty()) {
+    PageFailed(err, pagePath, QStringLiteral("an empty page cannot be rendered"));
+    return false;
+  }
+  if (!PageImageFits(size.width(), size.height())) {
+    PageFailed(err, pagePath, PageTooLargeText(size.width(), size.height()));
+    return false;
+  }
+  RenderOptions options;
+  options.smooth = true;
+  const QImage image = RenderPage(page.model, size, options);
+  QString error;
+  if (image.isNull()) {
+    error = QStringLiteral("cannot render at %1 x %2").arg(size.width()).arg(size.height());
+  } else if (format == RenderFormat::kPpm ? WritePpm(outPath, image, &error)
+                                          : WritePng(outPath, image, &error)) {
+    return true;
+  }
+  PageFailed(err, pagePath, error);
+  return false;
+}
+
+int Render(const QStringList& args, QTextStream& err) {
+  int width = 0;
+  int height = 0;
+  RenderFormat format = RenderFormat::kPng;
+  QString outPath, dir;
+  QStringList pages;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QStringLiteral("--width") || a == QStringLiteral("--height")) {
+      bool ok = false;
+      const int value = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+      if (!ok || value < 1 || value > kMaxRenderSide) {
+        return Usage(
+            err, a + QStringLiteral(" needs a number of pixels from 1 to %1").arg(kMaxRenderSide));
+      }
+      (a == QStringLiteral("--width") ? width : height) = value;
+    } else if (a == QStringLiteral("--format")) {
+      const QString name = i + 1 < args.size() ? args[++i] : QString();
+      if (name == QStringLiteral("png")) {
+        format = RenderFormat::kPng;
+      } else if (name == QStringLiteral("ppm")) {
+        format = RenderFormat::kPpm;
+      } else {
+        return Usage(err, QStringLiteral("--format needs png or ppm"));
+      }
+    } else if (a == QStringLiteral("-o") || a == QStringLiteral("-d")) {
+      if (i + 1 >= args.size()) return Usage(err, a + QStringLiteral(" needs a value"));
+      (a == QStringLiteral("-o") ? outPath : dir) = args[++i];
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      return Usage(err, QStringLiteral("unknown option ") + a);
+    } else {
+      pages << a;
+    }
+  }
+  if (width == 0) return Usage(err, QStringLiteral("render needs --width W"));
+  if (outPath.isEmpty() == dir.isEmpty()) {
+    return Usage(err, QStringLiteral("render needs either -o OUT or -d DIR"));
+  }
+  if (pages.isEmpty()) return Usage(err, QStringLiteral("render needs a page"));
+  if (!outPath.isEmpty()) {
+    if (pages.size() != 1) return Usage(err, QStringLiteral("-o takes exactly one page"));
+    return RenderOne(pages[0], width, height, format, outPath, err) ? kExitOk : kExitPageFailed;
+  }
+  if (!QDir().mkpath(dir)) {
+    PageFailed(err, dir, QStringLiteral("cannot create the folder"));
+    return kExitPageFailed;
+  }
+  const QString extension =
+      format == RenderFormat::kPpm ? QStringLiteral("ppm") : QStringLiteral("png");
+  int status = kExitOk;
+  for (const QString& page : pages) {
+    const QString out = QDir(dir).filePath(QFileInfo(page).completeBaseName() + u'.' + extension);
+    if (!RenderOne(page, width, height, format, out, err)) status = kExitPageFailed;
   }
   return status;
 }
@@ -473,6 +546,7 @@ int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
   const QStringList rest = args.mid(1);
   if (command == QStringLiteral("info")) return Info(rest, out, err);
   if (command == QStringLiteral("decode")) return Decode(rest, err);
+  if (command == QStringLiteral("render")) return Render(rest, err);
   if (command == QStringLiteral("encode")) return Encode(rest, err);
   if (command == QStringLiteral("list")) return List(rest, out, err);
   if (command == QStringLiteral("pdf")) return Pdf(rest, err);

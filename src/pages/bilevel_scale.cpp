@@ -110,23 +110,24 @@ std::array<QRgb, 256> Blends(QRgb ink, QRgb paper) {
   return table;
 }
 
-// Area averaging across, any taps down, in two passes per target row.
-// Down: the row's source rows are added pixel by pixel with their weights
-// (which sum to 255), eight pixels at a time as byte lanes of one word, so
-// each pixel ends as its white share 0 to 255. Across: a column's white
-// count is the difference of one running count taken at its two edges,
-// where the count at position X (in 1/d of a pixel) is d × (shares before
-// pixel p) + r × (share of pixel p), for X = p d + r.
+// Area averaging across, any taps down, in two passes per target row, both
+// counting ink, which a text page has little of: white stretches cost almost
+// nothing. Down: the row's source rows are added pixel by pixel with their
+// weights (which sum to 255), eight pixels at a time as byte lanes of one
+// word, so each pixel ends as its ink share 0 to 255 (its white share is the
+// rest). Across: a target pixel spans source positions X to X' (in 1/d of a
+// pixel, X = p d + r); its ink count is d × (shares of pixels p to p' - 1)
+// + r' × (share of p') - r × (share of p), and its white count 255 s less
+// that.
 class AreaAcrossScaler {
  public:
   AreaAcrossScaler(const BiLevelPlane& plane, int targetWidth)
       : plane_(plane),
         d_(targetWidth),
-        width_(plane.width),
+        s_(plane.width),
         bytes_((plane.width + 7) / 8),
         edges_(targetWidth + 1),
-        lanes_(static_cast<size_t>(bytes_)),
-        before_(static_cast<size_t>(plane.width)) {
+        lanes_(static_cast<size_t>(bytes_) + 1) {
     const int s = plane.width;
     for (int j = 0; j <= d_; ++j) {
       const int64_t at = int64_t{j} * s;
@@ -141,44 +142,101 @@ class AreaAcrossScaler {
       edges_[j] = {p, static_cast<uint32_t>(r)};
     }
     scale_ = (uint64_t{1} << 32) / static_cast<uint64_t>(s);
+    // Shrinking by at most 3, a target pixel touches at most four pixels:
+    // each gets its overlap with the target pixel as a fixed weight, so the
+    // row loop runs without branches. Weights past the last pixel are 0 and
+    // read a spare lane word.
+    fourTaps_ = s <= 3 * int64_t{d_};
+    if (!fourTaps_) return;
+    spans_.resize(static_cast<size_t>(d_));
+    for (int j = 0; j < d_; ++j) {
+      const Edge& from = edges_[j];
+      const Edge& to = edges_[j + 1];
+      Span& span = spans_[j];
+      span.first = from.pixel;
+      for (int k = 0; k < 4; ++k) {
+        const int p = from.pixel + k;
+        if (p > to.pixel) break;
+        const uint32_t begin = p == from.pixel ? from.remainder : 0;
+        const uint32_t end = p == to.pixel ? to.remainder : static_cast<uint32_t>(d_);
+        span.weight[k] = end - begin;
+      }
+    }
   }
 
   // One target row made of `taps`, whose weights add up to 255: each pixel
   // the blend for its white share (0 to 255).
   void Row(const Tap* taps, const Tap* end, const std::array<QRgb, 256>& blend, QRgb* out) {
-    static const std::array<uint64_t, 256> kLanes = [] {
+    // Lanes of the ink (0) bits of a byte.
+    static const std::array<uint64_t, 256> kInkLanes = [] {
       std::array<uint64_t, 256> table{};
       for (int v = 0; v < 256; ++v) {
         uint8_t lanes[8];
-        for (int bit = 0; bit < 8; ++bit) lanes[bit] = (v >> (7 - bit)) & 1;
+        for (int bit = 0; bit < 8; ++bit) lanes[bit] = ((v >> (7 - bit)) & 1) ^ 1;
         std::memcpy(&table[v], lanes, 8);
       }
       return table;
     }();
     std::fill(lanes_.begin(), lanes_.end(), 0);
     uint64_t* lanes = lanes_.data();
+    bool ink = false;
     for (const Tap* tap = taps; tap != end; ++tap) {
       const uint8_t* row = plane_.Row(tap->index);
       const uint64_t w = tap->weight;
-      for (int i = 0; i < bytes_; ++i) lanes[i] += kLanes[row[i]] * w;
+      // Four bytes at a time, skipped when all white. Bits past the width
+      // land in lanes that are never read.
+      int i = 0;
+      for (; i + 4 <= bytes_; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, row + i, 4);
+        if (word == 0xFFFFFFFFu) continue;
+        ink = true;
+        lanes[i] += kInkLanes[row[i]] * w;
+        lanes[i + 1] += kInkLanes[row[i + 1]] * w;
+        lanes[i + 2] += kInkLanes[row[i + 2]] * w;
+        lanes[i + 3] += kInkLanes[row[i + 3]] * w;
+      }
+      for (; i < bytes_; ++i) {
+        if (row[i] == 0xFF) continue;
+        ink = true;
+        lanes[i] += kInkLanes[row[i]] * w;
+      }
     }
-    // Running counts first, in one pass without branches; then each edge is
-    // two look-ups.
+    if (!ink) {
+      std::fill(out, out + d_, blend[255]);
+      return;
+    }
     const auto* share = reinterpret_cast<const uint8_t*>(lanes);
-    uint32_t* before = before_.data();
-    uint32_t sum = 0;
-    for (int x = 0; x < width_; ++x) {
-      before[x] = sum;
-      sum += share[x];
-    }
     const Edge* edge = edges_.data();
     const uint64_t d = static_cast<uint64_t>(d_);
-    uint64_t previous = 0;
+    const uint64_t whole = uint64_t{255} * static_cast<uint64_t>(s_);
+    const QRgb paper = blend[255];
+    if (fourTaps_) {
+      const Span* span = spans_.data();
+      for (int j = 0; j < d_; ++j, ++span) {
+        const uint8_t* at = share + span->first;
+        const uint64_t count =
+            uint64_t{at[0]} * span->weight[0] + uint64_t{at[1]} * span->weight[1] +
+            uint64_t{at[2]} * span->weight[2] + uint64_t{at[3]} * span->weight[3];
+        out[j] = blend[((whole - count) * scale_ + (uint64_t{1} << 31)) >> 32];
+      }
+      return;
+    }
     for (int j = 0; j < d_; ++j) {
-      const Edge& e = edge[j + 1];
-      const uint64_t count = d * before[e.pixel] + uint64_t{e.remainder} * share[e.pixel];
-      out[j] = blend[((count - previous) * scale_ + (uint64_t{1} << 31)) >> 32];
-      previous = count;
+      const Edge& from = edge[j];
+      const Edge& to = edge[j + 1];
+      // Paper when the one or two lane words it reads hold no ink.
+      const int first = from.pixel >> 3;
+      const int last = to.pixel >> 3;
+      if (last - first <= 1 && (lanes[first] | lanes[last]) == 0) {
+        out[j] = paper;
+        continue;
+      }
+      uint64_t between = 0;
+      for (int p = from.pixel; p < to.pixel; ++p) between += share[p];
+      const uint64_t count = d * between + uint64_t{to.remainder} * share[to.pixel] -
+                             uint64_t{from.remainder} * share[from.pixel];
+      out[j] = blend[((whole - count) * scale_ + (uint64_t{1} << 31)) >> 32];
     }
   }
 
@@ -187,15 +245,22 @@ class AreaAcrossScaler {
     int pixel;
     uint32_t remainder;
   };
+  // A target pixel's first source pixel and the overlaps of it and the next
+  // three, in 1/d of a pixel.
+  struct Span {
+    int first = 0;
+    uint32_t weight[4] = {};
+  };
 
   const BiLevelPlane& plane_;
   int d_;
-  int width_;
-  int bytes_;
+  int s_;
+  int bytes_;  // bytes a row's pixels take
   std::vector<Edge> edges_;
-  std::vector<uint64_t> lanes_;
-  std::vector<uint32_t> before_;  // shares of the pixels before each pixel
+  std::vector<uint64_t> lanes_;  // one spare word past the row
   uint64_t scale_ = 0;
+  bool fourTaps_ = false;
+  std::vector<Span> spans_;
 };
 
 }  // namespace

@@ -50,7 +50,8 @@ PdgPageBuild BuildPdgPage(const uint8_t* data, size_t size, qint64 maxBytes) {
   }
   PdgDecode decoder;
   // A refused page is not an error: it shows as an empty page.
-  if (decoder.Decode(data, recordSize) != 0 && decoder.GetBits() == nullptr) {
+  const bool failed = decoder.Decode(data, recordSize) != 0;
+  if (failed && decoder.GetBits() == nullptr) {
     build.figureCount = ReadPdgFigureTable(data, size).count;
     // A size the decoder takes from the header and then refuses is past its
     // own pixel limit: too large, like a plane past the cap.
@@ -61,6 +62,7 @@ PdgPageBuild BuildPdgPage(const uint8_t* data, size_t size, qint64 maxBytes) {
     }
     return build;
   }
+  build.rowsFailed = failed;
   BiLevelPlane plane;
   plane.width = decoder.GetWidth();
   plane.height = decoder.GetHeight();

@@ -13,6 +13,9 @@ struct PdgPageBuild {
   PageModel model;      // null when the record was refused or too large
   int figureCount = 0;  // figure entries counted, drawn or not
   bool tooLarge = false;
+  // The decoder took the header but not the rows: the model holds the blank
+  // rows it leaves then, which is how the viewer shows such a page.
+  bool rowsFailed = false;
   int width = 0;  // from the header, also when the page was too large
   int height = 0;
 };

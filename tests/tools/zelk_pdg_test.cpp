@@ -125,16 +125,31 @@ TEST_F(ZelkPdgTest, FailedPagesAreReportedAndTheRestStillRun) {
   EXPECT_EQ(QJsonDocument::fromJson(json.out).array().size(), 1);
 }
 
-TEST_F(ZelkPdgTest, DecodeRawIsTheDecodersRowBlock) {
-  const ToolRun r = ZelkPdg(
-      {QStringLiteral("decode"), QStringLiteral("--raw"), Path("plain.pdg"), "-o", Path("p.raw")});
-  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  const QByteArray page = Read("plain.pdg");
+// Raw is the decoder's row block byte for byte; PBM is its rows cut to
+// (37 + 7) / 8 = 5 bytes, inverted (1 = black), the 3 bits past the width 0.
+TEST_F(ZelkPdgTest, DecodeRawAndPbmAreTheDecodersRows) {
+  for (const char* format : {"raw", "pbm"}) {
+    const ToolRun r = ZelkPdg(
+        {"decode", "--format", format, Path("fig.pdg"), "-o", Path(QStringLiteral("p.") + format)});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  }
+  const QByteArray page = Read("fig.pdg");
   PdgDecode d;
   ASSERT_EQ(d.Decode(reinterpret_cast<const uint8_t*>(page.constData()),
                      static_cast<uint32_t>(page.size())),
             0);
-  EXPECT_EQ(Read("p.raw"), QByteArray(reinterpret_cast<const char*>(d.GetBits()), d.GetBitsSize()));
+  ASSERT_EQ(d.GetStride(), 8);
+  const QByteArray rows(reinterpret_cast<const char*>(d.GetBits()), d.GetBitsSize());
+  EXPECT_EQ(Read("p.raw"), rows);
+
+  QByteArray pbm("P4\n37 11\n");
+  for (int y = 0; y < 11; ++y) {
+    for (int i = 0; i < 5; ++i) {
+      const auto inverted = static_cast<uint8_t>(~rows[y * 8 + i]);
+      pbm.append(static_cast<char>(i == 4 ? inverted & 0xF8 : inverted));  // 11111000
+    }
+  }
+  EXPECT_EQ(Read("p.pbm"), pbm);
 }
 
 TEST_F(ZelkPdgTest, DecodePbmAndPng) {
@@ -169,6 +184,125 @@ TEST_F(ZelkPdgTest, DecodeManyPagesIntoAFolder) {
   EXPECT_TRUE(QFile::exists(Path("out/plain.pbm")));
   EXPECT_FALSE(QFile::exists(Path("out/refused.pbm")));
   EXPECT_EQ(Read("out/plain.pbm"), Read("out/fig.pbm"));  // the figure is not in the bi-level page
+}
+
+// Reads a binary PPM's size and the pixel at (x, y); an invalid colour when
+// the header or the size is wrong.
+struct Ppm {
+  QSize size;
+  QByteArray pixels;
+  QRgb At(int x, int y) const {
+    const qsizetype at = (qsizetype{y} * size.width() + x) * 3;
+    return qRgb(uchar(pixels[at]), uchar(pixels[at + 1]), uchar(pixels[at + 2]));
+  }
+};
+Ppm ReadPpm(const QByteArray& bytes) {
+  const QList<QByteArray> lines = bytes.left(32).split('\n');
+  if (lines.size() < 4 || lines[0] != "P6" || lines[2] != "255") return {};
+  const QList<QByteArray> size = lines[1].split(' ');
+  if (size.size() != 2) return {};
+  const qsizetype header = lines[0].size() + lines[1].size() + lines[2].size() + 3;
+  Ppm ppm{{size[0].toInt(), size[1].toInt()}, bytes.mid(header)};
+  if (ppm.pixels.size() != qsizetype{ppm.size.width()} * ppm.size.height() * 3) return {};
+  return ppm;
+}
+
+// The page is 37 x 11; the size follows the width, or fits inside both.
+TEST_F(ZelkPdgTest, RenderScalesToTheWidthOrFitsInside) {
+  QImage photo(24, 18, QImage::Format_RGB32);
+  photo.fill(qRgb(0, 0, 255));
+  ASSERT_TRUE(photo.save(Path("photo.jpg"), "JPEG", 95));
+  const struct {
+    const char* page;
+    QStringList size;
+    QSize expected;
+  } cases[] = {
+      {"fig.pdg", {"--width", "74"}, {74, 22}},
+      {"fig.pdg", {"--width", "10"}, {10, 3}},                      // 2.97 rounds up
+      {"fig.pdg", {"--width", "1"}, {1, 1}},                        // never an empty side
+      {"fig.pdg", {"--width", "100", "--height", "11"}, {37, 11}},  // height-bound
+      {"fig.pdg", {"--height", "100", "--width", "20"}, {20, 6}},   // width-bound
+      {"fig.pdg", {"--width", "74", "--height", "22"}, {74, 22}},   // exactly
+      {"photo.jpg", {"--width", "48"}, {48, 36}},
+      {"photo.jpg", {"--width", "48", "--height", "9"}, {12, 9}},
+  };
+  for (const auto& c : cases) {
+    const QString trace = QString::fromLatin1(c.page) + u' ' + c.size.join(u' ');
+    SCOPED_TRACE(trace.toStdString());
+    for (const char* format : {"png", "ppm"}) {
+      const QString out = Path(QStringLiteral("out.") + format);
+      QFile::remove(out);
+      const ToolRun r = ZelkPdg(QStringList{"render"} + c.size +
+                                QStringList{"--format", format, Path(c.page), "-o", out});
+      EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+      const QSize size = QByteArray(format) == "png"
+                             ? QImage(out, "PNG").size()
+                             : ReadPpm(Read(QStringLiteral("out.ppm"))).size;
+      EXPECT_EQ(size, c.expected) << format;
+    }
+  }
+}
+
+// At twice the size: the ink box covers (4..19, 6..13), the red figure
+// (40..59, 0..9); the rest is paper. PNG is the default format.
+TEST_F(ZelkPdgTest, RenderDrawsThePageAndItsFigures) {
+  ASSERT_EQ(ZelkPdg({"render", "--width", "74", Path("fig.pdg"), "-o", Path("f.png")}).exitCode, 0);
+  ASSERT_EQ(
+      ZelkPdg({"render", "--width", "74", "--format", "ppm", Path("fig.pdg"), "-o", Path("f.ppm")})
+          .exitCode,
+      0);
+  const QByteArray ppmBytes = Read("f.ppm");
+  EXPECT_TRUE(ppmBytes.startsWith("P6\n74 22\n255\n"));
+  EXPECT_EQ(ppmBytes.size(), 13 + 74 * 22 * 3);
+  const Ppm ppm = ReadPpm(ppmBytes);
+  const QImage png(Path("f.png"), "PNG");
+  ASSERT_EQ(png.size(), QSize(74, 22));
+  ASSERT_EQ(ppm.size, QSize(74, 22));
+  for (const auto at : {QPoint(10, 8), QPoint(30, 16), QPoint(50, 4), QPoint(70, 20)}) {
+    SCOPED_TRACE(testing::Message() << at.x() << "," << at.y());
+    EXPECT_EQ(ppm.At(at.x(), at.y()), png.pixel(at));
+  }
+  EXPECT_EQ(ppm.At(10, 8), qRgb(0, 0, 0));
+  EXPECT_EQ(ppm.At(30, 16), qRgb(255, 255, 255));
+  EXPECT_EQ(ppm.At(70, 20), qRgb(255, 255, 255));
+  const QRgb figure = ppm.At(50, 4);
+  EXPECT_GT(qRed(figure), 200);
+  EXPECT_LT(qGreen(figure), 60);
+  EXPECT_LT(qBlue(figure), 60);
+
+  // The same spot on the page without the figure is paper.
+  ASSERT_EQ(ZelkPdg({"render", "--width", "74", "--format", "ppm", Path("plain.pdg"), "-o",
+                     Path("p.ppm")})
+                .exitCode,
+            0);
+  EXPECT_EQ(ReadPpm(Read("p.ppm")).At(50, 4), qRgb(255, 255, 255));
+}
+
+// Into a folder as <name>.<format>; failed pages are named on stderr, one
+// line each, get no file and make the exit status 1, the rest are written.
+TEST_F(ZelkPdgTest, RenderManyPagesIntoAFolder) {
+  Write("empty.pdg", QByteArray());
+  for (const char* format : {"png", "ppm"}) {
+    SCOPED_TRACE(format);
+    const QString dir = Path(QStringLiteral("out-") + format);
+    const ToolRun r =
+        ZelkPdg({"render", "--width", "20", "--format", format, "-d", dir, Path("fig.pdg"),
+                 Path("refused.pdg"), Path("missing.pdg"), Path("empty.pdg"), Path("red.jpg")});
+    EXPECT_EQ(r.exitCode, 1);
+    const QList<QByteArray> lines = r.err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(Path("refused.pdg").toUtf8() + ": refused"));
+    EXPECT_TRUE(lines[1].startsWith(Path("missing.pdg").toUtf8() + ": "));
+    EXPECT_TRUE(lines[2].startsWith(Path("empty.pdg").toUtf8() + ": empty"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files),
+              (QStringList{QStringLiteral("fig.") + format, QStringLiteral("red.") + format}));
+  }
+  // One page to a named file fails the same way and writes nothing.
+  const ToolRun one =
+      ZelkPdg({"render", "--width", "20", Path("refused.pdg"), "-o", Path("r.png")});
+  EXPECT_EQ(one.exitCode, 1);
+  EXPECT_TRUE(one.err.startsWith(Path("refused.pdg").toUtf8() + ": refused"));
+  EXPECT_FALSE(QFile::exists(Path("r.png")));
 }
 
 TEST_F(ZelkPdgTest, EncodeMakesAPageThatDecodesBack) {
@@ -309,6 +443,17 @@ TEST_F(ZelkPdgTest, WrongUsageExitsTwoWithTheUsageText) {
       {"decode", "--format", "tiff", "-d", Path("o"), Path("plain.pdg")},
       {"decode", "--raw", "--png", Path("plain.pdg"), "-o", Path("o")},
       {"decode", "--raw", Path("plain.pdg"), "-o", Path("o"), "-d", Path("d")},
+      {"render", Path("plain.pdg"), "-o", Path("o")},
+      {"render", "--width", "0", Path("plain.pdg"), "-o", Path("o")},
+      {"render", "--width", "wide", Path("plain.pdg"), "-o", Path("o")},
+      {"render", "--width", "40000", Path("plain.pdg"), "-o", Path("o")},
+      {"render", "--width", "10", "--height", "-3", Path("plain.pdg"), "-o", Path("o")},
+      {"render", "--width", "10", "--format", "jpeg", Path("plain.pdg"), "-o", Path("o")},
+      {"render", "--width", "10", Path("plain.pdg")},
+      {"render", "--width", "10", Path("plain.pdg"), Path("fig.pdg"), "-o", Path("o")},
+      {"render", "--width", "10", Path("plain.pdg"), "-o", Path("o"), "-d", Path("d")},
+      {"render", "--width", "10", "-o", Path("o")},
+      {"render", "--width", "10", "--smooth", Path("plain.pdg"), "-o", Path("o")},
       {"encode", Path("src.png")},
       {"encode", Path("src.png"), "-o", Path("o"), "--type", "1FF"},
       {"encode", Path("src.png"), "-o", Path("o"), "--type", "zz"},
