@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "books/book.h"
 #include "books/book_folder.h"
-#include "books/zip_book.h"
 #include "pages/page_info.h"
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
@@ -23,29 +23,18 @@ qint64 CostOf(const QImage& image) {
   return std::max<qint64>(1, image.sizeInBytes() / 1024);
 }
 
-// Reads and renders one page; any failure gives the placeholder. The archive
-// stays open from one ZIP page to the next.
-QImage RenderThumbnail(const QString& location, BookKind kind, const QString& name, int longerSide,
-                       ZipBookArchive& archive) {
-  const QString path = location + QLatin1Char(kPathDelimiter) + name;
+// Reads and renders one page; null when it cannot.
+QImage RenderThumbnail(Book& source, const QString& name, int longerSide) {
   // Nothing may escape the worker thread: a page that fails in any way is
   // just a page without a picture.
   try {
-    QByteArray data;
-    if (kind == BookKind::Zip) {
-      if (!archive.isOpen() || archive.path() != location) {
-        archive.close();
-        if (archive.open(location) != ZipBookArchive::Status::Ok) return {};
-      }
-      ZipPageRead read = readZipPage(archive, name);
-      if (read.status != ZipBookArchive::Status::Ok) return {};
-      data = std::move(read.bytes);
-    } else {
-      data = ReadPageFile(path);
-    }
+    BookRead read = source.readPage(name);
+    if (read.status != BookRead::Status::Ok) return {};
+    const QString path = source.location() + QLatin1Char(kPathDelimiter) + name;
     TPageInfo info;
     PageModel page;
-    if (LoadPageData(path, data, true, PageLoadOptions{}, info, page) != PageLoadResult::Shown ||
+    if (LoadPageData(path, read.bytes, true, PageLoadOptions{}, info, page) !=
+            PageLoadResult::Shown ||
         page.IsNull())
       return {};
     RenderOptions options;
@@ -132,7 +121,7 @@ void ThumbnailRenderer::restart() {
   wake_.notify_all();
 }
 
-QString ThumbnailRenderer::cacheKey(const Book& book, int row) const {
+QString ThumbnailRenderer::cacheKey(const Listing& book, int row) const {
   return QStringLiteral("%1\n%2\n%3\n%4@%5")
       .arg(book.location)
       .arg(static_cast<int>(book.kind))
@@ -176,10 +165,14 @@ int ThumbnailRenderer::renderedCount() const {
 }
 
 void ThumbnailRenderer::run() {
-  ZipBookArchive archive;
+  // The book's pages are read through one source while the list shows it,
+  // so a ZIP book's archive is opened once, not once a page.
+  std::unique_ptr<Book> source;
+  QString sourceLocation;
+  BookKind sourceKind = BookKind::Folder;
   quint64 seen = 0;
   for (;;) {
-    Book book;
+    Listing book;
     quint64 generation = 0;
     int row = 0;
     {
@@ -187,8 +180,7 @@ void ThumbnailRenderer::run() {
       wake_.wait(lock, [&] { return stop_ || !queue_.empty() || seen != generation_; });
       if (stop_) return;
       seen = generation_;
-      if (archive.isOpen() && (book_.kind != BookKind::Zip || book_.location != archive.path()))
-        archive.close();
+      if (source && (sourceKind != book_.kind || sourceLocation != book_.location)) source.reset();
       if (queue_.empty()) continue;
       row = queue_.front();
       queue_.pop_front();
@@ -198,8 +190,13 @@ void ThumbnailRenderer::run() {
       generation = generation_;
     }
     if (options_.renderStarting) options_.renderStarting(row);
-    QImage image =
-        RenderThumbnail(book.location, book.kind, book.pages.at(row), book.longerSide, archive);
+    if (!source) {
+      source =
+          book.kind == BookKind::Zip ? OpenZipBook(book.location) : OpenFolderBook(book.location);
+      sourceLocation = book.location;
+      sourceKind = book.kind;
+    }
+    QImage image = RenderThumbnail(*source, book.pages.at(row), book.longerSide);
     if (image.isNull()) image = ThumbnailPlaceholder(book.longerSide);
     image.setDevicePixelRatio(book.devicePixelRatio);
     {

@@ -30,10 +30,10 @@ QImage ThumbnailPlaceholder(int longerSide);
 //
 // The object lives on the thread that made it (the window's); every call is
 // made from there. Rows are indexes into the page names given to setBook().
-// The worker reads pages through the page loader (folder pages one file at a
-// time, ZIP pages through one archive it keeps open), renders them smoothed
-// in the default colours and hands each one back through thumbnailReady(),
-// queued onto this object's thread. Results are kept in a bounded memory
+// The worker reads pages through the book's page source (a ZIP book's
+// archive stays open from page to page) and the page loader, renders them
+// smoothed in the default colours and hands each one back through
+// thumbnailReady(), queued onto this object's thread. Results are kept in a bounded memory
 // cache by book, page and size, so a book opened again shows at once.
 class ThumbnailRenderer : public QObject {
   Q_OBJECT
@@ -81,14 +81,14 @@ class ThumbnailRenderer : public QObject {
   void thumbnailReady(int row, const QImage& image);
 
  private:
-  struct Book {
+  struct Listing {
     QString location;
     BookKind kind = BookKind::Folder;
     QStringList pages;
     int longerSide = 0;
     qreal devicePixelRatio = 1.0;
   };
-  QString cacheKey(const Book& book, int row) const;
+  QString cacheKey(const Listing& book, int row) const;
   void restart();
   void run();
   void deliver(quint64 generation, int row, const QImage& image);
@@ -99,7 +99,7 @@ class ThumbnailRenderer : public QObject {
   // Shared with the worker, under mutex_.
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  Book book_;
+  Listing book_;
   quint64 generation_ = 0;
   std::deque<int> queue_;
   bool stop_ = false;
