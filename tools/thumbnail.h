@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include "pages/thumbnail_renderer.h"
+
 namespace zelk::tools {
 
 // The page in `data` (named `path` for the loader's messages) as the viewer
@@ -12,8 +14,7 @@ namespace zelk::tools {
 // the page cannot be read.
 QImage PageThumbnail(const QString& path, const QByteArray& data, int longerSide, QString* error);
 
-// The size of a `longerSide` thumbnail of a `page`-sized page: the longer side
-// exactly `longerSide`, the other in proportion and at least one pixel.
-QSize ThumbnailSize(const QSize& page, int longerSide);
+// The size rule is the page list's: see pages/thumbnail_renderer.h.
+using zelk::ThumbnailSize;
 
 }  // namespace zelk::tools

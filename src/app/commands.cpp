@@ -65,6 +65,7 @@ constexpr CommandEntry kViewMenu[] = {
     item("ZoomIn1", "放大", &V::ZoomIn1Click, 1, "Ctrl+="),
     item("ZoomOut1", "缩小", &V::ZoomIn1Click, -1, "Ctrl+-"),
     item("RememberPlace1", "记住阅读位置", &V::RememberPlace1Click, 0, nullptr, kCheck | kDown),
+    item("Thumbnails1", "缩略图", &V::Thumbnails1Click, 0, nullptr, kCheck),
     separator("N18"),
     item("FullScreen1", "全屏", &V::FullScreen1Click, 0, nullptr, kCheck),
     separator("N9"),

@@ -30,6 +30,7 @@
 #include "app/application.h"
 #include "app/color_panel.h"
 #include "app/command_line.h"
+#include "app/page_thumbnails.h"
 #include "app/page_view.h"
 #include "extdec/decoder_switch.h"
 #include "extdec/fm_ext.h"
@@ -209,6 +210,7 @@ void TZelkView::buildControls() {
       p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
     lsFileList->setPalette(p);
   }
+  pageThumbnails_ = new PageThumbnails(lsFileList);
 
   scBookPanel = new PageView;
   // The window's tag tells whether the pointer is over the page image.
@@ -322,6 +324,7 @@ void TZelkView::buildMenus() {
   FitHeight1 = command(QStringLiteral("FitHeight1"));
   Zoom1 = command(QStringLiteral("Zoom1"));
   RememberPlace1 = command(QStringLiteral("RememberPlace1"));
+  Thumbnails1 = command(QStringLiteral("Thumbnails1"));
 
   // The last books read, in the File menu before its first separator.
   if (QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"))) {

@@ -33,6 +33,7 @@ class QWheelEvent;
 namespace zelk {
 
 class ColorPanel;
+class PageThumbnails;
 class PageView;
 class TfmExt;
 enum class ZoomMode;
@@ -79,6 +80,8 @@ class TZelkView : public QMainWindow {
   void OpenBook(const QString& location, BookKind kind);
   // Where the reader stopped in each book.
   const ReadingPlaces& readingPlaces() const { return readingPlaces_; }
+  // The page list's thumbnail mode.
+  PageThumbnails* pageThumbnails() const { return pageThumbnails_; }
 
   // Leaves the window with no book: no rows, no book location or kind, no
   // book information and no current page, so any page opened next lists its
@@ -183,6 +186,7 @@ class TZelkView : public QMainWindow {
   QAction* FitHeight1 = nullptr;
   QAction* Zoom1 = nullptr;
   QAction* RememberPlace1 = nullptr;
+  QAction* Thumbnails1 = nullptr;
   // File › the last books read, filled each time it opens.
   QMenu* RecentBooks1 = nullptr;
 
@@ -239,6 +243,8 @@ class TZelkView : public QMainWindow {
   virtual void ZoomIn1Click(QObject* sender);
   virtual void RememberPlace1Click(QObject* sender);
   virtual void GotoPage1Click(QObject* sender);
+  // The page list shows page pictures instead of names only.
+  virtual void Thumbnails1Click(QObject* sender);
 
   // Window events.
   virtual void FormResize(QObject* sender);
@@ -317,6 +323,7 @@ class TZelkView : public QMainWindow {
 
   std::unique_ptr<RegsConfigure> settings_;
   ReadingPlaces readingPlaces_;
+  PageThumbnails* pageThumbnails_ = nullptr;
   // The bookmark list as loaded, in its stored form: tells whether the user
   // changed it.
   StoredBookmarks loadedBookmarks_;

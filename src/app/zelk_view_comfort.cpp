@@ -1,8 +1,9 @@
 // The main window's reading comfort: where the reader stopped in each book
 // and the last books read, the window's layout across runs, books named on
-// the command line, the page counter, going to a page by its number and zoom
-// steps from the keyboard and the wheel. The rules live in reading_places and
-// navigation; these handlers read their senders and call them.
+// the command line, the page counter, going to a page by its number, zoom
+// steps from the keyboard and the wheel, and the page list's thumbnail mode.
+// The rules live in reading_places, navigation and page_thumbnails; these
+// handlers read their senders and call them.
 
 #include <QAction>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include "app/application.h"
 #include "app/navigation.h"
 #include "app/page_list.h"
+#include "app/page_thumbnails.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
 #include "platform/dialogs.h"
@@ -33,6 +35,8 @@ constexpr const char* kPageListWidthKey = "PageListWidth";
 constexpr const char* kPagesGroup = "Pages";
 constexpr const char* kCacheKey = "CacheMB";
 constexpr int kDefaultCacheMB = 64;
+constexpr const char* kPageListGroup = "PageList";
+constexpr const char* kThumbnailsKey = "Thumbnails";
 // A menu item shows this much of a book's title.
 constexpr qsizetype kMenuTitleLength = 80;
 
@@ -71,11 +75,17 @@ void TZelkView::loadReadingState() {
   // Written out so that the setting can be found and changed.
   if (!settings.contains(Key(kCacheKey))) settings.setValue(Key(kCacheKey), kDefaultCacheMB);
   settings.endGroup();
+  const bool thumbnails =
+      settings.value(Key(kPageListGroup) + QLatin1Char('/') + Key(kThumbnailsKey), false).toBool();
+  Thumbnails1->setChecked(thumbnails);
+  pageThumbnails_->setOn(thumbnails);
 }
 
 void TZelkView::saveReadingState() {
   QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
   readingPlaces_.save(settings);
+  settings.setValue(Key(kPageListGroup) + QLatin1Char('/') + Key(kThumbnailsKey),
+                    pageThumbnails_->isOn());
   // Full screen hides the bars and the frame; the layout to keep is the one
   // from before it.
   if (isFullScreen()) return;
@@ -119,6 +129,12 @@ void TZelkView::RememberPlace1Click(QObject*) {
   RememberPlace1->setChecked(on);
   readingPlaces_.setEnabled(on);
   if (on && scBookPanel->hasPage()) rememberShownPage();
+}
+
+void TZelkView::Thumbnails1Click(QObject*) {
+  const bool on = !Thumbnails1->isChecked();
+  Thumbnails1->setChecked(on);
+  pageThumbnails_->setOn(on);
 }
 
 // ---- Opening books ----

@@ -71,6 +71,7 @@ const std::vector<std::pair<const char*, std::vector<Item>>> kMainMenu = {
          {"ZoomIn1", "放大", "ZoomIn1Click", 1, "Ctrl+="},
          {"ZoomOut1", "缩小", "ZoomIn1Click", -1, "Ctrl+-"},
          {"RememberPlace1", "记住阅读位置", "RememberPlace1Click", 0, "", "check down"},
+         {"Thumbnails1", "缩略图", "Thumbnails1Click", 0, "", "check"},
          {"N18", kSep},
          {"FullScreen1", "全屏", "FullScreen1Click", 0, "", "check"},
          {"N9", kSep},

@@ -60,6 +60,7 @@ class RecordingView : public TZelkView {
   ZELK_RECORD(btBookmarkClick)
   ZELK_RECORD(ZoomIn1Click)
   ZELK_RECORD(RememberPlace1Click)
+  ZELK_RECORD(Thumbnails1Click)
   ZELK_RECORD(GotoPage1Click)
   ZELK_RECORD(btShowHistoryClick)
   ZELK_RECORD(btCompressClick)

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QCache>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "books/book_kind.h"
+
+namespace zelk {
+
+// The size of a `longerSide` thumbnail of a `page`-sized page: the longer side
+// exactly `longerSide`, the other in proportion and at least one pixel.
+QSize ThumbnailSize(const QSize& page, int longerSide);
+
+// The picture given to a page that cannot be read or decoded: a blank sheet
+// with a frame, `longerSide` high.
+QImage ThumbnailPlaceholder(int longerSide);
+
+// Small pictures of a book's pages for the page list, rendered on one worker
+// thread of their own so that a long book never holds up the window.
+//
+// The object lives on the thread that made it (the window's); every call is
+// made from there. Rows are indexes into the page names given to setBook().
+// The worker reads pages through the book's page source (a ZIP book's
+// archive stays open from page to page) and the page loader, renders them
+// smoothed in the default colours and hands each one back through
+// thumbnailReady(), queued onto this object's thread. Results are kept in a bounded memory
+// cache by book, page and size, so a book opened again shows at once.
+class ThumbnailRenderer : public QObject {
+  Q_OBJECT
+ public:
+  struct Options {
+    // The longer side of a thumbnail in device pixels.
+    int longerSide = 96;
+    // Stamped on the images, so that they paint at longerSide / ratio.
+    qreal devicePixelRatio = 1.0;
+    // What the memory cache may hold.
+    qint64 cacheBytes = 48LL * 1024 * 1024;
+    // Called on the worker thread as it begins a row; tests hold it here.
+    std::function<void(int row)> renderStarting;
+  };
+
+  explicit ThumbnailRenderer(Options options, QObject* parent = nullptr);
+  ThumbnailRenderer() : ThumbnailRenderer(Options{}) {}
+  ~ThumbnailRenderer() override;
+  ThumbnailRenderer(const ThumbnailRenderer&) = delete;
+  ThumbnailRenderer& operator=(const ThumbnailRenderer&) = delete;
+
+  // Starts on another book (`location` a folder, or a ZIP file). Rows queued
+  // for the book before are dropped, and nothing rendered for it is
+  // delivered any more. Page paths are location + "/" + name.
+  void setBook(const QString& location, BookKind kind, const QStringList& pages);
+  // Forgets the book: no work queued, nothing more delivered.
+  void clear();
+  // A new thumbnail size; queued rows are dropped, as with a new book.
+  void setSize(int longerSide, qreal devicePixelRatio);
+  int longerSide() const { return options_.longerSide; }
+
+  // Puts `rows` at the head of the queue, the most wanted first (the rows the
+  // reader sees, then their neighbours); rows queued before stay behind them.
+  // Rows the cache holds are delivered before this returns.
+  void request(const QList<int>& rows);
+  // The row's thumbnail from the memory cache, or null.
+  QImage cached(int row) const;
+
+  // Statistics for tests and the status line: pages rendered by the worker.
+  int renderedCount() const;
+
+ signals:
+  // A row of the current book has its thumbnail (a placeholder when the page
+  // could not be read).
+  void thumbnailReady(int row, const QImage& image);
+
+ private:
+  struct Listing {
+    QString location;
+    BookKind kind = BookKind::Folder;
+    QStringList pages;
+    int longerSide = 0;
+    qreal devicePixelRatio = 1.0;
+  };
+  QString cacheKey(const Listing& book, int row) const;
+  void restart();
+  void run();
+  void deliver(quint64 generation, int row, const QImage& image);
+
+  Options options_;
+  std::thread worker_;
+
+  // Shared with the worker, under mutex_.
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  Listing book_;
+  quint64 generation_ = 0;
+  std::deque<int> queue_;
+  bool stop_ = false;
+  int rendered_ = 0;
+  QCache<QString, QImage> cache_;
+};
+
+}  // namespace zelk
