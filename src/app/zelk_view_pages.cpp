@@ -65,7 +65,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
     const PagePathParts parts = SplitPagePath(path);
     ZipPageRead read = readZipPage(StripTrailingDelimiter(parts.folder), parts.fileName);
     if (read.status == ZipBookArchive::Status::NotFound) {
-      dialogs().inform(this, QString::fromUtf8(kZipPageMissingText));
+      dialogs().inform(this, QCoreApplication::translate("Books", kZipPageMissingText));
       return;
     }
     if (read.status != ZipBookArchive::Status::Ok) throw Error(read.error);
