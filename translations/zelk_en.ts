@@ -1356,7 +1356,7 @@ When sending, this tool checks the stroke count only for glyphs from the CNS 116
     </message>
     <message>
         <source>推荐笔画数</source>
-        <translation>Suggested strokes</translation>
+        <translation>Stroke count</translation>
     </message>
     <message>
         <source>最新的服务器地址请到 Lanfu 计划的主页上查询</source>
@@ -1372,7 +1372,7 @@ When sending, this tool checks the stroke count only for glyphs from the CNS 116
     </message>
     <message>
         <source>当前笔画关键点</source>
-        <translation>Key points of this stroke</translation>
+        <translation>Key points</translation>
     </message>
     <message>
         <source>删除选中项</source>
@@ -1384,7 +1384,7 @@ When sending, this tool checks the stroke count only for glyphs from the CNS 116
     </message>
     <message>
         <source>汉字笔画列表</source>
-        <translation>Strokes of the character</translation>
+        <translation>Strokes</translation>
     </message>
     <message>
         <source>向前移</source>
@@ -1412,7 +1412,7 @@ When sending, this tool checks the stroke count only for glyphs from the CNS 116
     </message>
     <message>
         <source>标记选中的笔画为台湾字型</source>
-        <translation>Mark Selected as Taiwan Form</translation>
+        <translation>Mark as Taiwan Form</translation>
     </message>
     <message>
         <source>设定用户名</source>
@@ -1536,7 +1536,7 @@ When sending, this tool checks the stroke count only for glyphs from the CNS 116
     </message>
     <message>
         <source>汉字笔画列表(%1画)</source>
-        <translation>Strokes of the character (%1)</translation>
+        <translation>Strokes (%1)</translation>
     </message>
     <message>
         <source>笔画：%1</source>
@@ -1619,7 +1619,7 @@ When sending, this tool checks the stroke count only for glyphs from the CNS 116
     </message>
     <message>
         <source>笔画中轴线</source>
-        <translation>Stroke centre line</translation>
+        <translation>Centre line</translation>
     </message>
     <message>
         <source>起点</source>
