@@ -170,6 +170,10 @@ If they lie deeper, zip the book again.</translation>
         <source>文件在压缩时变短了</source>
         <translation>the file became shorter while it was being zipped</translation>
     </message>
+    <message>
+        <source>未知</source>
+        <translation>Unknown</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>

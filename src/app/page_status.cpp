@@ -14,15 +14,22 @@ QString CapShownText(const QString& text) {
   return text.left(cut) + QChar(0x2026);
 }
 
+QString ShownBookText(const QString& value) {
+  // The marker of a key missing from bookinfo.dat is the viewer's word, not the book's.
+  if (value == QString::fromUtf8(kMissingKeyText))
+    return QCoreApplication::translate("Books", kMissingKeyText);
+  return CapShownText(value);
+}
+
 QString PageCaption(const TBookInfo& book) {
-  return QStringLiteral("Zelk Viewer [") + CapShownText(book.title) + QLatin1Char(']');
+  return QStringLiteral("Zelk Viewer [") + ShownBookText(book.title) + QLatin1Char(']');
 }
 
 QStringList PageStatusTexts(const TPageInfo& page, const TBookInfo& book) {
   return {
       QCoreApplication::translate("PageStatus", "File:%1").arg(CapShownText(page.fileName)),
       QCoreApplication::translate("PageStatus", "Total Page:%1").arg(book.pageCount),
-      QCoreApplication::translate("PageStatus", "Author:%1").arg(CapShownText(book.author)),
+      QCoreApplication::translate("PageStatus", "Author:%1").arg(ShownBookText(book.author)),
       QCoreApplication::translate("PageStatus", "%1X%2").arg(page.width).arg(page.height),
       QCoreApplication::translate("PageStatus", "%1bit").arg(page.bitsPerPixel),
       QCoreApplication::translate("PageStatus", "Format:%1").arg(CapShownText(page.formatName)),

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +18,7 @@
 
 #include "app/language.h"
 #include "app/zelk_view.h"
+#include "platform/code_page.h"
 #include "shaded_book.h"
 
 namespace zelk {
@@ -61,6 +63,19 @@ TEST_F(EnglishWindow, MenusHintsAndStatusPanelsReadInEnglish) {
   EXPECT_EQ(view->lsFileList->headerItem()->text(0), QStringLiteral("Page"));
   EXPECT_EQ(view->sbInfoPanel(0)->text(), QStringLiteral("File:000002.pdg"));
   EXPECT_EQ(view->sbInfoPanel(TZelkView::kPageCounterPanel)->text(), QStringLiteral("Page 2/5"));
+}
+
+// A key missing from bookinfo.dat is marked by the viewer's own word, which
+// follows the language; the book's own texts are shown as they are.
+TEST_F(EnglishWindow, TheMarkOfAMissingBookInfoKeyIsTranslated) {
+  writeBook(2);
+  QFile info(book_ + QStringLiteral("/bookinfo.dat"));
+  ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+  info.write(CodePage::toGbk(QStringLiteral("[General Information]\r\n书名=论语\r\n")));
+  info.close();
+  auto view = start({pagePath(1)});
+  EXPECT_EQ(view->windowTitle(), QStringLiteral("Zelk Viewer [论语]"));
+  EXPECT_EQ(view->sbInfoPanel(2)->text(), QStringLiteral("Author:Unknown"));
 }
 
 TEST_F(EnglishWindow, MessagesThroughTheDialogsReadInEnglish) {
