@@ -174,6 +174,10 @@ If they lie deeper, zip the book again.</translation>
         <source>未知</source>
         <translation>Unknown</translation>
     </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -574,6 +578,17 @@ The file does not exist.</translation>
     </message>
 </context>
 <context>
+    <name>Files</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>file too large (%1 bytes)</source>
+        <translation>file too large (%1 bytes)</translation>
+    </message>
+</context>
+<context>
     <name>PageStatus</name>
     <message>
         <source>File:%1</source>
@@ -613,6 +628,73 @@ The file does not exist.</translation>
     <message>
         <source>页面太大, 无法显示: %1 X %2 像素 (最多 %3 MB)</source>
         <translation>The page is too large to show: %1 × %2 pixels (at most %3 MB)</translation>
+    </message>
+    <message>
+        <source>JPEG: empty stream</source>
+        <translation>JPEG: empty stream</translation>
+    </message>
+    <message>
+        <source>JPEG: </source>
+        <translation>JPEG: </translation>
+    </message>
+    <message>
+        <source>GIF: </source>
+        <translation>GIF: </translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Cannot open the file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>Cannot read the file &quot;%1&quot;. %2</translation>
+    </message>
+</context>
+<context>
+    <name>PdfExport</name>
+    <message>
+        <source>Group 4 coding failed</source>
+        <translation>Group 4 coding failed</translation>
+    </message>
+    <message>
+        <source>empty file</source>
+        <translation>empty file</translation>
+    </message>
+    <message>
+        <source>JPEG header cannot be read</source>
+        <translation>the JPEG header cannot be read</translation>
+    </message>
+    <message>
+        <source>GIF cannot be read</source>
+        <translation>the GIF cannot be read</translation>
+    </message>
+    <message>
+        <source>the PDG decoder refuses this page</source>
+        <translation>the PDG decoder refuses this page</translation>
+    </message>
+    <message>
+        <source>resolution %1 dpi is outside %2..%3</source>
+        <translation>resolution %1 dpi is outside %2..%3</translation>
+    </message>
+    <message>
+        <source>the book has no pages</source>
+        <translation>the book has no pages</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>not in the archive</source>
+        <translation>not in the archive</translation>
+    </message>
+    <message>
+        <source>no page could be read</source>
+        <translation>no page could be read</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>cannot write %1: %2</translation>
     </message>
 </context>
 <context>
@@ -912,6 +994,22 @@ Click OK when you have checked it.</translation>
     <message>
         <source>，快捷键：%1</source>
         <translation>, shortcut: %1</translation>
+    </message>
+    <message>
+        <source>cannot start the HTTP client</source>
+        <translation>cannot start the HTTP client</translation>
+    </message>
+    <message>
+        <source>reply larger than %1 bytes</source>
+        <translation>reply larger than %1 bytes</translation>
+    </message>
+    <message>
+        <source>request cancelled</source>
+        <translation>request cancelled</translation>
+    </message>
+    <message>
+        <source>HTTP status %1</source>
+        <translation>HTTP status %1</translation>
     </message>
 </context>
 <context>

@@ -284,7 +284,7 @@ ZipBookArchive::Status ZipBookArchive::open(const QString& path) {
   close();
   // Opening a FIFO would wait for a writer.
   if (!QFileInfo(path).isFile()) {
-    error_ = QStringLiteral("not a regular file");
+    error_ = QCoreApplication::translate("Books", "not a regular file");
     return Status::OpenFailed;
   }
   int code = 0;

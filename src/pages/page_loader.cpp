@@ -1,6 +1,7 @@
 #include "pages/page_loader.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -91,7 +92,8 @@ void LoadGif(const QByteArray& data, const PageLoadOptions& options, const TPage
     reader.setAllocationLimit(
         static_cast<int>(std::max<qint64>(1, GifBudget(options) / (1024 * 1024))));
     picture = reader.read();
-    if (picture.isNull()) throw Error(QStringLiteral("GIF: ") + reader.errorString());
+    if (picture.isNull())
+      throw Error(QCoreApplication::translate("Pages", "GIF: ") + reader.errorString());
   }
   // The reader shares the picture's pixels until it is gone; only then can
   // they change in place.
@@ -169,12 +171,14 @@ QByteArray ReadPageFile(const QString& path) {
       return std::move(file.bytes);
     case FileRead::Status::Missing:
     case FileRead::Status::NotRegular:
-      throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.error));
+      throw Error(QCoreApplication::translate("Pages", "Cannot open file \"%1\". %2")
+                      .arg(path, file.error));
     case FileRead::Status::Unreadable:
     case FileRead::Status::TooLarge:
       break;
   }
-  throw Error(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.error));
+  throw Error(
+      QCoreApplication::translate("Pages", "Cannot read file \"%1\". %2").arg(path, file.error));
 }
 
 bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info) {
