@@ -50,6 +50,11 @@ Language chooseLanguage(const QString& option, const QString& setting, const QLo
   return locale.language() == QLocale::Chinese ? Language::Chinese : Language::English;
 }
 
+QLocale interfaceLocale() {
+  const QStringList languages = QLocale::system().uiLanguages();
+  return languages.isEmpty() ? QLocale::system() : QLocale(languages.first());
+}
+
 QString storedLanguageSetting() {
   QSettings s{QString::fromLatin1(RegsConfigure::kOrganization),
               QString::fromLatin1(RegsConfigure::kApplication)};

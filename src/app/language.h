@@ -33,6 +33,10 @@ LanguageArguments takeLanguageOption(const QStringList& arguments);
 // "zh" and "en" count as not given.
 Language chooseLanguage(const QString& option, const QString& setting, const QLocale& locale);
 
+// The locale whose language the interface follows: the user's first message
+// language (LANGUAGE, LC_MESSAGES, ... on Unix), else the system locale.
+QLocale interfaceLocale();
+
 // The setting as stored, read from the viewer's settings.
 QString storedLanguageSetting();
 

@@ -1,5 +1,3 @@
-#include <QLocale>
-
 #include "app/application.h"
 #include "app/language.h"
 #include "app/zelk_view.h"
@@ -9,9 +7,9 @@ int main(int argc, char** argv) {
   // The translators go in before any window exists, so every text is made
   // in the chosen language.
   const zelk::LanguageArguments arguments = zelk::takeLanguageOption(app.arguments());
-  zelk::installTranslators(
-      app,
-      zelk::chooseLanguage(arguments.forced, zelk::storedLanguageSetting(), QLocale::system()));
+  zelk::installTranslators(app,
+                           zelk::chooseLanguage(arguments.forced, zelk::storedLanguageSetting(),
+                                                zelk::interfaceLocale()));
   // An error while the window is made is reported and ends the program
   // before the loop runs.
   int status = 1;
