@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/language.h"
 #include "app/zelk_view.h"
+#include "platform/shell.h"
 
 int main(int argc, char** argv) {
   zelk::ZelkApplication app(argc, argv);
@@ -10,6 +11,9 @@ int main(int argc, char** argv) {
   zelk::installTranslators(app,
                            zelk::chooseLanguage(arguments.forced, zelk::storedLanguageSetting(),
                                                 zelk::interfaceLocale()));
+  // New windows keep a language given on the command line.
+  if (!arguments.forced.isEmpty())
+    zelk::setViewerCopyOptions({QString::fromLatin1(zelk::kLanguageOption), arguments.forced});
   // An error while the window is made is reported and ends the program
   // before the loop runs.
   int status = 1;
