@@ -10,6 +10,8 @@ packages=(
   # Qt 6 (widgets, printing, concurrency, tests, SVG icons, GIF reader)
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
   libgl-dev
+  # translations: lupdate/lrelease, their CMake functions, Qt's own dialog texts
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   # codecs, archives, network, keyring
   libjpeg62-turbo-dev libzip-dev zlib1g-dev libcurl4-openssl-dev qtkeychain-qt6-dev
   # tests and benchmarks

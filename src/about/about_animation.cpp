@@ -1,5 +1,6 @@
 #include "about/about_animation.h"
 
+#include <QCoreApplication>
 #include <array>
 
 namespace zelk {
@@ -23,8 +24,8 @@ std::optional<QString> AboutAnimationStep(AboutAnimation& state, QColor& colour)
   if (const int red = colour.red() + delta; red < 0 || red > 255) {
     state.step = -state.step;
     if (state.step < 0) {
-      caption = QString::fromUtf8(state.phrase == 0 ? AboutAnimation::kPhrase0
-                                                    : AboutAnimation::kPhrase1);
+      caption = QCoreApplication::translate(
+          "About", state.phrase == 0 ? AboutAnimation::kPhrase0 : AboutAnimation::kPhrase1);
       state.phrase = state.phrase == 0 ? 1 : 0;
     }
   }

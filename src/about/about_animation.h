@@ -19,8 +19,8 @@ struct AboutAnimation {
   static constexpr int kWiden = 30;
   static constexpr int kColourStep = 15;
   static constexpr int kTimerMs = 100;
-  static constexpr const char* kPhrase0 = "行万里路";
-  static constexpr const char* kPhrase1 = "读万卷书";
+  static constexpr const char* kPhrase0 = QT_TRANSLATE_NOOP("About", "行万里路");
+  static constexpr const char* kPhrase1 = QT_TRANSLATE_NOOP("About", "读万卷书");
 
   int step = -1;  // direction of the fade, ±1
   int phrase = 0;

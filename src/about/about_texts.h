@@ -4,11 +4,13 @@
 
 namespace zelk::about {
 
-inline constexpr const char* kAuthor1 = "林墨生";
+// Names are translated too: an English page shows them in pinyin.
+inline constexpr const char* kAboutContext = "About";
+inline constexpr const char* kAuthor1 = QT_TRANSLATE_NOOP("About", "林墨生");
 inline constexpr const char* kAuthor1Mail = "lin.mosheng@zelkviewer.org";
-inline constexpr const char* kAuthor2 = "乔云飞";
+inline constexpr const char* kAuthor2 = QT_TRANSLATE_NOOP("About", "乔云飞");
 inline constexpr const char* kAuthor2Mail = "qiao.yunfei@zelkviewer.org";
-inline constexpr const char* kContributor = "苏婉晴";
+inline constexpr const char* kContributor = QT_TRANSLATE_NOOP("About", "苏婉晴");
 inline constexpr const char* kHomePage = "http://www.zelkviewer.org/";
 
 // The memos of the four text pages.

@@ -1,5 +1,6 @@
 #include "about/aboutme.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFont>
 #include <QLabel>
@@ -145,7 +146,7 @@ TAboutme::TAboutme(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("Aboutme"));
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(tr(kCaption));
   setFixedSize(kDesignWidth, kDesignHeight);
 
   AboutPages = new QTabWidget(this);
@@ -159,11 +160,11 @@ TAboutme::TAboutme(QWidget* parent)
   TabSheet3 = new QWidget;
   TabSheet4 = new QWidget;
   TabSheet5 = new QWidget;
-  AboutPages->addTab(TabSheet1, QStringLiteral("关于作者"));
-  AboutPages->addTab(TabSheet2, QStringLiteral("版权声明"));
-  AboutPages->addTab(TabSheet3, QStringLiteral("修订历史"));
-  AboutPages->addTab(TabSheet4, QStringLiteral("致谢"));
-  AboutPages->addTab(TabSheet5, QStringLiteral("图标"));
+  AboutPages->addTab(TabSheet1, tr("关于作者"));
+  AboutPages->addTab(TabSheet2, tr("版权声明"));
+  AboutPages->addTab(TabSheet3, tr("修订历史"));
+  AboutPages->addTab(TabSheet4, tr("致谢"));
+  AboutPages->addTab(TabSheet5, tr("图标"));
   Memo1 = makeMemo(TabSheet1, "Memo1", about::AuthorsText());
   Memo2 = makeMemo(TabSheet2, "Memo2", about::TermsText());
   Memo3 = makeMemo(TabSheet3, "Memo3", about::HistoryText());
@@ -184,13 +185,19 @@ void TAboutme::buildIconPage() {
   Image1->setFixedSize(kPictureWidth, kPictureHeight);
   Image1->installEventFilter(this);
 
-  Label4 = makeLabel(page, "Label4", QStringLiteral("作者"), QPoint(196, 10));
+  Label4 = makeLabel(page, "Label4", tr("作者"), QPoint(196, 10));
   setTextColour(Label4, Qt::red);
-  Label1 = makeLabel(page, "Label1", QString::fromUtf8(about::kAuthor1), QPoint(196, 30));
+  Label1 =
+      makeLabel(page, "Label1", QCoreApplication::translate(about::kAboutContext, about::kAuthor1),
+                QPoint(196, 30));
   Label1->setToolTip(QString::fromLatin1(about::kAuthor1Mail));
-  Label2 = makeLabel(page, "Label2", QString::fromUtf8(about::kAuthor2), QPoint(196, 50));
+  Label2 =
+      makeLabel(page, "Label2", QCoreApplication::translate(about::kAboutContext, about::kAuthor2),
+                QPoint(196, 50));
   Label2->setToolTip(QString::fromLatin1(about::kAuthor2Mail));
-  Label6 = makeLabel(page, "Label6", QString::fromUtf8(about::kContributor), QPoint(196, 70));
+  Label6 = makeLabel(page, "Label6",
+                     QCoreApplication::translate(about::kAboutContext, about::kContributor),
+                     QPoint(196, 70));
   for (QLabel* label : {Label1, Label2, Label6}) styleAsLink(label);
   for (QLabel* label : {Label1, Label2}) label->installEventFilter(this);
 
@@ -211,7 +218,7 @@ void TAboutme::buildIconPage() {
   Image2->setFixedSize(kSealSize, kSealSize);
   Label7 = makeLabel(page, "Label7", QString::fromLatin1(about::kHomePage), QPoint(8, 170));
 
-  Button1 = new QPushButton(QStringLiteral("关闭"), page);
+  Button1 = new QPushButton(tr("关闭"), page);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(290, 166, 75, 25);
   connect(Button1, &QPushButton::clicked, this, &TAboutme::Button1Click);

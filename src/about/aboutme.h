@@ -15,7 +15,7 @@ namespace zelk {
 class TAboutme : public QDialog {
   Q_OBJECT
  public:
-  static constexpr const char* kCaption = "关于...";
+  static constexpr const char* kCaption = QT_TRANSLATE_NOOP("zelk::TAboutme", "关于...");
   static constexpr int kDesignWidth = 386;
   static constexpr int kDesignHeight = 273;
 

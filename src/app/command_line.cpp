@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +62,7 @@ bool openCommandLine(const QStringList& arguments, QWidget* parent,
       openBook && (target == CommandLineTarget::BookFolder || target == CommandLineTarget::ZipBook);
   if (target == CommandLineTarget::Missing ||
       (target == CommandLineTarget::BookFolder && !asBook)) {
-    dialogs().inform(parent, *path + QStringLiteral("\n文件不存在!"));
+    dialogs().inform(parent, *path + QCoreApplication::translate("CommandLine", "\n文件不存在!"));
     return true;
   }
   try {

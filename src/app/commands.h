@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QVariant>
 #include <span>
 
@@ -37,7 +38,8 @@ enum class EntryKind {
 };
 
 // One row of the command table. For toolbar buttons `caption` is empty and
-// `hint` is the tooltip; for menu items `caption` is the shown text.
+// `hint` is the tooltip; for menu items `caption` is the shown text. Both are
+// source texts: show them through commandText().
 struct CommandEntry {
   EntryKind kind;
   const char* name;  // object name (design name)
@@ -56,6 +58,11 @@ struct MenuEntry {
   const char* caption;
   std::span<const CommandEntry> items;
 };
+
+// The translation context of the table's captions and hints.
+inline constexpr const char* kCommandsContext = "Commands";
+// A caption or hint of the table in the interface language.
+QString commandText(const char* source);
 
 // The main menu's top items with their items, the window's pop-up menu and
 // the two toolbars, each in the order shown.

@@ -15,7 +15,8 @@
 
 namespace zelk {
 
-const char* const kCompressionBusyText = "正在压缩图书，请等压缩结束后再打开ZIP图书。";
+const char* const kCompressionBusyText =
+    QT_TRANSLATE_NOOP("zelk::TfmCmp", "正在压缩图书，请等压缩结束后再打开ZIP图书。");
 
 namespace {
 
@@ -34,7 +35,7 @@ bool CompressionRunning() {
 
 TfmCmp::TfmCmp(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setObjectName(QStringLiteral("fmCmp"));
-  setWindowTitle(QStringLiteral("压缩图书"));
+  setWindowTitle(tr("压缩图书"));
   auto* grid = new QGridLayout(this);
   txFileName = new QLabel(this);
   txFileName->setObjectName(QStringLiteral("txFileName"));
@@ -44,13 +45,13 @@ TfmCmp::TfmCmp(QWidget* parent) : QDialog(parent, Qt::Tool) {
   CmpProgress->setObjectName(QStringLiteral("CmpProgress"));
   CmpProgress->setMinimum(0);
   CmpProgress->setValue(0);
-  BitBtn1 = new QPushButton(QStringLiteral("取消"), this);
+  BitBtn1 = new QPushButton(tr("取消"), this);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  grid->addWidget(new QLabel(QStringLiteral("压缩:"), this), 0, 0);
+  grid->addWidget(new QLabel(tr("压缩:"), this), 0, 0);
   grid->addWidget(txFileName, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("压缩比例:"), this), 1, 0);
+  grid->addWidget(new QLabel(tr("压缩比例:"), this), 1, 0);
   grid->addWidget(txRatio, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("进度:"), this), 2, 0);
+  grid->addWidget(new QLabel(tr("进度:"), this), 2, 0);
   grid->addWidget(CmpProgress, 2, 1);
   grid->addWidget(BitBtn1, 3, 1, Qt::AlignRight);
   setMinimumWidth(320);
@@ -59,11 +60,11 @@ TfmCmp::TfmCmp(QWidget* parent) : QDialog(parent, Qt::Tool) {
 
 void CompressListedBook(QWidget* parent, const ListedBook& book) {
   if (running) {
-    dialogs().inform(parent, QString::fromUtf8(kCompressionBusyText));
+    dialogs().inform(parent, TfmCmp::tr(kCompressionBusyText));
     return;
   }
   if (book.kind == BookKind::Zip) {
-    dialogs().inform(parent, QStringLiteral("当前图书为压缩格式!"));
+    dialogs().inform(parent, TfmCmp::tr("当前图书为压缩格式!"));
     return;
   }
   const QString folder = StripTrailingDelimiter(book.location);
@@ -71,12 +72,12 @@ void CompressListedBook(QWidget* parent, const ListedBook& book) {
   const QFileInfo folderInfo(folder);
   const QString proposed =
       folderInfo.dir().filePath(folderInfo.fileName() + QStringLiteral(".zip"));
-  QString zipPath = dialogs().saveFile(parent, QStringLiteral("压缩为ZIP文件"), proposed,
-                                       {QStringLiteral("Zip(*.zip)")});
+  QString zipPath =
+      dialogs().saveFile(parent, TfmCmp::tr("压缩为ZIP文件"), proposed, {TfmCmp::tr("Zip(*.zip)")});
   if (zipPath.isEmpty()) return;
   if (QFileInfo(zipPath).suffix().isEmpty()) zipPath += QStringLiteral(".zip");
   if (QFileInfo::exists(zipPath) &&
-      dialogs().message(parent, QStringLiteral("Overwrite"), QStringLiteral("覆盖原来的ZIP文件吗?"),
+      dialogs().message(parent, TfmCmp::tr("Overwrite"), TfmCmp::tr("覆盖原来的ZIP文件吗?"),
                         Dialogs::Buttons::YesNo, Dialogs::Icon::Question) != Dialogs::Answer::Yes)
     return;
 
@@ -89,7 +90,7 @@ void CompressListedBook(QWidget* parent, const ListedBook& book) {
   ZipBookWriter writer(zipPath);
   if (!writer.begin()) {
     dialogs().message(parent, QString(),
-                      QStringLiteral("无法创建ZIP文件 %1: %2").arg(zipPath, writer.errorText()),
+                      TfmCmp::tr("无法创建ZIP文件 %1: %2").arg(zipPath, writer.errorText()),
                       Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
     return;
   }
@@ -126,14 +127,14 @@ void CompressListedBook(QWidget* parent, const ListedBook& book) {
   progress.hide();
   if (!written) {
     dialogs().message(parent, QString(),
-                      QStringLiteral("无法写入ZIP文件 %1: %2").arg(zipPath, writer.errorText()),
+                      TfmCmp::tr("无法写入ZIP文件 %1: %2").arg(zipPath, writer.errorText()),
                       Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
     return;
   }
   if (!unreadable.isEmpty())
     dialogs().message(
         parent, QString(),
-        QStringLiteral("以下页面无法读取，未放入ZIP文件:\n") + unreadable.join(QLatin1Char('\n')),
+        TfmCmp::tr("以下页面无法读取，未放入ZIP文件:\n") + unreadable.join(QLatin1Char('\n')),
         Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 

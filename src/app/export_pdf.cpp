@@ -13,7 +13,7 @@
 
 namespace zelk {
 
-const char* const kExportPdfTitle = "导出为PDF文件";
+const char* const kExportPdfTitle = QT_TRANSLATE_NOOP("zelk::TfmPdf", "导出为PDF文件");
 
 namespace {
 
@@ -32,7 +32,7 @@ QString PageList(const QStringList& failed) {
 
 TfmPdf::TfmPdf(QWidget* parent) : QDialog(parent, Qt::Tool) {
   setObjectName(QStringLiteral("fmPdf"));
-  setWindowTitle(QString::fromUtf8(kExportPdfTitle));
+  setWindowTitle(tr(kExportPdfTitle));
   auto* grid = new QGridLayout(this);
   txPageName = new QLabel(this);
   txPageName->setObjectName(QStringLiteral("txPageName"));
@@ -42,13 +42,13 @@ TfmPdf::TfmPdf(QWidget* parent) : QDialog(parent, Qt::Tool) {
   PdfProgress->setObjectName(QStringLiteral("PdfProgress"));
   PdfProgress->setMinimum(0);
   PdfProgress->setValue(0);
-  btCancel = new QPushButton(QStringLiteral("取消"), this);
+  btCancel = new QPushButton(tr("取消"), this);
   btCancel->setObjectName(QStringLiteral("btCancel"));
-  grid->addWidget(new QLabel(QStringLiteral("页面:"), this), 0, 0);
+  grid->addWidget(new QLabel(tr("页面:"), this), 0, 0);
   grid->addWidget(txPageName, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("页数:"), this), 1, 0);
+  grid->addWidget(new QLabel(tr("页数:"), this), 1, 0);
   grid->addWidget(txCount, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("进度:"), this), 2, 0);
+  grid->addWidget(new QLabel(tr("进度:"), this), 2, 0);
   grid->addWidget(PdfProgress, 2, 1);
   grid->addWidget(btCancel, 3, 1, Qt::AlignRight);
   setMinimumWidth(320);
@@ -57,7 +57,7 @@ TfmPdf::TfmPdf(QWidget* parent) : QDialog(parent, Qt::Tool) {
 
 void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBookInfo& info) {
   if (CompressionRunning()) {
-    dialogs().inform(parent, QString::fromUtf8(kCompressionBusyText));
+    dialogs().inform(parent, TfmCmp::tr(kCompressionBusyText));
     return;
   }
   // The progress window lets events through, so the command can come again.
@@ -66,8 +66,8 @@ void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBoo
       listed.kind == BookKind::Zip ? listed.location : StripTrailingDelimiter(listed.location);
   if (location.isEmpty() || listed.captions.isEmpty()) return;
   const ExportBook book{location, listed.kind == BookKind::Zip, info, listed.captions};
-  QString pdfPath = dialogs().saveFile(parent, QString::fromUtf8(kExportPdfTitle),
-                                       ProposedPdfPath(book), {QStringLiteral("PDF(*.pdf)")});
+  QString pdfPath = dialogs().saveFile(parent, TfmPdf::tr(kExportPdfTitle), ProposedPdfPath(book),
+                                       {QStringLiteral("PDF(*.pdf)")});
   if (pdfPath.isEmpty()) return;
   if (QFileInfo(pdfPath).suffix().isEmpty()) pdfPath += QStringLiteral(".pdf");
 
@@ -87,28 +87,28 @@ void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBoo
       });
   progress.hide();
 
-  const QString unreadable =
-      result.failed.isEmpty()
-          ? QString()
-          : QStringLiteral("\n以下%1页无法读取，未放入PDF文件:\n").arg(result.failed.size()) +
-                PageList(result.failed);
+  const QString unreadable = result.failed.isEmpty()
+                                 ? QString()
+                                 : TfmPdf::tr("\n以下%n页无法读取，未放入PDF文件:\n", nullptr,
+                                              static_cast<int>(result.failed.size())) +
+                                       PageList(result.failed);
   switch (result.status) {
     case PdfExportResult::Status::Written:
       dialogs().message(
           parent, QString(),
-          QStringLiteral("已把%1页写入PDF文件 %2。").arg(result.pagesWritten).arg(pdfPath) +
+          TfmPdf::tr("已把%n页写入PDF文件 %1。", nullptr, result.pagesWritten).arg(pdfPath) +
               unreadable,
           Dialogs::Buttons::Ok,
           result.failed.isEmpty() ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
       break;
     case PdfExportResult::Status::Cancelled:
-      dialogs().message(parent, QString(), QStringLiteral("导出已取消，没有写入PDF文件。"),
+      dialogs().message(parent, QString(), TfmPdf::tr("导出已取消，没有写入PDF文件。"),
                         Dialogs::Buttons::Ok, Dialogs::Icon::Information);
       break;
     case PdfExportResult::Status::Failed:
       dialogs().message(
           parent, QString(),
-          QStringLiteral("无法导出PDF文件 %1: %2").arg(pdfPath, result.error) + unreadable,
+          TfmPdf::tr("无法导出PDF文件 %1: %2").arg(pdfPath, result.error) + unreadable,
           Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
       break;
   }

@@ -1,13 +1,24 @@
 #include "app/application.h"
+#include "app/language.h"
 #include "app/zelk_view.h"
+#include "platform/shell.h"
 
 int main(int argc, char** argv) {
   zelk::ZelkApplication app(argc, argv);
+  // The translators go in before any window exists, so every text is made
+  // in the chosen language.
+  const zelk::LanguageArguments arguments = zelk::takeLanguageOption(app.arguments());
+  zelk::installTranslators(app,
+                           zelk::chooseLanguage(arguments.forced, zelk::storedLanguageSetting(),
+                                                zelk::interfaceLocale()));
+  // New windows keep a language given on the command line.
+  if (!arguments.forced.isEmpty())
+    zelk::setViewerCopyOptions({QString::fromLatin1(zelk::kLanguageOption), arguments.forced});
   // An error while the window is made is reported and ends the program
   // before the loop runs.
   int status = 1;
   zelk::runGuarded([&] {
-    zelk::TZelkView view(app.arguments());
+    zelk::TZelkView view(arguments.rest);
     view.show();
     status = app.exec();
   });

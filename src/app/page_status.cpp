@@ -1,5 +1,6 @@
 #include "app/page_status.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include "books/book_folder.h"
@@ -13,20 +14,27 @@ QString CapShownText(const QString& text) {
   return text.left(cut) + QChar(0x2026);
 }
 
+QString ShownBookText(const QString& value) {
+  // The marker of a key missing from bookinfo.dat is the viewer's word, not the book's.
+  if (value == QString::fromUtf8(kMissingKeyText))
+    return QCoreApplication::translate("Books", kMissingKeyText);
+  return CapShownText(value);
+}
+
 QString PageCaption(const TBookInfo& book) {
-  return QStringLiteral("Zelk Viewer [") + CapShownText(book.title) + QLatin1Char(']');
+  return QStringLiteral("Zelk Viewer [") + ShownBookText(book.title) + QLatin1Char(']');
 }
 
 QStringList PageStatusTexts(const TPageInfo& page, const TBookInfo& book) {
   return {
-      QStringLiteral("File:") + CapShownText(page.fileName),
-      QStringLiteral("Total Page:") + QString::number(book.pageCount),
-      QStringLiteral("Author:") + CapShownText(book.author),
-      QString::number(page.width) + QLatin1Char('X') + QString::number(page.height),
-      QString::number(page.bitsPerPixel) + QStringLiteral("bit"),
-      QStringLiteral("Format:") + CapShownText(page.formatName),
-      QStringLiteral("Type:") + TypeCodeText(page.typeCode),
-      QStringLiteral("Figures:") + QString::number(page.figureCount),
+      QCoreApplication::translate("PageStatus", "File:%1").arg(CapShownText(page.fileName)),
+      QCoreApplication::translate("PageStatus", "Total Page:%1").arg(book.pageCount),
+      QCoreApplication::translate("PageStatus", "Author:%1").arg(ShownBookText(book.author)),
+      QCoreApplication::translate("PageStatus", "%1X%2").arg(page.width).arg(page.height),
+      QCoreApplication::translate("PageStatus", "%1bit").arg(page.bitsPerPixel),
+      QCoreApplication::translate("PageStatus", "Format:%1").arg(CapShownText(page.formatName)),
+      QCoreApplication::translate("PageStatus", "Type:%1").arg(TypeCodeText(page.typeCode)),
+      QCoreApplication::translate("PageStatus", "Figures:%1").arg(page.figureCount),
   };
 }
 

@@ -20,7 +20,11 @@ inline constexpr qsizetype kMaxShownTextLength = 256;
 // `text` cut to kMaxShownTextLength characters, ending with "…" when cut.
 QString CapShownText(const QString& text);
 
-// "Zelk Viewer [" + title + "]", the title cut by CapShownText().
+// A book's title or author as shown: cut by CapShownText(), and the marker
+// of a key missing from bookinfo.dat in the interface language.
+QString ShownBookText(const QString& value);
+
+// "Zelk Viewer [" + title + "]", the title as ShownBookText() gives it.
 QString PageCaption(const TBookInfo& book);
 
 // The texts of status panels 0 to 7 after a page is shown: file, page count,

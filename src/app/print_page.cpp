@@ -1,5 +1,6 @@
 #include "app/print_page.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QWidget>
@@ -47,10 +48,10 @@ PrintOutcome PrintShownPage(QWidget* parent, const QImage& image, QPrinter& prin
   printer.setFromTo(1, 1);
   if (!dialogs().printSetup(parent, printer)) return PrintOutcome::Cancelled;
   if (!PrintPageImage(image, printer)) {
-    dialogs().inform(parent, QString::fromUtf8(kPrintFailedText));
+    dialogs().inform(parent, QCoreApplication::translate(kPrintContext, kPrintFailedText));
     return PrintOutcome::Failed;
   }
-  dialogs().inform(parent, QString::fromUtf8(kPrintDoneText));
+  dialogs().inform(parent, QCoreApplication::translate(kPrintContext, kPrintDoneText));
   return PrintOutcome::Printed;
 }
 

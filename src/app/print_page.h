@@ -9,8 +9,10 @@ class QWidget;
 
 namespace zelk {
 
-inline constexpr const char* kPrintDoneText = "打印成功!";
-inline constexpr const char* kPrintFailedText = "打印失败!";
+// Translation context of the printing messages.
+inline constexpr const char* kPrintContext = "PrintPage";
+inline constexpr const char* kPrintDoneText = QT_TRANSLATE_NOOP("PrintPage", "打印成功!");
+inline constexpr const char* kPrintFailedText = QT_TRANSLATE_NOOP("PrintPage", "打印失败!");
 
 // The size a page of `page` pixels prints at on a printable area of
 // `printable` device pixels: as large as fits both ways, proportions kept.

@@ -1,5 +1,6 @@
 #include "app/shell_commands.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "platform/dialogs.h"
@@ -10,7 +11,8 @@ namespace zelk {
 
 bool AskAndAssociatePdgFiles(QWidget* parent) {
   const Dialogs::Answer answer = dialogs().message(
-      parent, QString::fromUtf8(kAssociationCaption), QString::fromUtf8(kAssociationQuestion),
+      parent, QCoreApplication::translate(kAssociationContext, kAssociationCaption),
+      QCoreApplication::translate(kAssociationContext, kAssociationQuestion),
       Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
   if (answer != Dialogs::Answer::Yes) return false;
   AssociatePdgFiles(viewerProgram());

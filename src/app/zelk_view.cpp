@@ -66,12 +66,8 @@ constexpr int kClockInterval = 1000;
 constexpr int kHistoryIndent = 19;
 constexpr int kClockPanel = 8;
 constexpr int kPanelWidths[TZelkView::kStatusPanels] = {100, 100, 100, 80, 40, 80, 70, 60, 100, 50};
-constexpr const char* kBookmarksNotSaved = "无法保存书签";
+constexpr const char* kBookmarksNotSaved = QT_TRANSLATE_NOOP("zelk::TZelkView", "无法保存书签");
 }  // namespace design
-
-QString text(const char* utf8) {
-  return QString::fromUtf8(utf8);
-}
 
 // A status panel; the clock panel is drawn by the window.
 class StatusPanel : public QLabel {
@@ -150,7 +146,7 @@ bool isInside(const QObject* object, const QWidget* ancestor) {
 TZelkView::TZelkView(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
   initIconResources();
   setObjectName(QStringLiteral("ZelkView"));
-  setWindowTitle(text(kDesignCaption));
+  setWindowTitle(QString::fromUtf8(kDesignCaption));
   setWindowIcon(QIcon::fromTheme(QStringLiteral("zelk-viewer"),
                                  QIcon(QStringLiteral(":/icons/zelk-viewer.svg"))));
   setProperty("tag", 0);
@@ -194,7 +190,7 @@ void TZelkView::buildControls() {
   lsFileList->header()->setMinimumSectionSize(20);
   lsFileList->header()->setDefaultSectionSize(50);
   lsFileList->setColumnCount(2);
-  lsFileList->setHeaderLabels({text("页面"), text("类型")});
+  lsFileList->setHeaderLabels({tr("页面"), tr("类型")});
   lsFileList->setColumnWidth(0, 90);
   lsFileList->setRootIsDecorated(false);
   lsFileList->setUniformRowHeights(true);
@@ -269,10 +265,10 @@ QAction* TZelkView::makeCommand(const CommandEntry& entry, QObject* owner) {
   if (entry.kind == EntryKind::Separator) {
     action->setSeparator(true);
   } else {
-    action->setText(text(entry.caption ? entry.caption : entry.hint));
+    action->setText(commandText(entry.caption ? entry.caption : entry.hint));
     action->setProperty("tag", entry.tag);
   }
-  if (entry.hint) action->setToolTip(text(entry.hint));
+  if (entry.hint) action->setToolTip(commandText(entry.hint));
   if (entry.icon) {
     action->setIcon(QIcon::fromTheme(
         QString::fromLatin1(entry.icon),
@@ -304,7 +300,7 @@ QAction* TZelkView::makeCommand(const CommandEntry& entry, QObject* owner) {
 void TZelkView::buildMenus() {
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
   for (const MenuEntry& m : mainMenuTable()) {
-    QMenu* menu = menuBar()->addMenu(text(m.caption));
+    QMenu* menu = menuBar()->addMenu(commandText(m.caption));
     menu->setObjectName(QString::fromLatin1(m.name));
     for (const CommandEntry& entry : m.items) menu->addAction(makeCommand(entry, this));
   }
@@ -328,7 +324,7 @@ void TZelkView::buildMenus() {
 
   // The last books read, in the File menu before its first separator.
   if (QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"))) {
-    RecentBooks1 = new QMenu(text("最近阅读的图书"), file);
+    RecentBooks1 = new QMenu(tr("最近阅读的图书"), file);
     RecentBooks1->setObjectName(QStringLiteral("RecentBooks1"));
     RecentBooks1->menuAction()->setObjectName(QStringLiteral("RecentBooks1"));
     file->insertMenu(command(QStringLiteral("N1")), RecentBooks1);
@@ -367,7 +363,7 @@ void TZelkView::buildToolBars() {
     txZoom->setFont(f);
   }
   blueLayout->addWidget(txZoom);
-  brZoomRight = new QLabel(text("放缩"));
+  brZoomRight = new QLabel(tr("放缩"));
   brZoomRight->setObjectName(QStringLiteral("brZoomRight"));
   brZoomRight->setAlignment(Qt::AlignCenter);
   brZoomRight->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -376,7 +372,7 @@ void TZelkView::buildToolBars() {
   Splitter2->addWidget(brZoomRight);
   Splitter2->setSizes({design::kZoomBlueWidth, design::kZoomBarWidth - design::kZoomBlueWidth -
                                                    design::kZoomSplitterWidth});
-  Splitter2->handle(1)->setToolTip(text("放缩设置"));
+  Splitter2->handle(1)->setToolTip(tr("放缩设置"));
   connect(Splitter2, &QSplitter::splitterMoved, this,
           [this] { runHandler(&TZelkView::Splitter2Moved, Splitter2); });
 
@@ -398,9 +394,9 @@ void TZelkView::buildToolBars() {
   foreColor->setFixedSize(design::kColorPanelSize);
   foreColor->setColorRef(0);
 
-  ToolBar1 = new QToolBar(text("浏览控制"), this);
+  ToolBar1 = new QToolBar(tr("浏览控制"), this);
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-  ToolBar2 = new QToolBar(text("图像控制"), this);
+  ToolBar2 = new QToolBar(tr("图像控制"), this);
   ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
   for (QToolBar* bar : {ToolBar1, ToolBar2}) {
     bar->setIconSize(QSize(16, 16));
@@ -478,7 +474,7 @@ void TZelkView::addToolBarEntries(QToolBar* bar, std::span<const CommandEntry> e
         QWidget* widget = controlByName(entry.name);
         Q_ASSERT(widget);
         bar->addWidget(widget);
-        if (entry.hint) widget->setToolTip(text(entry.hint));
+        if (entry.hint) widget->setToolTip(commandText(entry.hint));
         if (entry.handler) connectControl(entry, widget);
         break;
       }
@@ -560,7 +556,7 @@ void TZelkView::FormClose() {
     SaveBookmarks();
     FreeDecoderControl();
   } catch (...) {
-    dialogs().inform(this, text(design::kBookmarksNotSaved));
+    dialogs().inform(this, tr(design::kBookmarksNotSaved));
   }
 }
 

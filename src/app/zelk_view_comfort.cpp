@@ -193,7 +193,7 @@ void TZelkView::fillRecentBooks() {
     connect(item, &QAction::triggered, this,
             [this, place] { runGuarded([&] { OpenBook(place.location, place.kind); }); });
   }
-  if (books.isEmpty()) RecentBooks1->addAction(QStringLiteral("(无)"))->setEnabled(false);
+  if (books.isEmpty()) RecentBooks1->addAction(tr("(无)"))->setEnabled(false);
 }
 
 // ---- Going to a page, zoom steps ----
@@ -205,12 +205,11 @@ void TZelkView::GotoPage1Click(QObject*) {
       FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter());
   const int at = shown ? lsFileList->indexOfTopLevelItem(shown) + 1 : 1;
   const std::optional<QString> typed =
-      dialogs().inputText(this, QStringLiteral("转到页"), QStringLiteral("页码 (1-%1):").arg(rows),
-                          QString::number(at));
+      dialogs().inputText(this, tr("转到页"), tr("页码 (1-%1):").arg(rows), QString::number(at));
   if (!typed) return;
   const int number = ParsePageNumber(*typed, rows);
   if (number == 0) {
-    dialogs().inform(this, QStringLiteral("无效的页码，请输入1到%1之间的数字。").arg(rows));
+    dialogs().inform(this, tr("无效的页码，请输入1到%1之间的数字。").arg(rows));
     return;
   }
   showPageRow(lsFileList->topLevelItem(number - 1));

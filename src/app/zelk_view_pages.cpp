@@ -49,9 +49,9 @@ QString Extension(const QString& path) {
 // The open command's filters: page files, images, ZIP books.
 QStringList PageOpenFilters() {
   return {
-      QStringLiteral("PDG文件(*.pdg) (*.pdg)"),
-      QStringLiteral("Image files(*.jpg,*.gif) (*.jpg *.gif)"),
-      QStringLiteral("Zipped book(*.zip) (*.zip)"),
+      TZelkView::tr("PDG文件(*.pdg) (*.pdg)"),
+      TZelkView::tr("Image files(*.jpg,*.gif) (*.jpg *.gif)"),
+      TZelkView::tr("Zipped book(*.zip) (*.zip)"),
   };
 }
 
@@ -76,7 +76,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
     if (fmExt) fmExt->clearWaitFlag();
   });
   if (loaded.zipPageMissing) {
-    dialogs().inform(this, QString::fromUtf8(kZipPageMissingText));
+    dialogs().inform(this, QCoreApplication::translate("Books", kZipPageMissingText));
     return;
   }
   const PageLoadResult result = loaded.result;
@@ -163,7 +163,7 @@ void TZelkView::openCommandLinePage(const QString& path) {
 QString TZelkView::RunOpenDialog(const QStringList* filters) {
   if (filters) openDialogFilters_ = *filters;
   if (openDialogFilters_.isEmpty()) openDialogFilters_ = PageOpenFilters();
-  return dialogs().openFile(this, QStringLiteral("打开"), QString(), openDialogFilters_);
+  return dialogs().openFile(this, tr("打开"), QString(), openDialogFilters_);
 }
 
 void TZelkView::btLoadPDGClick(QObject*) {
@@ -225,9 +225,9 @@ void TZelkView::ListZipBook(const QString& zipPath) {
 
 void TZelkView::btOpenZipClick(QObject*) {
   const QStringList filters = {
-      QStringLiteral("压缩图书(*.zip) (*.zip)"),
-      QStringLiteral("PDG文件 (*.pdg)"),
-      QStringLiteral("图像文件(*.jpg,*.gif) (*.jpg *.gif)"),
+      tr("压缩图书(*.zip) (*.zip)"),
+      tr("PDG文件 (*.pdg)"),
+      tr("图像文件(*.jpg,*.gif) (*.jpg *.gif)"),
   };
   const QString path = RunOpenDialog(&filters);
   if (!path.isEmpty()) OpenPageFile(path);
@@ -263,8 +263,7 @@ void TZelkView::btLoadBookClick(QObject*) {
     // The drive that holds the program.
     start = QStorageInfo(QCoreApplication::applicationDirPath()).rootPath();
   }
-  const QString chosen =
-      dialogs().chooseFolder(this, QStringLiteral("Please select book folder"), start);
+  const QString chosen = dialogs().chooseFolder(this, tr("Please select book folder"), start);
   if (chosen.isEmpty()) {
     raise();
     activateWindow();
@@ -422,7 +421,7 @@ void TZelkView::UpdatePageStatus() {
   if (row) SetRowState(row, ShownRowState(pageInfo));
   // The free last panel counts the pages of the list.
   sbInfoPanel(kPageCounterPanel)
-      ->setText(row ? QStringLiteral("第 %1/%2 页")
+      ->setText(row ? tr("第 %1/%2 页")
                           .arg(lsFileList->indexOfTopLevelItem(row) + 1)
                           .arg(lsFileList->topLevelItemCount())
                     : QString());

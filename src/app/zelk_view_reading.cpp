@@ -34,8 +34,9 @@
 namespace zelk {
 namespace {
 
-constexpr const char* kInvalidNumberText = "无效数字!";
-constexpr const char* kBookmarkCaption = "Input the name for the shortcut";
+constexpr const char* kInvalidNumberText = QT_TRANSLATE_NOOP("zelk::TZelkView", "无效数字!");
+constexpr const char* kBookmarkCaption =
+    QT_TRANSLATE_NOOP("zelk::TZelkView", "Input the name for the shortcut");
 constexpr QSize kHistorySize{250, 300};
 
 // A control that takes typed text: a typed Backspace still reaches it.
@@ -228,7 +229,7 @@ void TZelkView::btAutoScrollClick(QObject*) {
     tmAutoSc->setInterval(interval);
   } else {
     edSpeed->setValue(tmAutoSc->interval());
-    dialogs().inform(this, QString::fromUtf8(kInvalidNumberText));
+    dialogs().inform(this, tr(kInvalidNumberText));
   }
   if (AutoScrollTimerRuns(down, tmAutoSc->interval())) {
     tmAutoSc->start();
@@ -323,7 +324,7 @@ void TZelkView::ReleaseBookmarkData() {
 void TZelkView::btBookmarkClick(QObject*) {
   if (pageInfo.fileName.isEmpty()) return;
   const std::optional<QString> name =
-      dialogs().inputText(this, QString::fromLatin1(kBookmarkCaption), QString(),
+      dialogs().inputText(this, tr(kBookmarkCaption), QString(),
                           ProposedBookmarkName(bookInfo.title, pageInfo.fileName));
   if (!name || name->isEmpty()) return;
   AddBookmark(*trHistory, *name, pageInfo.folder + pageInfo.fileName);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+
 #include "books/book_folder.h"
 #include "platform/local_files.h"
 
@@ -54,13 +56,15 @@ BookRead ReadLoosePage(const QString& path) {
       return result;
     case FileRead::Status::Missing:
     case FileRead::Status::NotRegular:
-      result.error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.error);
+      result.error =
+          QCoreApplication::translate("Pages", "Cannot open file \"%1\". %2").arg(path, file.error);
       return result;
     case FileRead::Status::Unreadable:
     case FileRead::Status::TooLarge:
       break;
   }
-  result.error = QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.error);
+  result.error =
+      QCoreApplication::translate("Pages", "Cannot read file \"%1\". %2").arg(path, file.error);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "books/book_folder.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,7 +101,7 @@ QByteArray FormatBookListing(const BookFolderListing& listing, bool zip, bool js
 }
 
 QString FolderMissingText(const QString& folder) {
-  return folder + QStringLiteral("无法访问!");
+  return QCoreApplication::translate("Books", "%1无法访问!").arg(folder);
 }
 
 std::optional<quint8> ReadPageTypeCode(const QString& path) {

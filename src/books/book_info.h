@@ -29,7 +29,7 @@ inline constexpr qint64 kMaxBookInfoBytes = 64 * 1024;
 // A book without bookinfo.dat.
 inline constexpr const char* kUnknownText = "Unknown";
 // A bookinfo.dat without one of the keys.
-inline constexpr const char* kMissingKeyText = "未知";
+inline constexpr const char* kMissingKeyText = QT_TRANSLATE_NOOP("Books", "未知");
 
 // The record of a book at `location` that has no bookinfo.dat: every text
 // "Unknown", page count -1.

@@ -3,6 +3,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -18,11 +19,12 @@
 
 namespace zelk {
 
-const char* const kZipPageMissingText =
+const char* const kZipPageMissingText = QT_TRANSLATE_NOOP(
+    "Books",
     "The zip file might be created by WinZip\n\nThe depth of the PDG files should not exceed 2 "
     "levels in directory,which means in the archive, either the PDG files is at topmost "
     "directory, or one directory down like Directory\\filename.pdg \nif not, please recompress "
-    "it with WinZip";
+    "it with WinZip");
 
 namespace {
 
@@ -282,7 +284,7 @@ ZipBookArchive::Status ZipBookArchive::open(const QString& path) {
   close();
   // Opening a FIFO would wait for a writer.
   if (!QFileInfo(path).isFile()) {
-    error_ = QStringLiteral("not a regular file");
+    error_ = QCoreApplication::translate("Books", "not a regular file");
     return Status::OpenFailed;
   }
   int code = 0;
@@ -347,7 +349,9 @@ ZipBookArchive::Status ZipBookArchive::readEntry(const ZipEntry& entry, qint64 m
   if (!handle_) return Status::OpenFailed;
   const bool whole = maxBytes < 0;
   if (whole && entry.size > kMaxEntrySize) {
-    error_ = QStringLiteral("%1: 页面过大 (%2 字节)，不读入内存").arg(entry.name).arg(entry.size);
+    error_ = QCoreApplication::translate("Books", "%1: 页面过大 (%2 字节)，不读入内存")
+                 .arg(entry.name)
+                 .arg(entry.size);
     return Status::TooLarge;
   }
   zip_file_t* f = zip_fopen_index(handle_->za, entry.index, 0);
@@ -370,7 +374,8 @@ ZipBookArchive::Status ZipBookArchive::readEntry(const ZipEntry& entry, qint64 m
       break;
     }
     if (n == 0) {
-      problem = QStringLiteral("数据比目录记录的大小短 (记录 %1 字节, 只有 %2 字节)")
+      problem = QCoreApplication::translate("Books",
+                                            "数据比目录记录的大小短 (记录 %1 字节, 只有 %2 字节)")
                     .arg(entry.size)
                     .arg(done);
       break;
@@ -382,7 +387,8 @@ ZipBookArchive::Status ZipBookArchive::readEntry(const ZipEntry& entry, qint64 m
     char extra = 0;
     const zip_int64_t n = zip_fread(f, &extra, 1);
     if (n > 0)
-      problem = QStringLiteral("数据比目录记录的大小 (%1 字节) 长").arg(entry.size);
+      problem =
+          QCoreApplication::translate("Books", "数据比目录记录的大小 (%1 字节) 长").arg(entry.size);
     else if (n < 0)
       problem = zipErrorText(zip_file_get_error(f));
   }
@@ -411,7 +417,7 @@ QStringList pageEntryNames(const ZipBookArchive& archive) {
 }  // namespace
 
 QString ZipMissingText(const QString& zipPath) {
-  return zipPath + QStringLiteral(" 不存在!");
+  return QCoreApplication::translate("Books", "%1 不存在!").arg(zipPath);
 }
 
 std::optional<BookFolderListing> ReadZipBook(const QString& zipPath) {
@@ -419,7 +425,8 @@ std::optional<BookFolderListing> ReadZipBook(const QString& zipPath) {
   if (!fi.isFile()) return std::nullopt;
   ZipBookArchive archive;
   if (archive.open(zipPath) != ZipBookArchive::Status::Ok)
-    throw Error(QStringLiteral("无法打开ZIP文件 %1: %2").arg(zipPath, archive.errorText()));
+    throw Error(QCoreApplication::translate("Books", "无法打开ZIP文件 %1: %2")
+                    .arg(zipPath, archive.errorText()));
   BookFolderListing listing;
   listing.location = zipPath;
   QString folder = zipPath.left(zipPath.lastIndexOf(QLatin1Char(kPathDelimiter)) + 1);
@@ -436,7 +443,7 @@ std::optional<BookFolderListing> ReadZipBook(const QString& zipPath) {
 namespace {
 
 QString zipOpenFailedText(const QString& zipPath, const QString& reason) {
-  return QStringLiteral("无法打开ZIP文件 %1: %2").arg(zipPath, reason);
+  return QCoreApplication::translate("Books", "无法打开ZIP文件 %1: %2").arg(zipPath, reason);
 }
 
 }  // namespace
@@ -498,7 +505,8 @@ std::optional<PageStamp> ZipBook::ensureOpen(QString& error) {
   if (!now || archive_.open(path_) != ZipBookArchive::Status::Ok) {
     archive_.close();
     error =
-        zipOpenFailedText(path_, now ? archive_.errorText() : QStringLiteral("not a regular file"));
+        zipOpenFailedText(path_, now ? archive_.errorText()
+                                     : QCoreApplication::translate("Books", "not a regular file"));
     return std::nullopt;
   }
   openStamp_ = *now;
@@ -577,7 +585,8 @@ struct ZipBookWriter::Source {
         if (self->file.open(self->nativePath) != RegularFile::Status::Ok)
           return self->fail(ZIP_ER_OPEN, self->file.errorText());
         if (self->file.size() < self->size)
-          return self->fail(ZIP_ER_READ, QStringLiteral("文件在压缩时变短了"));
+          return self->fail(ZIP_ER_READ,
+                            QCoreApplication::translate("Books", "文件在压缩时变短了"));
         self->done = 0;
         return 0;
       case ZIP_SOURCE_READ: {
@@ -588,7 +597,9 @@ struct ZipBookWriter::Source {
                             std::min(left, static_cast<qint64>(std::min<zip_uint64_t>(
                                                len, std::numeric_limits<qint32>::max()))));
         if (n < 0) return self->fail(ZIP_ER_READ, self->file.errorText());
-        if (n == 0) return self->fail(ZIP_ER_READ, QStringLiteral("文件在压缩时变短了"));
+        if (n == 0)
+          return self->fail(ZIP_ER_READ,
+                            QCoreApplication::translate("Books", "文件在压缩时变短了"));
         self->done += n;
         return n;
       }

@@ -7,6 +7,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -86,7 +87,7 @@ Handle BiLevelImage(QPDF& pdf, const PdgDecode& page, QString* error) {
       EncodeGroup4(page.GetBits(), page.GetStride(), page.GetWidth(), page.GetHeight(),
                    static_cast<size_t>(page.GetBitsSize()));
   if (coded.empty()) {
-    *error = QStringLiteral("Group 4 coding failed");
+    *error = QCoreApplication::translate("PdfExport", "Group 4 coding failed");
     return Handle::newNull();
   }
   Handle parms = Handle::newDictionary();
@@ -159,7 +160,7 @@ class PageBuilder {
 // Adds one page; false with `error` when it cannot be read.
 bool AddPage(QPDF& pdf, int dpi, const QString& name, const QByteArray& data, QString* error) {
   if (data.isEmpty()) {
-    *error = QStringLiteral("empty file");
+    *error = QCoreApplication::translate("PdfExport", "empty file");
     return false;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
@@ -169,7 +170,7 @@ bool AddPage(QPDF& pdf, int dpi, const QString& name, const QByteArray& data, QS
     case PageFormat::Jpeg: {
       Handle image = JpegImage(pdf, bytes, size);
       if (image.isNull()) {
-        *error = QStringLiteral("JPEG header cannot be read");
+        *error = QCoreApplication::translate("PdfExport", "JPEG header cannot be read");
         return false;
       }
       builder.setBase(image, image.getDict().getKey("/Width").getIntValueAsInt(),
@@ -188,7 +189,7 @@ bool AddPage(QPDF& pdf, int dpi, const QString& name, const QByteArray& data, QS
       }
       const QImage& picture = page.Picture();
       if (picture.isNull()) {
-        *error = QStringLiteral("GIF cannot be read");
+        *error = QCoreApplication::translate("PdfExport", "GIF cannot be read");
         return false;
       }
       builder.setBase(RgbImage(pdf, picture), picture.width(), picture.height());
@@ -199,7 +200,7 @@ bool AddPage(QPDF& pdf, int dpi, const QString& name, const QByteArray& data, QS
       if (decoder.Decode(bytes, static_cast<uint32_t>(std::min<size_t>(
                                     size, std::numeric_limits<uint32_t>::max()))) != 0 ||
           decoder.GetWidth() <= 0 || decoder.GetHeight() <= 0) {
-        *error = QStringLiteral("the PDG decoder refuses this page");
+        *error = QCoreApplication::translate("PdfExport", "the PDG decoder refuses this page");
         return false;
       }
       Handle image = BiLevelImage(pdf, decoder, error);
@@ -270,19 +271,20 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
   PdfExportResult result;
   const int dpi = options.dpi;
   if (dpi < kMinExportDpi || dpi > kMaxExportDpi) {
-    result.error = QStringLiteral("resolution %1 dpi is outside %2..%3")
+    result.error = QCoreApplication::translate("PdfExport", "resolution %1 dpi is outside %2..%3")
                        .arg(dpi)
                        .arg(kMinExportDpi)
                        .arg(kMaxExportDpi);
     return result;
   }
   if (book.pages.isEmpty()) {
-    result.error = QStringLiteral("the book has no pages");
+    result.error = QCoreApplication::translate("PdfExport", "the book has no pages");
     return result;
   }
   ZipBookArchive archive;
   if (book.zip && archive.open(book.location) != ZipBookArchive::Status::Ok) {
-    result.error = QStringLiteral("cannot open %1: %2").arg(book.location, archive.errorText());
+    result.error = QCoreApplication::translate("PdfExport", "cannot open %1: %2")
+                       .arg(book.location, archive.errorText());
     return result;
   }
   try {
@@ -302,7 +304,7 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
           data = std::move(read.bytes);
         } else {
           error = read.status == ZipBookArchive::Status::NotFound
-                      ? QStringLiteral("not in the archive")
+                      ? QCoreApplication::translate("PdfExport", "not in the archive")
                       : read.error;
         }
       } else {
@@ -319,7 +321,7 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
       }
     }
     if (result.pagesWritten == 0) {
-      result.error = QStringLiteral("no page could be read");
+      result.error = QCoreApplication::translate("PdfExport", "no page could be read");
       return result;
     }
 
@@ -333,7 +335,8 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
 
     QSaveFile file(outPath);
     if (!file.open(QIODevice::WriteOnly)) {
-      result.error = QStringLiteral("cannot write %1: %2").arg(outPath, file.errorString());
+      result.error = QCoreApplication::translate("PdfExport", "cannot write %1: %2")
+                         .arg(outPath, file.errorString());
       result.pagesWritten = 0;
       return result;
     }
@@ -348,7 +351,8 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
       throw;
     }
     if (!file.commit()) {
-      result.error = QStringLiteral("cannot write %1: %2").arg(outPath, file.errorString());
+      result.error = QCoreApplication::translate("PdfExport", "cannot write %1: %2")
+                         .arg(outPath, file.errorString());
       result.pagesWritten = 0;
       return result;
     }

@@ -1,5 +1,6 @@
 #include "extdec/decoder_registry.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
 #include <QPluginLoader>
 
@@ -47,7 +48,8 @@ std::unique_ptr<DecoderControl> CreateDecoderControl(QWidget* parent) {
       reason = root ? path : loader.errorString();
     }
   }
-  throw Error(QString::fromUtf8(kClassNotRegisteredText) + QLatin1Char('\n') + reason);
+  throw Error(QCoreApplication::translate("Decoder", kClassNotRegisteredText) + QLatin1Char('\n') +
+              reason);
 }
 
 }  // namespace zelk

@@ -26,6 +26,7 @@ QString RegisteredDecoderDll();
 // registered, or the trial run's when the registered one fails it.
 std::unique_ptr<DecoderControl> CreateDecoderControl(QWidget* parent);
 
-inline constexpr const char* kClassNotRegisteredText = "没有注册的解码器控件";
+inline constexpr const char* kClassNotRegisteredText =
+    QT_TRANSLATE_NOOP("Decoder", "没有注册的解码器控件");
 
 }  // namespace zelk

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSignalBlocker>
 
@@ -36,9 +37,9 @@ bool fileExists(const QString& path) {
 void FillDecoderList(QComboBox& cbDecoder, const QString& decoderPath) {
   const QSignalBlocker quiet(cbDecoder);
   cbDecoder.clear();
-  cbDecoder.addItem(QString::fromLatin1(kBuiltInDecoderText));
+  cbDecoder.addItem(QCoreApplication::translate("Decoder", kBuiltInDecoderText));
   for (const DecoderEntry& e : DecoderEntries(decoderPath)) cbDecoder.addItem(e.name);
-  cbDecoder.addItem(QString::fromUtf8(kDefineDecoderText));
+  cbDecoder.addItem(QCoreApplication::translate("Decoder", kDefineDecoderText));
   cbDecoder.setCurrentIndex(0);
 }
 
@@ -57,7 +58,7 @@ void cbDecoderChange(DecoderUi& ui) {
   // is taken only by a fresh start: the plug-in that served it stays loaded.
   const int started = ui.cbDecoder.property(kTag).toInt();
   if (outside && started != 0) {
-    dialogs().inform(ui.parent, QString::fromUtf8(kRestartNeededText));
+    dialogs().inform(ui.parent, QCoreApplication::translate("Decoder", kRestartNeededText));
     selectQuietly(ui.cbDecoder, started);
     return;
   }
@@ -68,7 +69,7 @@ void cbDecoderChange(DecoderUi& ui) {
     const auto entry = SplitDecoderLine(lines.at(p - 1));
     if (!entry) return;
     if (!fileExists(entry->path)) {
-      dialogs().inform(ui.parent, QString::fromUtf8(kDecoderMissingText));
+      dialogs().inform(ui.parent, QCoreApplication::translate("Decoder", kDecoderMissingText));
       return;
     }
     // A plug-in that crashes or hangs would take the viewer with it: it is

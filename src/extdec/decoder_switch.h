@@ -12,10 +12,13 @@ namespace zelk {
 class RegsConfigure;
 class TfmExt;
 
-inline constexpr const char* kBuiltInDecoderText = "zkv decoder";
-inline constexpr const char* kDefineDecoderText = "  >>定义新的解码器 ...";
-inline constexpr const char* kRestartNeededText = "更改外部解码器后，您需要重新启动VEVeveve";
-inline constexpr const char* kDecoderMissingText = "外部解码器不存在!";
+inline constexpr const char* kBuiltInDecoderText = QT_TRANSLATE_NOOP("Decoder", "zkv decoder");
+inline constexpr const char* kDefineDecoderText =
+    QT_TRANSLATE_NOOP("Decoder", "  >>定义新的解码器 ...");
+inline constexpr const char* kRestartNeededText =
+    QT_TRANSLATE_NOOP("Decoder", "更改外部解码器后，您需要重新启动VEVeveve");
+inline constexpr const char* kDecoderMissingText =
+    QT_TRANSLATE_NOOP("Decoder", "外部解码器不存在!");
 
 // What the decoder commands of the main window work on. The drop-down's
 // "tag" property holds the position of the outside decoder started in this

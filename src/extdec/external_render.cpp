@@ -1,6 +1,7 @@
 #include "extdec/external_render.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -59,7 +60,8 @@ OutsidePage RenderOutsidePage(TfmExt& fmExt, const QString& rowPath,
   QElapsedTimer clock;
   clock.start();
   while (control() != nullptr && control()->pageWidth() == 0) {
-    if (clock.elapsed() > waits.limitMs) throw Error(QString::fromLatin1(kUnsupportedFileText));
+    if (clock.elapsed() > waits.limitMs)
+      throw Error(QCoreApplication::translate("Decoder", kUnsupportedFileText));
     keepWindowUsable(waits.pollMs);
     if (overtaken()) {
       page.result = OutsideRender::Superseded;

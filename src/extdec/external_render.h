@@ -10,7 +10,8 @@ namespace zelk {
 
 class TfmExt;
 
-inline constexpr const char* kUnsupportedFileText = "unsupported file! (try the green button)";
+inline constexpr const char* kUnsupportedFileText =
+    QT_TRANSLATE_NOOP("Decoder", "unsupported file! (try the green button)");
 
 // The two waits of the outside decoder: how often to look, and for how long.
 struct OutsideDecoderWaits {

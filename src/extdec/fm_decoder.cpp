@@ -43,16 +43,16 @@ QString TfmDecoder::DefaultDllName() {
 }
 
 QString TfmDecoder::DllFilter() {
-  return QStringLiteral("解码器DLL (pdg*.%1)").arg(LibrarySuffix());
+  return tr("解码器DLL (pdg*.%1)").arg(LibrarySuffix());
 }
 
 TfmDecoder::TfmDecoder(RegsConfigure& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), settings_(settings) {
   setObjectName(QStringLiteral("fmDecoder"));
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(tr(kCaption));
   setModal(true);
 
-  Label1 = new QLabel(QStringLiteral("设置解码器"));
+  Label1 = new QLabel(tr("设置解码器"));
   lbDecoderName = new QListWidget;
   lbDecoderName->setObjectName(QStringLiteral("lbDecoderName"));
   lbDecoderPath = new QListWidget;
@@ -60,7 +60,7 @@ TfmDecoder::TfmDecoder(RegsConfigure& settings, QWidget* parent)
   for (QListWidget* list : {lbDecoderName, lbDecoderPath})
     list->setSelectionMode(QAbstractItemView::SingleSelection);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("定义新的解码器"));
+  GroupBox1 = new QGroupBox(tr("定义新的解码器"));
   edDecoderName = new QLineEdit;
   edDecoderName->setObjectName(QStringLiteral("edDecoderName"));
   edDecoderPath = new QLineEdit;
@@ -69,17 +69,17 @@ TfmDecoder::TfmDecoder(RegsConfigure& settings, QWidget* parent)
   Button5->setObjectName(QStringLiteral("Button5"));
   Button5->setFixedWidth(28);
   auto* fields = new QGridLayout(GroupBox1);
-  fields->addWidget(new QLabel(QStringLiteral("解码器名称")), 0, 0);
+  fields->addWidget(new QLabel(tr("解码器名称")), 0, 0);
   fields->addWidget(edDecoderName, 0, 1, 1, 2);
-  fields->addWidget(new QLabel(QStringLiteral("解码器路径")), 1, 0);
+  fields->addWidget(new QLabel(tr("解码器路径")), 1, 0);
   fields->addWidget(edDecoderPath, 1, 1);
   fields->addWidget(Button5, 1, 2);
 
-  Button1 = new QPushButton(QStringLiteral("添加"));
-  Button2 = new QPushButton(QStringLiteral("删除选中项"));
-  Button3 = new QPushButton(QStringLiteral("确定"));
-  Button4 = new QPushButton(QStringLiteral("取消"));
-  btReg = new QPushButton(QStringLiteral("设置选中项为Windows默认解码器"));
+  Button1 = new QPushButton(tr("添加"));
+  Button2 = new QPushButton(tr("删除选中项"));
+  Button3 = new QPushButton(tr("确定"));
+  Button4 = new QPushButton(tr("取消"));
+  btReg = new QPushButton(tr("设置选中项为Windows默认解码器"));
   Button1->setObjectName(QStringLiteral("Button1"));
   Button2->setObjectName(QStringLiteral("Button2"));
   Button3->setObjectName(QStringLiteral("Button3"));
@@ -172,11 +172,11 @@ void TfmDecoder::Button1Click() {
   const QString name = edDecoderName->text();
   const QString path = edDecoderPath->text();
   if (name.contains(QLatin1Char('=')) || name.isEmpty() || !fileExists(path)) {
-    dialogs().inform(this, QString::fromUtf8(kInvalidEntryText));
+    dialogs().inform(this, tr(kInvalidEntryText));
     return;
   }
   if (lbDecoderName->count() != lbDecoderPath->count()) {
-    dialogs().inform(this, QString::fromUtf8(kListsDifferAddText));
+    dialogs().inform(this, tr(kListsDifferAddText));
     return;
   }
   lbDecoderName->addItem(name);
@@ -196,8 +196,7 @@ void TfmDecoder::Button2Click() {
 }
 
 void TfmDecoder::Button3Click() {
-  if (lbDecoderName->count() != lbDecoderPath->count())
-    throw Error(QString::fromUtf8(kListsDifferOkText));
+  if (lbDecoderName->count() != lbDecoderPath->count()) throw Error(tr(kListsDifferOkText));
   std::vector<DecoderEntry> entries;
   for (int i = 0; i < lbDecoderName->count(); ++i)
     entries.push_back({lbDecoderName->item(i)->text(), lbDecoderPath->item(i)->text()});

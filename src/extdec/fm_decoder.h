@@ -17,10 +17,13 @@ class RegsConfigure;
 class TfmDecoder : public QDialog {
   Q_OBJECT
  public:
-  static constexpr const char* kCaption = "管理外部解码器";
-  static constexpr const char* kInvalidEntryText = "无效的解码器名称或者路径";
-  static constexpr const char* kListsDifferAddText = "解码器名称或者路径不匹配!";
-  static constexpr const char* kListsDifferOkText = "解码器名称或者路径不匹配";
+  static constexpr const char* kCaption = QT_TRANSLATE_NOOP("zelk::TfmDecoder", "管理外部解码器");
+  static constexpr const char* kInvalidEntryText =
+      QT_TRANSLATE_NOOP("zelk::TfmDecoder", "无效的解码器名称或者路径");
+  static constexpr const char* kListsDifferAddText =
+      QT_TRANSLATE_NOOP("zelk::TfmDecoder", "解码器名称或者路径不匹配!");
+  static constexpr const char* kListsDifferOkText =
+      QT_TRANSLATE_NOOP("zelk::TfmDecoder", "解码器名称或者路径不匹配");
 
   explicit TfmDecoder(RegsConfigure& settings, QWidget* parent = nullptr);
 

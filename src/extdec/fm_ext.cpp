@@ -10,12 +10,12 @@ namespace zelk {
 
 TfmExt::TfmExt(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("fmExt"));
-  setWindowTitle(QString::fromUtf8(kCaption));
+  setWindowTitle(tr(kCaption));
   resize(kDesignWidth, kDesignHeight);
 
   Panel1 = new QWidget(this);
   Panel1->setObjectName(QStringLiteral("Panel1"));
-  Label1 = new QLabel(QStringLiteral("放缩比例"), Panel1);
+  Label1 = new QLabel(tr("放缩比例"), Panel1);
   Label1->setObjectName(QStringLiteral("Label1"));
   tbZoom = new QSlider(Qt::Horizontal, Panel1);
   tbZoom->setObjectName(QStringLiteral("tbZoom"));

@@ -17,7 +17,7 @@ namespace zelk {
 class TfmExt : public QWidget {
   Q_OBJECT
  public:
-  static constexpr const char* kCaption = "外部解码器浏览窗口";
+  static constexpr const char* kCaption = QT_TRANSLATE_NOOP("zelk::TfmExt", "外部解码器浏览窗口");
   static constexpr int kDesignWidth = 696;
   static constexpr int kDesignHeight = 480;
   static constexpr int kZoomMin = 1;

@@ -32,7 +32,7 @@ QHash<QString, Verdict>& Verdicts() {
 PluginProbeResult RunProbe(const QString& path) {
   const QString program = PluginProbeProgram();
   if (program.isEmpty()) {
-    return {false, QStringLiteral("试运行程序 zelk-plugin-probe 不存在")};
+    return {false, QCoreApplication::translate("Decoder", "试运行程序 zelk-plugin-probe 不存在")};
   }
   // Self-registration in the trial writes to a class registry of its own.
   QTemporaryDir scratch;
@@ -62,17 +62,21 @@ PluginProbeResult RunProbe(const QString& path) {
   if (probe.state() != QProcess::NotRunning) {
     probe.kill();
     probe.waitForFinished(5000);
-    return {false, QStringLiteral("%1 秒内没有结束").arg(timeoutMs / 1000.0)};
+    return {false,
+            QCoreApplication::translate("Decoder", "%1 秒内没有结束").arg(timeoutMs / 1000.0)};
   }
   if (probe.error() == QProcess::FailedToStart) {
-    return {false, QStringLiteral("试运行程序无法启动: ") + probe.errorString()};
+    return {false,
+            QCoreApplication::translate("Decoder", "试运行程序无法启动: ") + probe.errorString()};
   }
   if (probe.exitStatus() == QProcess::CrashExit) {
-    return {false, QStringLiteral("试运行时崩溃")};
+    return {false, QCoreApplication::translate("Decoder", "试运行时崩溃")};
   }
   const bool done = probe.readAllStandardOutput().contains(kProbeDone);
   if (probe.exitCode() != 0 || !done) {
-    return {false, QStringLiteral("试运行提前结束 (退出码 %1)").arg(probe.exitCode())};
+    return {
+        false,
+        QCoreApplication::translate("Decoder", "试运行提前结束 (退出码 %1)").arg(probe.exitCode())};
   }
   return {true, QString()};
 }
@@ -111,8 +115,8 @@ PluginProbeResult ProbeDecoderPlugin(const QString& path) {
 }
 
 QString PluginRefusedMessage(const QString& path, const PluginProbeResult& result) {
-  return QString::fromUtf8(kPluginRefusedText) + QLatin1Char('\n') + path + QLatin1Char('\n') +
-         result.reason;
+  return QCoreApplication::translate("Decoder", kPluginRefusedText) + QLatin1Char('\n') + path +
+         QLatin1Char('\n') + result.reason;
 }
 
 }  // namespace zelk

@@ -7,7 +7,8 @@ namespace zelk {
 // How long a trial run of a decoder plug-in may take before it counts as hung.
 inline constexpr int kPluginProbeTimeoutMs = 10000;
 
-inline constexpr const char* kPluginRefusedText = "外部解码器没有通过试运行, 未载入:";
+inline constexpr const char* kPluginRefusedText =
+    QT_TRANSLATE_NOOP("Decoder", "外部解码器没有通过试运行, 未载入:");
 
 // What a trial run of a decoder plug-in found.
 struct PluginProbeResult {

@@ -1,5 +1,6 @@
 #include "pages/jpeg_reader.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -156,8 +157,9 @@ JpegReadResult ReadJpeg(const uint8_t* data, size_t size, const JpegReadOptions&
     if (result.tooLarge) {
       result.error = PageTooLargeText(result.width, result.height);
     } else {
-      result.error = size == 0 ? QStringLiteral("JPEG: empty stream")
-                               : QStringLiteral("JPEG: ") + QString::fromLocal8Bit(err.message);
+      result.error = size == 0 ? QCoreApplication::translate("Pages", "JPEG: empty stream")
+                               : QCoreApplication::translate("Pages", "JPEG: ") +
+                                     QString::fromLocal8Bit(err.message);
     }
   }
   return result;

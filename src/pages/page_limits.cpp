@@ -1,5 +1,7 @@
 #include "pages/page_limits.h"
 
+#include <QCoreApplication>
+
 namespace zelk {
 
 bool PageImageFits(qint64 width, qint64 height, qint64 maxBytes) {
@@ -11,7 +13,7 @@ bool PageImageFits(qint64 width, qint64 height, qint64 maxBytes) {
 }
 
 QString PageTooLargeText(qint64 width, qint64 height) {
-  return QStringLiteral("页面太大, 无法显示: %1 X %2 像素 (最多 %3 MB)")
+  return QCoreApplication::translate("Pages", "页面太大, 无法显示: %1 X %2 像素 (最多 %3 MB)")
       .arg(width)
       .arg(height)
       .arg(kMaxPageImageBytes / (1024 * 1024));

@@ -1,6 +1,7 @@
 #include "pages/page_loader.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -91,7 +92,8 @@ void LoadGif(const QByteArray& data, const PageLoadOptions& options, const TPage
     reader.setAllocationLimit(
         static_cast<int>(std::max<qint64>(1, GifBudget(options) / (1024 * 1024))));
     picture = reader.read();
-    if (picture.isNull()) throw Error(QStringLiteral("GIF: ") + reader.errorString());
+    if (picture.isNull())
+      throw Error(QCoreApplication::translate("Pages", "GIF: ") + reader.errorString());
   }
   // The reader shares the picture's pixels until it is gone; only then can
   // they change in place.

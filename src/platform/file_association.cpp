@@ -1,5 +1,6 @@
 #include "platform/file_association.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,11 +53,12 @@ QByteArray DesktopEntryText(const QString& program) {
 void WriteWhole(const QString& path, const QByteArray& bytes) {
   const QString folder = QFileInfo(path).absolutePath();
   if (!QDir().mkpath(folder)) {
-    throw Error(QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(folder)));
+    throw Error(QCoreApplication::translate("FileAssociation", "无法创建文件夹 %1")
+                    .arg(QDir::toNativeSeparators(folder)));
   }
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    throw Error(QStringLiteral("无法写入文件 %1: %2")
+    throw Error(QCoreApplication::translate("FileAssociation", "无法写入文件 %1: %2")
                     .arg(QDir::toNativeSeparators(path), file.errorString()));
   }
 }
@@ -67,7 +69,7 @@ QString ReadExistingText(const QString& path) {
   QFile file(path);
   if (!file.exists()) return {};
   if (!file.open(QIODevice::ReadOnly)) {
-    throw Error(QStringLiteral("无法读取文件 %1: %2")
+    throw Error(QCoreApplication::translate("FileAssociation", "无法读取文件 %1: %2")
                     .arg(QDir::toNativeSeparators(path), file.errorString()));
   }
   return QString::fromUtf8(file.readAll());

@@ -5,8 +5,11 @@
 namespace zelk {
 
 inline constexpr const char* kPdgMimeType = "application/x-pdg";
-inline constexpr const char* kAssociationQuestion = "您希望VEVeveve成为Windows的默认PDG浏览器吗?";
-inline constexpr const char* kAssociationCaption = "文件后缀关联";
+inline constexpr const char* kAssociationContext = "FileAssociation";
+inline constexpr const char* kAssociationQuestion =
+    QT_TRANSLATE_NOOP("FileAssociation", "您希望VEVeveve成为Windows的默认PDG浏览器吗?");
+inline constexpr const char* kAssociationCaption =
+    QT_TRANSLATE_NOOP("FileAssociation", "文件后缀关联");
 
 // The files that make the viewer open ".pdg" files for the current user,
 // under the XDG data and config folders.

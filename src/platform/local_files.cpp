@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -98,7 +99,7 @@ RegularFile::Status RegularFile::open(const QByteArray& nativePath) {
     return errno == ENOENT || errno == ENOTDIR ? Status::Missing : Status::Unreadable;
   }
   if (!S_ISREG(st.st_mode)) {
-    error_ = QStringLiteral("not a regular file");
+    error_ = QCoreApplication::translate("Files", "not a regular file");
     return Status::NotRegular;
   }
   // Without O_NONBLOCK a FIFO swapped in meanwhile would wait for a writer.
@@ -109,7 +110,7 @@ RegularFile::Status RegularFile::open(const QByteArray& nativePath) {
   }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    error_ = QStringLiteral("not a regular file");
+    error_ = QCoreApplication::translate("Files", "not a regular file");
     return Status::NotRegular;
   }
   fd_ = fd;
@@ -167,7 +168,8 @@ FileRead ReadRegularFile(const QByteArray& nativePath, qint64 cap, OverCap overC
   if (want > cap) {
     if (overCap == OverCap::Refuse) {
       result.status = FileRead::Status::TooLarge;
-      result.error = QStringLiteral("file too large (%1 bytes)").arg(file.size());
+      result.error =
+          QCoreApplication::translate("Files", "file too large (%1 bytes)").arg(file.size());
       return result;
     }
     want = cap;

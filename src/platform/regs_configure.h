@@ -30,8 +30,8 @@ class RegsConfigure {
   static constexpr const char* kDefaultRootURL = "http://strokes.zelkviewer.org/cgi-bin/";
 
   // Shown once per run when the keyring cannot keep the proxy password.
-  static constexpr const char* kKeyringUnavailableText =
-      "系统密钥环不可用，代理密码只在本次运行中保留，不会写入磁盘。";
+  static constexpr const char* kKeyringUnavailableText = QT_TRANSLATE_NOOP(
+      "RegsConfigure", "系统密钥环不可用，代理密码只在本次运行中保留，不会写入磁盘。");
 
   explicit RegsConfigure(std::unique_ptr<SecretStore> secrets = {});
   ~RegsConfigure();

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStringList>
+#include <utility>
 
 namespace zelk {
 namespace {
@@ -34,8 +35,17 @@ QString setViewerProgram(const QString& program) {
   return previous;
 }
 
+QStringList& copyOptions() {
+  static QStringList options;
+  return options;
+}
+
+QStringList setViewerCopyOptions(const QStringList& options) {
+  return std::exchange(copyOptions(), options);
+}
+
 bool startViewerCopy(const std::optional<QString>& pagePath) {
-  QStringList arguments;
+  QStringList arguments = copyOptions();
   if (pagePath) arguments.append(*pagePath);
   return QProcess::startDetached(viewerProgram(), arguments);
 }

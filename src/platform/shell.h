@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -13,9 +14,14 @@ QString viewerProgram();
 // running executable. Returns the previous replacement.
 QString setViewerProgram(const QString& program);
 
+// Options every copy started gets before its path, such as the language the
+// running copy was told to use ("--lang", "en"). Returns the previous ones.
+QStringList setViewerCopyOptions(const QStringList& options);
+
 // Starts another copy of the viewer, on its own and without waiting for it.
-// With a path, the path is its one argument, passed whole (blanks and quotes
-// included, no shell in between). False when it could not be started.
+// With a path, the path is its one argument after the copy options, passed
+// whole (blanks and quotes included, no shell in between). False when it
+// could not be started.
 bool startViewerCopy(const std::optional<QString>& pagePath = std::nullopt);
 
 // Opens a web page in the user's browser. False when nothing could open it.

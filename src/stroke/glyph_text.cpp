@@ -1,5 +1,6 @@
 #include "stroke/glyph_text.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
@@ -86,7 +87,8 @@ void PlotRasterRows(const QStringList& rows, std::vector<std::uint8_t>& grid, in
 GlyphReply ParseGlyph(const QStringList& lines) {
   GlyphReply reply;
   try {
-    if (lines.size() < 4) throw GlyphError{QString::fromUtf8(kTooFewLinesText)};
+    if (lines.size() < 4)
+      throw GlyphError{QCoreApplication::translate("Strokes", kTooFewLinesText)};
     int n = -1;
     bool haveCell = false;
     int box[4] = {0, 0, 0, 0};  // w, h, x, y
@@ -119,8 +121,9 @@ GlyphReply ParseGlyph(const QStringList& lines) {
       if (w > 0 && h > 0 && inBitmap && !line.trimmed().isEmpty()) rows.append(line);
       if (line.startsWith(QLatin1String("BITMAP"))) inBitmap = true;
     }
-    if (rows.size() != h) throw GlyphError{QString::fromUtf8(kRowCountText)};
-    if (!haveCell || n < 0 || n > kMaxCellSize) throw GlyphError{QString::fromUtf8(kCellSizeText)};
+    if (rows.size() != h) throw GlyphError{QCoreApplication::translate("Strokes", kRowCountText)};
+    if (!haveCell || n < 0 || n > kMaxCellSize)
+      throw GlyphError{QCoreApplication::translate("Strokes", kCellSizeText)};
 
     std::vector<std::uint8_t> grid(static_cast<size_t>(n) * static_cast<size_t>(n), 0);
     PlotRasterRows(rows, grid, h, w, x, y, n);
@@ -146,7 +149,9 @@ CodeCharacter codeCharacter(const QString& code) {
   if (code.size() != 4 && code.size() != 6) return result;
   bool ok = false;
   const uint value = code.toUInt(&ok, 16);
-  if (!ok) throw Error(QStringLiteral("'%1' is not a valid integer value").arg(code));
+  if (!ok)
+    throw Error(
+        QCoreApplication::translate("Strokes", "'%1' is not a valid integer value").arg(code));
   result.applies = true;
   // The label shows what code page 936 can hold of the unit.
   const QChar unit(static_cast<char16_t>(value & 0xFFFF));

@@ -9,9 +9,10 @@
 
 namespace zelk::stroke {
 
-inline constexpr const char* kTooFewLinesText = "下载数据不完整!请重新点击下载";
-inline constexpr const char* kRowCountText = "下载数据不完整!";
-inline constexpr const char* kCellSizeText = "点阵太大或者不存在!";
+inline constexpr const char* kTooFewLinesText =
+    QT_TRANSLATE_NOOP("Strokes", "下载数据不完整!请重新点击下载");
+inline constexpr const char* kRowCountText = QT_TRANSLATE_NOOP("Strokes", "下载数据不完整!");
+inline constexpr const char* kCellSizeText = QT_TRANSLATE_NOOP("Strokes", "点阵太大或者不存在!");
 inline constexpr const char* kIllegalRasterText = "illegal raster data\n";
 // Larger cells are refused: the grid is n by n bytes and the picture n by n pixels.
 inline constexpr int kMaxCellSize = 300;

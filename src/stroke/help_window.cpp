@@ -1,6 +1,7 @@
 #include "stroke/help_window.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,7 +13,8 @@
 namespace zelk::stroke {
 namespace {
 
-constexpr const char* kHelpText =
+constexpr const char* kHelpText = QT_TRANSLATE_NOOP(
+    "zelk::stroke::TfmHelp",
     "您的任务：按照书写顺序，分析当前汉字每一个笔画的几何关键点和笔画类型。\n"
     "\n"
     "规则：\n"
@@ -28,7 +30,7 @@ constexpr const char* kHelpText =
     "操作：鼠标左键选取关键点，右键取消上一个关键点。选好关键点后，常用笔画可用快捷键输入："
     "H 横，S 竖，P 撇，N 捺，D 点，T 提，G 钩，Z 横折。\n"
     "\n"
-    "感谢您的参与和贡献！";
+    "感谢您的参与和贡献！");
 
 void cross(QPainter& p, QPointF at) {
   p.drawLine(at + QPointF(-5, -5), at + QPointF(5, 5));
@@ -62,13 +64,13 @@ QPixmap illustration() {
   p.setPen(QPen(Qt::black, 1));
   auto label = [&p](QPointF text, QPointF target, const char* caption) {
     p.drawLine(text + QPointF(0, -4), target);
-    p.drawText(text + QPointF(2, 0), QString::fromUtf8(caption));
+    p.drawText(text + QPointF(2, 0), TfmHelp::tr(caption));
   };
-  label({60, 270}, {50, 200}, "笔画中轴线");
-  label({10, 20}, {50, 40}, "起点");
-  label({150, 275}, {115, 215}, "中间点");
-  label({230, 80}, {200, 110}, "中间点");
-  label({175, 145}, {165, 180}, "终点");
+  label({60, 270}, {50, 200}, QT_TRANSLATE_NOOP("zelk::stroke::TfmHelp", "笔画中轴线"));
+  label({10, 20}, {50, 40}, QT_TRANSLATE_NOOP("zelk::stroke::TfmHelp", "起点"));
+  label({150, 275}, {115, 215}, QT_TRANSLATE_NOOP("zelk::stroke::TfmHelp", "中间点"));
+  label({230, 80}, {200, 110}, QT_TRANSLATE_NOOP("zelk::stroke::TfmHelp", "中间点"));
+  label({175, 145}, {165, 180}, QT_TRANSLATE_NOOP("zelk::stroke::TfmHelp", "终点"));
   return pixmap;
 }
 
@@ -85,10 +87,10 @@ QFont songFont(int pixelSize) {
 TfmHelp::TfmHelp(RegsConfigure& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       settings_(settings) {
-  setWindowTitle(QStringLiteral("操作重点说明"));
+  setWindowTitle(tr("操作重点说明"));
   setFixedSize(650, 338);
 
-  Memo1 = new QPlainTextEdit(QString::fromUtf8(kHelpText), this);
+  Memo1 = new QPlainTextEdit(tr(kHelpText), this);
   Memo1->setReadOnly(true);
   Memo1->setFont(songFont(12));
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -96,9 +98,9 @@ TfmHelp::TfmHelp(RegsConfigure& settings, QWidget* parent)
   Image1 = new QLabel(this);
   Image1->setFixedSize(340, 283);
   Image1->setPixmap(illustration());
-  isStartShow = new QCheckBox(QStringLiteral("程序启动时显示"), this);
+  isStartShow = new QCheckBox(tr("程序启动时显示"), this);
   isStartShow->setChecked(true);
-  btClose = new QPushButton(QStringLiteral("关闭"), this);
+  btClose = new QPushButton(tr("关闭"), this);
 
   auto* top = new QHBoxLayout;
   top->addWidget(Memo1, 1);

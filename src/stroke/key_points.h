@@ -10,9 +10,9 @@
 namespace zelk::stroke {
 
 inline constexpr const char* kNotOnStrokeText =
-    "关键点必须在笔画轮廓之内（蓝色像素）！\n请重新选择";
+    QT_TRANSLATE_NOOP("Strokes", "关键点必须在笔画轮廓之内（蓝色像素）！\n请重新选择");
 inline constexpr const char* kTooManyPointsText =
-    "已经达到最大允许的关键点个数，\n删除当前关键点请用鼠标右键．";
+    QT_TRANSLATE_NOOP("Strokes", "已经达到最大允许的关键点个数，\n删除当前关键点请用鼠标右键．");
 
 // A key point as the lists hold it: x and y as fractions of the glyph control,
 // four decimals each, "x;y".

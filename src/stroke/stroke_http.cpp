@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <QCoreApplication>
 #include <mutex>
 
 namespace zelk::stroke {
@@ -42,7 +43,7 @@ HttpReply performRequest(const HttpRequest& request) {
   HttpReply reply;
   CURL* curl = curl_easy_init();
   if (!curl) {
-    reply.error = QStringLiteral("cannot start the HTTP client");
+    reply.error = QCoreApplication::translate("Strokes", "cannot start the HTTP client");
     return reply;
   }
   Transfer transfer{&reply.body, request.maxReplyBytes, false, request.abort.get()};
@@ -100,13 +101,14 @@ HttpReply performRequest(const HttpRequest& request) {
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
   if (result != CURLE_OK) {
     if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
-      reply.error = QStringLiteral("reply larger than %1 bytes").arg(request.maxReplyBytes);
+      reply.error = QCoreApplication::translate("Strokes", "reply larger than %1 bytes")
+                        .arg(request.maxReplyBytes);
     else if (result == CURLE_ABORTED_BY_CALLBACK)
-      reply.error = QStringLiteral("request cancelled");
+      reply.error = QCoreApplication::translate("Strokes", "request cancelled");
     else
       reply.error = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
   } else if (reply.status < 200 || reply.status >= 400) {
-    reply.error = QStringLiteral("HTTP status %1").arg(reply.status);
+    reply.error = QCoreApplication::translate("Strokes", "HTTP status %1").arg(reply.status);
   } else {
     reply.ok = true;
   }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
@@ -48,13 +49,18 @@ using namespace stroke;
 
 namespace {
 
-constexpr const char* kPrompt = "提示";
-constexpr const char* kDeleteSelectedText = "确定要删除选中行？";
-constexpr const char* kClearStrokesText = "确定要清除所有笔画？";
-constexpr const char* kStrokeFileFilter = "汉字笔画信息文件 (*.csi)";
-constexpr const char* kCommentCaption = "请对当前汉字进行说明(少于100个汉字)";
+constexpr const char* kPrompt = QT_TRANSLATE_NOOP("zelk::TmfStrokeSplit", "提示");
+constexpr const char* kDeleteSelectedText =
+    QT_TRANSLATE_NOOP("zelk::TmfStrokeSplit", "确定要删除选中行？");
+constexpr const char* kClearStrokesText =
+    QT_TRANSLATE_NOOP("zelk::TmfStrokeSplit", "确定要清除所有笔画？");
+constexpr const char* kStrokeFileFilter =
+    QT_TRANSLATE_NOOP("zelk::TmfStrokeSplit", "汉字笔画信息文件 (*.csi)");
+constexpr const char* kCommentCaption =
+    QT_TRANSLATE_NOOP("zelk::TmfStrokeSplit", "请对当前汉字进行说明(少于100个汉字)");
 
-constexpr const char* kBuiltInHelp =
+constexpr const char* kBuiltInHelp = QT_TRANSLATE_NOOP(
+    "zelk::TmfStrokeSplit",
     "简单的帮助信息\n"
     "\n"
     "第一步：点击“在线获得下一个汉字图像”，从服务器取得下一个需要分析的汉字点阵。\n"
@@ -73,24 +79,27 @@ constexpr const char* kBuiltInHelp =
     "部分为简体字。标准笔画列表依照现行的汉字笔画规范。汉语拼音和推荐笔画数来自 Unihan "
     "数据库。\n"
     "\n"
-    "Lanfu 计划的目标是用大家的笔画分析，制作自由的矢量中文字体。";
+    "Lanfu 计划的目标是用大家的笔画分析，制作自由的矢量中文字体。");
 
 constexpr const char* kAboutText =
-    "Lanfu·矢量中文 -- 汉字笔画分析器\n版本 1.0\n发布日期：2004年6月\n\n"
-    "本工具仅用于 Lanfu 矢量中文字体的制作。";
+    QT_TRANSLATE_NOOP("zelk::TmfStrokeSplit",
+                      "Lanfu·矢量中文 -- 汉字笔画分析器\n版本 1.0\n发布日期：2004年6月\n\n"
+                      "本工具仅用于 Lanfu 矢量中文字体的制作。");
 
-constexpr const char* kProgramHelpText =
+constexpr const char* kProgramHelpText = QT_TRANSLATE_NOOP(
+    "zelk::TmfStrokeSplit",
     "软件说明\n\n"
     "感谢您参与 Lanfu 矢量中文字体的制作！\n\n"
     "本工具通过汉字的基本笔画和每个笔画的关键点，收集汉字的几何结构。关键点是笔画的几何"
     "特征点（起点、终点和中间点），都位于笔画的中轴线上；起点和终点是中轴线与笔画轮廓的"
     "交点。每个笔画需要 2 至 7 个关键点，笔画工具栏的图片用红色十字标出了它们的位置。\n\n"
-    "工作顺序：获得汉字点阵，按笔顺分析笔画，检查，发送，然后回到第一步。";
+    "工作顺序：获得汉字点阵，按笔顺分析笔画，检查，发送，然后回到第一步。");
 
-constexpr const char* kStrokeNumberHelpText =
+constexpr const char* kStrokeNumberHelpText = QT_TRANSLATE_NOOP(
+    "zelk::TmfStrokeSplit",
     "推荐笔画数来自 Unihan 数据库，大多依照繁体字和台湾的笔画计数方法；简体字目前没有"
     "开放的笔画数数据。\n\n发送时，本工具只对来自 CNS 11643 字体的字形检查笔画数，笔画数"
-    "不符时拒绝发送；简体字不做检查。";
+    "不符时拒绝发送；简体字不做检查。");
 
 constexpr const char* kLinkPaths[] = {"index.cgi", "index.cgi?vecchinese", "stat"};
 
@@ -154,7 +163,7 @@ QString defaultSuffix(const QString& path, const char* suffix) {
 
 TmfStrokeSplit::TmfStrokeSplit(RegsConfigure& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
-  setWindowTitle(QStringLiteral("Lanfu·矢量中文 -- 汉字笔画分析器"));
+  setWindowTitle(tr("Lanfu·矢量中文 -- 汉字笔画分析器"));
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   resize(897, 590);
   setWindowState(Qt::WindowMaximized);
@@ -239,7 +248,7 @@ TmfStrokeSplit::TmfStrokeSplit(RegsConfigure& settings, QWidget* parent)
 
   // No evaluation yet: the catalogue stays disabled and the heading shows no
   // count until the stroke list first changes.
-  sbPanels[3]->setText(QStringLiteral("笔画：0"));
+  sbPanels[3]->setText(tr("笔画：0"));
 }
 
 TmfStrokeSplit::~TmfStrokeSplit() {
@@ -258,28 +267,28 @@ void TmfStrokeSplit::buildTopBand(QWidget* band) {
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(4);
 
-  lbStep1 = stepLabel(QStringLiteral("第一步："), band);
-  btGetChar = new QPushButton(QStringLiteral("在线获得下一个汉字图像"), band);
+  lbStep1 = stepLabel(tr("第一步："), band);
+  btGetChar = new QPushButton(tr("在线获得下一个汉字图像"), band);
   lbStep2Text = new ClickLabel(
-      QStringLiteral("在下面的点阵图像上按笔画顺序顺次选中笔画关键点并选择相应的笔画名称"),
+      tr("在下面的点阵图像上按笔画顺序顺次选中笔画关键点并选择相应的笔画名称"),
       [this] { guarded([this] { N13Click(); }); }, band);
   lbStep2Text->setWordWrap(true);
-  btAni = new QPushButton(QStringLiteral("笔画动态演示"), band);
-  btPutChar = new QPushButton(QStringLiteral("发送结果"), band);
+  btAni = new QPushButton(tr("笔画动态演示"), band);
+  btPutChar = new QPushButton(tr("发送结果"), band);
   btPutChar->installEventFilter(this);
 
   auto* steps = new QHBoxLayout;
   steps->addWidget(lbStep1);
   steps->addWidget(btGetChar);
   steps->addSpacing(12);
-  steps->addWidget(stepLabel(QStringLiteral("第二步："), band));
+  steps->addWidget(stepLabel(tr("第二步："), band));
   steps->addWidget(lbStep2Text, 1);
   steps->addSpacing(12);
-  steps->addWidget(stepLabel(QStringLiteral("第三步："), band));
-  steps->addWidget(new QLabel(QStringLiteral("(可选项)"), band));
+  steps->addWidget(stepLabel(tr("第三步："), band));
+  steps->addWidget(new QLabel(tr("(可选项)"), band));
   steps->addWidget(btAni);
   steps->addSpacing(12);
-  steps->addWidget(stepLabel(QStringLiteral("第四步："), band));
+  steps->addWidget(stepLabel(tr("第四步："), band));
   steps->addWidget(btPutChar);
   grid->addLayout(steps, 0, 0);
 
@@ -294,7 +303,7 @@ void TmfStrokeSplit::buildTopBand(QWidget* band) {
   lbUnicode->setPalette(red);
   lbUnicode->setMinimumWidth(36);
   Label9 = new ClickLabel(
-      QStringLiteral("推荐笔画数"), [this] { guarded([this] { Label9Click(); }); }, band);
+      tr("推荐笔画数"), [this] { guarded([this] { Label9Click(); }); }, band);
   edStrokeNum = new QLineEdit(band);
   edStrokeNum->setReadOnly(true);
   edStrokeNum->setFixedWidth(50);
@@ -302,7 +311,7 @@ void TmfStrokeSplit::buildTopBand(QWidget* band) {
   edPinYin->setReadOnly(true);
   edPinYin->setFixedWidth(90);
   edBaoju = new QLineEdit(band);
-  edBaoju->setToolTip(QStringLiteral("最新的服务器地址请到 Lanfu 计划的主页上查询"));
+  edBaoju->setToolTip(tr("最新的服务器地址请到 Lanfu 计划的主页上查询"));
 
   auto* fields = new QHBoxLayout;
   fields->addWidget(new QLabel(QStringLiteral("Unicode"), band));
@@ -312,10 +321,10 @@ void TmfStrokeSplit::buildTopBand(QWidget* band) {
   fields->addWidget(Label9);
   fields->addWidget(edStrokeNum);
   fields->addSpacing(12);
-  fields->addWidget(new QLabel(QStringLiteral("汉语拼音"), band));
+  fields->addWidget(new QLabel(tr("汉语拼音"), band));
   fields->addWidget(edPinYin);
   fields->addSpacing(12);
-  fields->addWidget(new QLabel(QStringLiteral("服务器地址"), band));
+  fields->addWidget(new QLabel(tr("服务器地址"), band));
   fields->addWidget(edBaoju, 1);
   grid->addLayout(fields, 1, 0);
 
@@ -336,10 +345,10 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
   col->setSpacing(3);
 
   auto* head = new QHBoxLayout;
-  head->addWidget(new QLabel(QStringLiteral("当前笔画关键点"), Panel3), 1);
-  SpeedButton1 = smallButton(QStyle::SP_DialogDiscardButton, QStringLiteral("删除选中项"), Panel3);
-  SpeedButton2 = smallButton(QStyle::SP_ArrowBack,
-                             QStringLiteral("取消最后一个关键点(或使用鼠标右键)"), Panel3);
+  head->addWidget(new QLabel(tr("当前笔画关键点"), Panel3), 1);
+  SpeedButton1 = smallButton(QStyle::SP_DialogDiscardButton, tr("删除选中项"), Panel3);
+  SpeedButton2 =
+      smallButton(QStyle::SP_ArrowBack, tr("取消最后一个关键点(或使用鼠标右键)"), Panel3);
   head->addWidget(SpeedButton1);
   head->addWidget(SpeedButton2);
   col->addLayout(head);
@@ -348,24 +357,21 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
   lbCoord->setFixedHeight(110);
   col->addWidget(lbCoord);
 
-  plList = new QLabel(QStringLiteral("汉字笔画列表"), Panel3);
+  plList = new QLabel(tr("汉字笔画列表"), Panel3);
   plList->setFrameStyle(QFrame::Panel | QFrame::Raised);
   plList->setAlignment(Qt::AlignCenter);
   col->addWidget(plList);
 
   auto* tools = new QHBoxLayout;
   tools->setSpacing(0);
-  auto* ToolButton3 =
-      smallButton(QStyle::SP_DialogDiscardButton, QStringLiteral("删除选中项"), Panel3);
-  auto* ToolButton4 = smallButton(QStyle::SP_ArrowUp, QStringLiteral("向前移"), Panel3);
-  auto* ToolButton5 = smallButton(QStyle::SP_ArrowDown, QStringLiteral("向后移"), Panel3);
-  auto* ToolButton8 = smallButton(QStyle::SP_TrashIcon, QStringLiteral("清除笔画列表"), Panel3);
-  auto* ToolButton6 =
-      smallButton(QStyle::SP_DialogOpenButton, QStringLiteral("载入汉字笔画信息"), Panel3);
-  auto* ToolButton7 =
-      smallButton(QStyle::SP_DialogSaveButton, QStringLiteral("保存汉字笔画信息"), Panel3);
+  auto* ToolButton3 = smallButton(QStyle::SP_DialogDiscardButton, tr("删除选中项"), Panel3);
+  auto* ToolButton4 = smallButton(QStyle::SP_ArrowUp, tr("向前移"), Panel3);
+  auto* ToolButton5 = smallButton(QStyle::SP_ArrowDown, tr("向后移"), Panel3);
+  auto* ToolButton8 = smallButton(QStyle::SP_TrashIcon, tr("清除笔画列表"), Panel3);
+  auto* ToolButton6 = smallButton(QStyle::SP_DialogOpenButton, tr("载入汉字笔画信息"), Panel3);
+  auto* ToolButton7 = smallButton(QStyle::SP_DialogSaveButton, tr("保存汉字笔画信息"), Panel3);
   auto* ToolButton10 =
-      smallButton(QStyle::SP_FileDialogContentsView, QStringLiteral("对当前汉字添加注释"), Panel3);
+      smallButton(QStyle::SP_FileDialogContentsView, tr("对当前汉字添加注释"), Panel3);
   auto separator = [Panel3, tools] {
     auto* s = new QFrame(Panel3);
     s->setFrameShape(QFrame::VLine);
@@ -393,17 +399,17 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
   auto* info = new QVBoxLayout(plInfo);
   info->setContentsMargins(0, 0, 0, 0);
   info->setSpacing(2);
-  btMarkTaiwan = new QPushButton(QStringLiteral("标记选中的笔画为台湾字型"), plInfo);
+  btMarkTaiwan = new QPushButton(tr("标记选中的笔画为台湾字型"), plInfo);
   btMarkTaiwan->setCheckable(true);
   info->addWidget(btMarkTaiwan);
   auto* nameRow = new QHBoxLayout;
-  nameRow->addWidget(new QLabel(QStringLiteral("设定用户名"), plInfo));
+  nameRow->addWidget(new QLabel(tr("设定用户名"), plInfo));
   edContributor = new QLineEdit(plInfo);
   edContributor->setValidator(new TypedLengthValidator(kMaxContributorLength, edContributor));
   nameRow->addWidget(edContributor, 1);
   info->addLayout(nameRow);
   auto* proxyRow = new QHBoxLayout;
-  cbUseProxy = new QCheckBox(QStringLiteral("使用代理服务器"), plInfo);
+  cbUseProxy = new QCheckBox(tr("使用代理服务器"), plInfo);
   btHideProxy = new QPushButton(QStringLiteral(">>"), plInfo);
   btHideProxy->setFixedWidth(28);
   proxyRow->addWidget(cbUseProxy, 1);
@@ -420,13 +426,13 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
   edProxyPass = new QLineEdit(gbProxy);
   edProxyPass->setEchoMode(QLineEdit::Password);
   // Two rows, so the group fits the panel's open height.
-  const std::pair<const char*, QLineEdit*> fields[] = {{"代理服务器", edProxy},
-                                                       {"端口", edProxyPort},
-                                                       {"登录用户名", edProxyUser},
-                                                       {"口令", edProxyPass}};
+  const std::pair<const char*, QLineEdit*> fields[] = {{QT_TR_NOOP("代理服务器"), edProxy},
+                                                       {QT_TR_NOOP("端口"), edProxyPort},
+                                                       {QT_TR_NOOP("登录用户名"), edProxyUser},
+                                                       {QT_TR_NOOP("口令"), edProxyPass}};
   int cell = 0;
   for (const auto& [caption, edit] : fields) {
-    proxyGrid->addWidget(new QLabel(QString::fromUtf8(caption), gbProxy), cell / 2, (cell % 2) * 2);
+    proxyGrid->addWidget(new QLabel(tr(caption), gbProxy), cell / 2, (cell % 2) * 2);
     edit->setFixedHeight(20);
     proxyGrid->addWidget(edit, cell / 2, (cell % 2) * 2 + 1);
     ++cell;
@@ -439,7 +445,7 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
 
   mmLogWin = new QPlainTextEdit(Panel3);
   mmLogWin->setReadOnly(true);
-  mmLogWin->setPlainText(QStringLiteral("输出信息："));
+  mmLogWin->setPlainText(tr("输出信息："));
   col->addWidget(mmLogWin, 1);
 
   connect(SpeedButton1, &QToolButton::clicked, this,
@@ -519,7 +525,7 @@ QWidget* TmfStrokeSplit::buildRightColumn() {
     }
   }
   col->addWidget(tbStroke);
-  mmHelp = new QPlainTextEdit(QString::fromUtf8(kBuiltInHelp), Panel6);
+  mmHelp = new QPlainTextEdit(tr(kBuiltInHelp), Panel6);
   mmHelp->setReadOnly(true);
   col->addWidget(mmHelp, 1);
   Panel6->setFixedWidth(5 * 47 + 16);
@@ -528,25 +534,25 @@ QWidget* TmfStrokeSplit::buildRightColumn() {
 
 void TmfStrokeSplit::buildMenus() {
   MainMenu = new QMenuBar(this);
-  auto add = [this](QMenu* menu, const char* caption, const QKeySequence& key,
+  auto add = [this](QMenu* menu, const QString& caption, const QKeySequence& key,
                     std::function<void()> handler) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    QAction* a = menu->addAction(caption);
     a->setShortcut(key);
     addAction(a);  // shortcuts work while the menu is closed
     connect(a, &QAction::triggered, this, [this, handler] { guarded(handler); });
     return a;
   };
-  QMenu* file = MainMenu->addMenu(QStringLiteral("文件"));
-  miGetChar = add(file, "在线获得下一个汉字点阵图像", QKeySequence(Qt::CTRL | Qt::Key_N),
+  QMenu* file = MainMenu->addMenu(tr("文件"));
+  miGetChar = add(file, tr("在线获得下一个汉字点阵图像"), QKeySequence(Qt::CTRL | Qt::Key_N),
                   [this] { btGetCharClick(); });
-  N7 = add(file, "发送结果", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { N7Click(); });
-  N12 = add(file, "发送结果（不进行笔画数校验）", {}, [this] { N12Click(); });
+  N7 = add(file, tr("发送结果"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { N7Click(); });
+  N12 = add(file, tr("发送结果（不进行笔画数校验）"), {}, [this] { N12Click(); });
   file->addSeparator();
-  N4 = add(file, "退出", QKeySequence(Qt::CTRL | Qt::Key_X), [this] { N4Click(); });
+  N4 = add(file, tr("退出"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { N4Click(); });
 
-  miStrokeList = MainMenu->addMenu(QStringLiteral("标准笔画列表"));
+  miStrokeList = MainMenu->addMenu(tr("标准笔画列表"));
   for (const CatalogueEntry& e : strokeCatalogue()) {
-    QAction* a = miStrokeList->addAction(QString::fromUtf8(e.menuCaption));
+    QAction* a = miStrokeList->addAction(QCoreApplication::translate("Strokes", e.menuCaption));
     a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
     a->setEnabled(false);
     addAction(a);
@@ -555,34 +561,35 @@ void TmfStrokeSplit::buildMenus() {
             [this, a] { guarded([this, a] { ToolButton1Click(a); }); });
   }
 
-  QMenu* edit = MainMenu->addMenu(QStringLiteral("笔画编辑"));
-  miDeleteKeyPoint = add(edit, "删除选中关键点", {}, [this] { SpeedButton1Click(); });
-  miUndoKeyPoint = add(edit, "取消上一个关键点(鼠标右键)", {}, [this] { SpeedButton2Click(); });
+  QMenu* edit = MainMenu->addMenu(tr("笔画编辑"));
+  miDeleteKeyPoint = add(edit, tr("删除选中关键点"), {}, [this] { SpeedButton1Click(); });
+  miUndoKeyPoint = add(edit, tr("取消上一个关键点(鼠标右键)"), {}, [this] { SpeedButton2Click(); });
   edit->addSeparator();
-  miDeleteStroke =
-      add(edit, "删除选中笔画", QKeySequence(Qt::CTRL | Qt::Key_D), [this] { ToolButton3Click(); });
-  miClearStrokes = add(edit, "删除所有笔画", {}, [this] { ToolButton8Click(); });
-  miMoveUp = add(edit, "将选中笔画前移一位", QKeySequence(Qt::CTRL | Qt::Key_Equal),
+  miDeleteStroke = add(edit, tr("删除选中笔画"), QKeySequence(Qt::CTRL | Qt::Key_D),
+                       [this] { ToolButton3Click(); });
+  miClearStrokes = add(edit, tr("删除所有笔画"), {}, [this] { ToolButton8Click(); });
+  miMoveUp = add(edit, tr("将选中笔画前移一位"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
                  [this] { ToolButton4Click(); });
-  miMoveDown = add(edit, "将选中笔画后移一位", QKeySequence(Qt::CTRL | Qt::Key_Minus),
+  miMoveDown = add(edit, tr("将选中笔画后移一位"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
                    [this] { ToolButton5Click(); });
-  miComment = add(edit, "对当前汉字添加注释...", QKeySequence(Qt::CTRL | Qt::Key_L),
+  miComment = add(edit, tr("对当前汉字添加注释..."), QKeySequence(Qt::CTRL | Qt::Key_L),
                   [this] { ToolButton10Click(); });
-  miMarkTaiwan = add(edit, "标记选中笔画为台湾字型", QKeySequence(Qt::CTRL | Qt::Key_W),
+  miMarkTaiwan = add(edit, tr("标记选中笔画为台湾字型"), QKeySequence(Qt::CTRL | Qt::Key_W),
                      [this] { btMarkTaiwanClick(); });
   edit->addSeparator();
-  miSaveStrokes = add(edit, "保存笔画信息到文件...", {}, [this] { ToolButton7Click(); });
-  miLoadStrokes = add(edit, "载入笔画信息...", {}, [this] { ToolButton6Click(); });
+  miSaveStrokes = add(edit, tr("保存笔画信息到文件..."), {}, [this] { ToolButton7Click(); });
+  miLoadStrokes = add(edit, tr("载入笔画信息..."), {}, [this] { ToolButton6Click(); });
 
-  QMenu* help = MainMenu->addMenu(QStringLiteral("帮助"));
-  N6 = add(help, "帮助信息...", QKeySequence(Qt::Key_F1), [this] { N6Click(); });
-  N13 = add(help, "制作重点说明...", {}, [this] { N13Click(); });
+  QMenu* help = MainMenu->addMenu(tr("帮助"));
+  N6 = add(help, tr("帮助信息..."), QKeySequence(Qt::Key_F1), [this] { N6Click(); });
+  N13 = add(help, tr("制作重点说明..."), {}, [this] { N13Click(); });
   help->addSeparator();
-  const char* links[] = {"Lanfu主页...", "矢量汉字开发页面...", "查看已经完成的汉字总数..."};
+  const char* links[] = {QT_TR_NOOP("Lanfu主页..."), QT_TR_NOOP("矢量汉字开发页面..."),
+                         QT_TR_NOOP("查看已经完成的汉字总数...")};
   for (int tag = 0; tag < 3; ++tag)
-    linkItems.push_back(add(help, links[tag], {}, [this, tag] { N8Click(tag); }));
+    linkItems.push_back(add(help, tr(links[tag]), {}, [this, tag] { N8Click(tag); }));
   help->addSeparator();
-  N10 = add(help, "关于...", {}, [this] { N10Click(); });
+  N10 = add(help, tr("关于..."), {}, [this] { N10Click(); });
 }
 
 void TmfStrokeSplit::guarded(const std::function<void()>& handler) {
@@ -707,8 +714,8 @@ void TmfStrokeSplit::ToolButton1Click(QObject* sender) {
 
 void TmfStrokeSplit::refreshStrokeCount() {
   const QString n = QString::number(lbStrokeList->count());
-  plList->setText(QStringLiteral("汉字笔画列表(") + n + QStringLiteral("画)"));
-  sbPanels[3]->setText(QStringLiteral("笔画：") + n);
+  plList->setText(tr("汉字笔画列表(%1画)").arg(n));
+  sbPanels[3]->setText(tr("笔画：%1").arg(n));
 }
 
 QStringList TmfStrokeSplit::strokeEntries() const {
@@ -739,25 +746,28 @@ void TmfStrokeSplit::imCharMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
     const LeftClick click = leftClick(picture, imChar->size(), pos,
                                       shift.testFlag(Qt::ControlModifier), lbCoord->count());
     if (click.refused) {
-      dialogs().message(this, QString(), QString::fromUtf8(kNotOnStrokeText));
+      dialogs().message(this, QString(), QCoreApplication::translate("Strokes", kNotOnStrokeText));
       return;
     }
     imChar->addMarker(pos);
     if (click.entry) lbCoord->addItem(*click.entry);
-    if (click.tooMany) dialogs().message(this, QString(), QString::fromUtf8(kTooManyPointsText));
+    if (click.tooMany)
+      dialogs().message(this, QString(),
+                        QCoreApplication::translate("Strokes", kTooManyPointsText));
   } else if (button == Qt::RightButton) {
     if (lbCoord->count() > 0) delete lbCoord->takeItem(lbCoord->count() - 1);
   }
   UpdateStrokeButtons();
-  sbPanels[3]->setText(QStringLiteral("笔画：") + QString::number(lbStrokeList->count()));
+  sbPanels[3]->setText(tr("笔画：%1").arg(lbStrokeList->count()));
 }
 
 namespace {
 
 // Asks the deletion question and removes the selected entries on OK.
 void deleteSelected(QListWidget* list, QWidget* parent) {
-  if (dialogs().message(parent, QString::fromUtf8(kPrompt), QString::fromUtf8(kDeleteSelectedText),
-                        Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) != Dialogs::Answer::Ok)
+  if (dialogs().message(parent, TmfStrokeSplit::tr(kPrompt),
+                        TmfStrokeSplit::tr(kDeleteSelectedText), Dialogs::Buttons::OkCancel,
+                        Dialogs::Icon::Question) != Dialogs::Answer::Ok)
     return;
   for (int i = list->count() - 1; i >= 0; --i)
     if (list->item(i)->isSelected()) delete list->takeItem(i);
@@ -804,8 +814,8 @@ void TmfStrokeSplit::ToolButton5Click() {
 
 void TmfStrokeSplit::ToolButton8Click() {
   if (lbStrokeList->count() == 0) return;
-  if (dialogs().message(this, QString::fromUtf8(kPrompt), QString::fromUtf8(kClearStrokesText),
-                        Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) == Dialogs::Answer::Ok)
+  if (dialogs().message(this, tr(kPrompt), tr(kClearStrokesText), Dialogs::Buttons::OkCancel,
+                        Dialogs::Icon::Question) == Dialogs::Answer::Ok)
     lbStrokeList->clear();
   refreshStrokeCount();
 }
@@ -814,8 +824,8 @@ void TmfStrokeSplit::lbStrokeListDblClick() {
   for (int i = 0; i < lbStrokeList->count(); ++i) {
     QListWidgetItem* item = lbStrokeList->item(i);
     if (!item->isSelected()) continue;
-    const std::optional<QString> text = dialogs().inputText(
-        this, QStringLiteral("修改"), QStringLiteral("请仅修改笔画名称"), item->text());
+    const std::optional<QString> text =
+        dialogs().inputText(this, tr("修改"), tr("请仅修改笔画名称"), item->text());
     if (text && !text->isEmpty()) item->setText(*text);
     return;
   }
@@ -866,10 +876,9 @@ void TmfStrokeSplit::btGetCharClick() {
   btGetChar->setEnabled(false);
   miGetChar->setEnabled(false);
   if (cbUseProxy->isChecked())
-    log(QStringLiteral(">>正在通过代理") + edProxy->text() + QStringLiteral("获取汉字点阵..."));
+    log(tr(">>正在通过代理%1获取汉字点阵...").arg(edProxy->text()));
   else
-    log(QStringLiteral(
-        ">>正在获取在汉字点阵...(如果此时计算机防火墙提示有外向的连接，请允许本次连接)"));
+    log(tr(">>正在获取在汉字点阵...(如果此时计算机防火墙提示有外向的连接，请允许本次连接)"));
   startRequest(request, [this](const HttpReply& reply) { fetchFinished(reply); });
 }
 
@@ -877,7 +886,7 @@ void TmfStrokeSplit::fetchFinished(const HttpReply& reply) {
   btGetChar->setEnabled(true);
   miGetChar->setEnabled(true);
   if (!reply.ok) {
-    log(QString::fromUtf8(kFailureLine));
+    log(tr(kFailureLine));
     return;
   }
   edUnicode->clear();
@@ -897,7 +906,7 @@ void TmfStrokeSplit::fetchFinished(const HttpReply& reply) {
   UpdateStrokeButtons();
   refreshStrokeCount();
   stopBlinking();
-  log(QStringLiteral(">>获取成功：U_") + edUnicode->text());
+  log(tr(">>获取成功：U_%1").arg(edUnicode->text()));
 }
 
 void TmfStrokeSplit::cbUseProxyClick() {
@@ -937,8 +946,7 @@ void TmfStrokeSplit::edProxyPassChange(int tag) {
     case 2: {
       bool ok = false;
       const int port = edProxyPort->text().trimmed().toInt(&ok);
-      if (!ok)
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(edProxyPort->text()));
+      if (!ok) throw Error(tr("'%1' is not a valid integer value").arg(edProxyPort->text()));
       settings_.ProxyPort = port;
       break;
     }
@@ -948,8 +956,9 @@ void TmfStrokeSplit::edProxyPassChange(int tag) {
     case 4:
       if (settings_.setProxyPassword(edProxyPass->text()) ==
           RegsConfigure::PasswordKept::ForThisRunTellUser)
-        dialogs().message(this, QString(),
-                          QString::fromUtf8(RegsConfigure::kKeyringUnavailableText));
+        dialogs().message(
+            this, QString(),
+            QCoreApplication::translate("RegsConfigure", RegsConfigure::kKeyringUnavailableText));
       break;
     default:
       break;
@@ -962,30 +971,28 @@ void TmfStrokeSplit::ToolButton7Click() {
   const QString proposed = edUnicode->text().isEmpty()
                                ? QString()
                                : QStringLiteral("U") + edUnicode->text() + QStringLiteral(".csi");
-  const QString path =
-      defaultSuffix(dialogs().saveFile(this, QStringLiteral("保存笔画信息"), proposed,
-                                       {QString::fromUtf8(kStrokeFileFilter)}),
-                    "csi");
+  const QString path = defaultSuffix(
+      dialogs().saveFile(this, tr("保存笔画信息"), proposed, {tr(kStrokeFileFilter)}), "csi");
   if (path.isEmpty()) return;
   const QByteArray bytes =
       encodeLines(strokeFileLines(edUnicode->text(), edContributor->text(),
                                   strokeDateText(QDateTime::currentDateTime()), strokeEntries()));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    throw Error(tr("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }
 
 void TmfStrokeSplit::ToolButton6Click() {
-  const QString path = dialogs().openFile(this, QStringLiteral("载入笔画信息"), QString(),
-                                          {QString::fromUtf8(kStrokeFileFilter)});
+  const QString path =
+      dialogs().openFile(this, tr("载入笔画信息"), QString(), {tr(kStrokeFileFilter)});
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    throw Error(tr("Cannot open file \"%1\". %2").arg(path, file.errorString()));
   // A stroke file is a few hundred bytes; anything far larger is not one.
   constexpr qint64 kMaxStrokeFile = 1 << 20;
   if (file.size() > kMaxStrokeFile)
-    throw Error(QStringLiteral("\"%1\" is too large for a stroke file.").arg(path));
+    throw Error(tr("\"%1\" is too large for a stroke file.").arg(path));
   const LoadedStrokes loaded = parseStrokeFile(file.readAll());
   if (loaded.unicode) edUnicode->setText(*loaded.unicode);
   if (loaded.contributor) edContributor->setText(*loaded.contributor);
@@ -1003,7 +1010,7 @@ void TmfStrokeSplit::setComment(const QString& comment) {
 
 void TmfStrokeSplit::ToolButton10Click() {
   // However the editor was closed, its text is the comment.
-  setComment(cutComment(dialogs().editText(this, QString::fromUtf8(kCommentCaption), comment_)));
+  setComment(cutComment(dialogs().editText(this, tr(kCommentCaption), comment_)));
 }
 
 void TmfStrokeSplit::N7Click() {
@@ -1029,15 +1036,15 @@ void TmfStrokeSplit::sendWithShift(Qt::KeyboardModifiers shift) {
   if (ctrl && comment_.isEmpty()) {
     ToolButton10Click();
     if (comment_.isEmpty()) {
-      dialogs().message(this, QString(), QString::fromUtf8(kNeedCommentText));
+      dialogs().message(this, QString(), QCoreApplication::translate("Strokes", kNeedCommentText));
       return;
     }
   }
   if (edBaoju->text().isEmpty()) return;
   if (!strokeOrderConfirmed()) {
-    if (dialogs().message(this, QString::fromUtf8(kPrompt), QString::fromUtf8(kConfirmOrderText),
-                          Dialogs::Buttons::OkCancel,
-                          Dialogs::Icon::Question) != Dialogs::Answer::Ok)
+    if (dialogs().message(
+            this, tr(kPrompt), QCoreApplication::translate("Strokes", kConfirmOrderText),
+            Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) != Dialogs::Answer::Ok)
       return;
     strokeOrderConfirmed() = true;
   }
@@ -1052,19 +1059,17 @@ void TmfStrokeSplit::sendWithShift(Qt::KeyboardModifiers shift) {
   btPutChar->setEnabled(false);
   N7->setEnabled(false);
   N12->setEnabled(false);
-  log(QStringLiteral(
-      ">>正在发送汉字笔画信息...(如果此时计算机防火墙提示有外向的连接，请允许本次连接)"));
+  log(tr(">>正在发送汉字笔画信息...(如果此时计算机防火墙提示有外向的连接，请允许本次连接)"));
   const QString code = edUnicode->text();
   startRequest(request, [this, code](const HttpReply& reply) {
     btPutChar->setEnabled(true);
     N7->setEnabled(true);
     N12->setEnabled(true);
     if (!reply.ok) {
-      log(QString::fromUtf8(kFailureLine));
+      log(tr(kFailureLine));
       return;
     }
-    log(QStringLiteral(">>发送U") + code +
-        QStringLiteral("成功！感谢您的贡献，请回到第一步获取下一个汉字。"));
+    log(tr(">>发送U%1成功！感谢您的贡献，请回到第一步获取下一个汉字。").arg(code));
     startBlinking();
   });
 }
@@ -1077,7 +1082,7 @@ void TmfStrokeSplit::btAniClick() {
     aniStop();
     return;
   }
-  btAni->setText(QStringLiteral("停止"));
+  btAni->setText(tr("停止"));
   imChar->clearOverlay();
   aniSteps_ = animationSteps(strokeEntries(), imChar->width(),
                              [this] { return random_.bounded(16777216u); });
@@ -1116,7 +1121,7 @@ void TmfStrokeSplit::aniStop() {
   aniTimer_->stop();
   aniTag_ = 0;
   aniSteps_.clear();
-  btAni->setText(QStringLiteral("笔画动态演示"));
+  btAni->setText(tr("笔画动态演示"));
 }
 
 void TmfStrokeSplit::btMarkTaiwanClick() {
@@ -1139,15 +1144,15 @@ void TmfStrokeSplit::N13Click() {
 }
 
 void TmfStrokeSplit::N6Click() {
-  dialogs().message(this, QString(), QString::fromUtf8(kProgramHelpText));
+  dialogs().message(this, QString(), tr(kProgramHelpText));
 }
 
 void TmfStrokeSplit::N10Click() {
-  dialogs().message(this, QString(), QString::fromUtf8(kAboutText));
+  dialogs().message(this, QString(), tr(kAboutText));
 }
 
 void TmfStrokeSplit::Label9Click() {
-  dialogs().message(this, QString(), QString::fromUtf8(kStrokeNumberHelpText));
+  dialogs().message(this, QString(), tr(kStrokeNumberHelpText));
 }
 
 void TmfStrokeSplit::N8Click(int tag) {

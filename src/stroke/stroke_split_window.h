@@ -51,8 +51,8 @@ class TmfStrokeSplit : public QDialog {
   static constexpr int kGlyphMargin = 6;  // t: distance of plChar from the top of plLeft
   static constexpr int kInfoHeightOpen = 152;
   static constexpr int kInfoHeightClosed = 58;
-  static constexpr const char* kFailureLine =
-      ">>无法连接服务器！请查看网络连接或者设置代理服务器！";
+  static constexpr const char* kFailureLine = QT_TRANSLATE_NOOP(
+      "zelk::TmfStrokeSplit", ">>无法连接服务器！请查看网络连接或者设置代理服务器！");
 
   // How long a fetch or send may take before it counts as failed.
   void setRequestTimeout(int ms) { requestTimeoutMs_ = ms; }

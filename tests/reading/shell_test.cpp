@@ -226,6 +226,19 @@ TEST(NewWindow, AnEmptyWindowGetsNoArgument) {
   EXPECT_TRUE(args->isEmpty());
 }
 
+TEST(NewWindow, CopyOptionsComeBeforeThePath) {
+  const QStringList previous =
+      setViewerCopyOptions({QStringLiteral("--lang"), QStringLiteral("en")});
+  const auto withPath = StartCopyAndCollect(QStringLiteral("/b/000001.pdg"));
+  const auto empty = StartCopyAndCollect(std::nullopt);
+  setViewerCopyOptions(previous);
+  ASSERT_TRUE(withPath.has_value());
+  EXPECT_EQ(*withPath, (QStringList{QStringLiteral("--lang"), QStringLiteral("en"),
+                                    QStringLiteral("/b/000001.pdg")}));
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(*empty, (QStringList{QStringLiteral("--lang"), QStringLiteral("en")}));
+}
+
 TEST(NewWindow, TheRunningProgramUnlessReplaced) {
   EXPECT_EQ(viewerProgram(), QCoreApplication::applicationFilePath());
   const QString previous = setViewerProgram(QStringLiteral("/x/y"));
