@@ -2,12 +2,35 @@
 
 #include <QFont>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <random>
 
 #include "codecs/pdg_decode.h"
+#include "page_writers.h"
 
 namespace zelk::bench {
+namespace {
+
+std::vector<uint8_t> GradientFigure(int w, int h, const QColor& from) {
+  QImage picture(w, h, QImage::Format_RGB32);
+  QPainter p(&picture);
+  QLinearGradient g(0, 0, w, h);
+  g.setColorAt(0, from);
+  g.setColorAt(1, QColor(240, 200, 120));
+  p.fillRect(picture.rect(), g);
+  p.end();
+  const QByteArray jpeg = samples::WriteJpeg(picture, 85);
+  return std::vector<uint8_t>(jpeg.begin(), jpeg.end());
+}
+
+}  // namespace
+
+void AddFootFigures(PdgEncodeOptions& options, const QColor& left, const QColor& right) {
+  options.figures.push_back({250, 3200, 1150, 3450, GradientFigure(900, 250, left)});
+  if (right.isValid())
+    options.figures.push_back({1330, 3200, 2230, 3450, GradientFigure(900, 250, right)});
+}
 
 BiLevelImage RenderDenseTextPage(unsigned seed) {
   QImage page(kPageWidth, kPageHeight, QImage::Format_RGB32);

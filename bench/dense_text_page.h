@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 #include "codecs/pdg_encode.h"
 
 namespace zelk::bench {
@@ -13,5 +15,10 @@ inline constexpr int kPageHeight = 3508;
 // CJK font, thresholded to bi-level rows (1 = white). `seed` picks the
 // characters. Needs a QGuiApplication.
 BiLevelImage RenderDenseTextPage(unsigned seed = 7);
+
+// Figures at the foot of a dense page, 900 x 250 pixels each: one at the
+// left drawn from `left`, and one at the right drawn from `right` when that
+// colour is valid. Each is a gradient into a warm yellow, as a JPEG stream.
+void AddFootFigures(PdgEncodeOptions& options, const QColor& left, const QColor& right = QColor());
 
 }  // namespace zelk::bench

@@ -7,30 +7,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
 #include <cstdio>
 #include <vector>
 
 #include "codecs/pdg_encode.h"
 #include "dense_text_page.h"
 #include "page_writers.h"
-
-namespace {
-
-std::vector<uint8_t> Figure(int w, int h, int page) {
-  QImage picture(w, h, QImage::Format_RGB32);
-  QPainter p(&picture);
-  QLinearGradient g(0, 0, w, h);
-  g.setColorAt(0, QColor::fromHsv((page * 37 % 360 + 360) % 360, 180, 200));
-  g.setColorAt(1, QColor(240, 200, 120));
-  p.fillRect(picture.rect(), g);
-  p.end();
-  const QByteArray jpeg = zelk::samples::WriteJpeg(picture, 85);
-  return std::vector<uint8_t>(jpeg.begin(), jpeg.end());
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -49,8 +31,8 @@ int main(int argc, char** argv) {
   for (int page = 1; page <= count; ++page) {
     zelk::PdgEncodeOptions options;
     // Every page has a figure at the foot; every other page a second one.
-    options.figures.push_back({250, 3200, 1150, 3450, Figure(900, 250, page)});
-    if (page % 2 == 0) options.figures.push_back({1330, 3200, 2230, 3450, Figure(900, 250, -page)});
+    const auto hue = [](int n) { return QColor::fromHsv((n * 37 % 360 + 360) % 360, 180, 200); };
+    zelk::bench::AddFootFigures(options, hue(page), page % 2 == 0 ? hue(-page) : QColor());
     const std::vector<uint8_t> record =
         zelk::PdgEncode(zelk::bench::RenderDenseTextPage(static_cast<unsigned>(page)), options);
     QFile file(folder.filePath(QStringLiteral("%1.pdg").arg(page, 6, 10, QLatin1Char('0'))));

@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -35,26 +34,13 @@ constexpr int kWidth = zelk::bench::kPageWidth;
 constexpr int kHeight = zelk::bench::kPageHeight;
 constexpr int kViewWidth = 900;
 
-std::vector<uint8_t> Figure(int w, int h) {
-  QImage picture(w, h, QImage::Format_RGB32);
-  QPainter p(&picture);
-  QLinearGradient g(0, 0, w, h);
-  g.setColorAt(0, QColor(30, 90, 200));
-  g.setColorAt(1, QColor(240, 200, 120));
-  p.fillRect(picture.rect(), g);
-  p.end();
-  const QByteArray jpeg = zelk::samples::WriteJpeg(picture, 85);
-  return std::vector<uint8_t>(jpeg.begin(), jpeg.end());
-}
-
 struct Fixture {
   QTemporaryDir dir;
   QString path;
   QByteArray record;
   Fixture() {
     zelk::PdgEncodeOptions options;
-    options.figures.push_back({250, 3200, 1150, 3450, Figure(900, 250)});
-    options.figures.push_back({1330, 3200, 2230, 3450, Figure(900, 250)});
+    zelk::bench::AddFootFigures(options, QColor(30, 90, 200), QColor(30, 90, 200));
     const std::vector<uint8_t> bytes = zelk::PdgEncode(zelk::bench::RenderDenseTextPage(), options);
     record = QByteArray(reinterpret_cast<const char*>(bytes.data()),
                         static_cast<qsizetype>(bytes.size()));

@@ -16,8 +16,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -34,23 +32,10 @@
 
 namespace {
 
-std::vector<uint8_t> Figure(int w, int h) {
-  QImage picture(w, h, QImage::Format_RGB32);
-  QPainter p(&picture);
-  QLinearGradient g(0, 0, w, h);
-  g.setColorAt(0, QColor(30, 90, 200));
-  g.setColorAt(1, QColor(240, 200, 120));
-  p.fillRect(picture.rect(), g);
-  p.end();
-  const QByteArray jpeg = zelk::samples::WriteJpeg(picture, 85);
-  return std::vector<uint8_t>(jpeg.begin(), jpeg.end());
-}
-
 // One dense text page with two figures, written under every page name.
 bool WriteBook(const QString& folder, int pages) {
   zelk::PdgEncodeOptions options;
-  options.figures.push_back({250, 3200, 1150, 3450, Figure(900, 250)});
-  options.figures.push_back({1330, 3200, 2230, 3450, Figure(900, 250)});
+  zelk::bench::AddFootFigures(options, QColor(30, 90, 200), QColor(30, 90, 200));
   const std::vector<uint8_t> record = zelk::PdgEncode(zelk::bench::RenderDenseTextPage(), options);
   if (!QDir().mkpath(folder)) return false;
   for (int i = 1; i <= pages; ++i) {

@@ -10,16 +10,13 @@
 #include "books/book_folder.h"
 #include "platform/code_page.h"
 #include "platform/local_files.h"
+#include "support/file_writes.h"
 #include "support/odd_files.h"
 
 namespace zelk {
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  file.write(bytes);
-}
+using test::WriteFile;
 
 TEST(PageKindOrder, GroupsByFirstCharacterThenSortsWithoutCase) {
   const QStringList names = {"000001.pdg", "!00001.pdg", "fow001.pdg", "cov001.pdg",

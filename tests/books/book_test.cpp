@@ -11,24 +11,14 @@
 
 #include "books/book.h"
 #include "books/zip_book.h"
+#include "support/file_writes.h"
 #include "support/odd_files.h"
 
 namespace zelk {
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// Moves a file's modification time by `seconds`, its size and bytes unchanged.
-void Touch(const QString& path, int seconds) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  const QDateTime before = f.fileTime(QFileDevice::FileModificationTime);
-  ASSERT_TRUE(f.setFileTime(before.addSecs(seconds), QFileDevice::FileModificationTime));
-}
+using test::Touch;
+using test::WriteFile;
 
 // A ZIP book at `zipPath` holding `pages` (name, bytes), written through a
 // scratch folder as the compress command writes books.

@@ -14,9 +14,13 @@
 #include "pages/page_render.h"
 #include "pages/reading_session.h"
 #include "platform/errors.h"
+#include "support/file_writes.h"
 
 namespace zelk {
 namespace {
+
+using test::Touch;
+using test::WriteFile;
 
 using test::BiLevel;
 using test::PdgPage;
@@ -30,19 +34,6 @@ QByteArray Page(int width, uint8_t typeCode = 0) {
   PdgEncodeOptions options;
   options.typeCode = typeCode;
   return PdgPage(BiLevel(width, 8, [width](int x, int) { return x < width / 2; }), options);
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-void Touch(const QString& path, int seconds) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  const QDateTime before = f.fileTime(QFileDevice::FileModificationTime);
-  ASSERT_TRUE(f.setFileTime(before.addSecs(seconds), QFileDevice::FileModificationTime));
 }
 
 // What a decode from scratch makes of a page file.
