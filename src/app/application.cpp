@@ -1,7 +1,6 @@
 #include "app/application.h"
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
+#include "platform/handler_guard.h"
 
 namespace zelk {
 
@@ -19,19 +18,6 @@ bool ZelkApplication::notify(QObject* receiver, QEvent* event) {
   } catch (...) {
     reportCurrentException();
     return false;
-  }
-}
-
-void reportCurrentException() {
-  const QString text = errorText(std::current_exception());
-  dialogs().message(nullptr, QString(), text, Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-}
-
-void runGuarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (...) {
-    reportCurrentException();
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <functional>
 
 namespace zelk {
 
@@ -16,12 +15,5 @@ class ZelkApplication : public QApplication {
   ZelkApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Shows the general error report for the exception being handled.
-void reportCurrentException();
-
-// Runs a handler and reports an exception that escapes it; command
-// connections go through this so no exception crosses Qt's signal code.
-void runGuarded(const std::function<void()>& handler);
 
 }  // namespace zelk

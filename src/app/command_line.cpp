@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/application.h"
 #include "platform/dialogs.h"
+#include "platform/handler_guard.h"
 
 namespace zelk {
 namespace {

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <span>
 
+class QAction;
+
 namespace zelk {
 
 class TZelkView;
@@ -13,6 +15,9 @@ class TZelkView;
 // that triggered it; handlers shared by several items read the sender's
 // "tag" property.
 using CommandHandler = void (TZelkView::*)(QObject* sender);
+// The window's member that keeps a command item, so that the window reaches
+// the item without looking it up by name.
+using CommandMember = QAction* TZelkView::*;
 
 // The tag of the item that triggered a command; 0 without a sender.
 inline int TagOf(const QObject* sender) {
@@ -49,8 +54,9 @@ struct CommandEntry {
   int tag;
   const char* shortcut;  // portable key text such as "Ctrl+O", or null
   unsigned flags;
-  const char* icon;      // freedesktop icon name
-  const char* fallback;  // our own icon in the resources, shown when the theme has none
+  const char* icon;                // freedesktop icon name
+  const char* fallback;            // our own icon in the resources, shown when the theme has none
+  CommandMember member = nullptr;  // filled with the item when the window builds it; null: none
 };
 
 struct MenuEntry {

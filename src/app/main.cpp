@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/language.h"
 #include "app/zelk_view.h"
+#include "platform/handler_guard.h"
 #include "platform/shell.h"
 
 int main(int argc, char** argv) {

@@ -9,9 +9,6 @@
 
 namespace zelk {
 
-// The caption before the first page is shown.
-inline constexpr const char* kInitialCaption = "Zelk Viewer (Pemmic)";
-
 // The most characters of a book's own text (title, author, page name) that
 // a caption or status panel shows. A book's information comes from anywhere,
 // and a window system refuses a caption of megabytes outright.

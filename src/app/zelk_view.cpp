@@ -27,7 +27,6 @@
 #include <cstdlib>
 
 #include "about/aboutme.h"
-#include "app/application.h"
 #include "app/color_panel.h"
 #include "app/command_line.h"
 #include "app/page_thumbnails.h"
@@ -35,6 +34,7 @@
 #include "extdec/decoder_switch.h"
 #include "extdec/fm_ext.h"
 #include "platform/dialogs.h"
+#include "platform/handler_guard.h"
 #include "platform/regs_configure.h"
 #include "stroke/stroke_split_window.h"
 
@@ -283,6 +283,7 @@ QAction* TZelkView::makeCommand(const CommandEntry& entry, QObject* owner) {
   if (entry.shortcut && !(entry.flags & kStartShortcut))
     action->setShortcut(
         QKeySequence(QString::fromLatin1(entry.shortcut), QKeySequence::PortableText));
+  if (entry.member) this->*entry.member = action;
   if (entry.handler) {
     connect(action, &QAction::triggered, this, [this, action, handler = entry.handler] {
       // Qt has already toggled a check item; put it back so that the handler
@@ -309,25 +310,15 @@ void TZelkView::buildMenus() {
   for (const CommandEntry& entry : popupMenuTable())
     PopupMenu1->addAction(makeCommand(entry, this));
 
-  AntiAliasSmooth1 = command(QStringLiteral("AntiAliasSmooth1"));
-  AutoScroll1 = command(QStringLiteral("AutoScroll1"));
-  AutoScroll2 = command(QStringLiteral("AutoScroll2"));
-  FullScreen1 = command(QStringLiteral("FullScreen1"));
-  Escapefullscreenmode1 = command(QStringLiteral("Escapefullscreenmode1"));
-  N7 = command(QStringLiteral("N7"));
-  FullSize1 = command(QStringLiteral("FullSize1"));
-  Fitwidth1 = command(QStringLiteral("Fitwidth1"));
-  FitHeight1 = command(QStringLiteral("FitHeight1"));
-  Zoom1 = command(QStringLiteral("Zoom1"));
-  RememberPlace1 = command(QStringLiteral("RememberPlace1"));
-  Thumbnails1 = command(QStringLiteral("Thumbnails1"));
-
   // The last books read, in the File menu before its first separator.
   if (QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"))) {
     RecentBooks1 = new QMenu(tr("最近阅读的图书"), file);
     RecentBooks1->setObjectName(QStringLiteral("RecentBooks1"));
     RecentBooks1->menuAction()->setObjectName(QStringLiteral("RecentBooks1"));
-    file->insertMenu(command(QStringLiteral("N1")), RecentBooks1);
+    const QList<QAction*> items = file->actions();
+    const auto separator =
+        std::find_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); });
+    file->insertMenu(separator == items.end() ? nullptr : *separator, RecentBooks1);
     connect(RecentBooks1, &QMenu::aboutToShow, this, [this] { fillRecentBooks(); });
   }
 }
@@ -419,42 +410,6 @@ void TZelkView::buildToolBars() {
         w && !a->isSeparator() && !a->objectName().isEmpty())
       w->setFixedWidth(design::kToolBar2ButtonWidth);
   }
-
-  btLoadPDG = command(QStringLiteral("btLoadPDG"));
-  btLoadBook = command(QStringLiteral("btLoadBook"));
-  btOpenZip = command(QStringLiteral("btOpenZip"));
-  ToolButton10 = command(QStringLiteral("ToolButton10"));
-  btNewWin = command(QStringLiteral("btNewWin"));
-  btLoadNewWin = command(QStringLiteral("btLoadNewWin"));
-  btPrint = command(QStringLiteral("btPrint"));
-  btSmooth = command(QStringLiteral("btSmooth"));
-  btFullSize = command(QStringLiteral("btFullSize"));
-  btFitWidth = command(QStringLiteral("btFitWidth"));
-  btFitHeight = command(QStringLiteral("btFitHeight"));
-  btZoom = command(QStringLiteral("btZoom"));
-  btFirst = command(QStringLiteral("btFirst"));
-  btPrior = command(QStringLiteral("btPrior"));
-  btNext = command(QStringLiteral("btNext"));
-  btLast = command(QStringLiteral("btLast"));
-  btRegister = command(QStringLiteral("btRegister"));
-  btAbout = command(QStringLiteral("btAbout"));
-  btExit = command(QStringLiteral("btExit"));
-  btSSWin = command(QStringLiteral("btSSWin"));
-  btHidePages = command(QStringLiteral("btHidePages"));
-  btFullScreen = command(QStringLiteral("btFullScreen"));
-  btShowHistory = command(QStringLiteral("btShowHistory"));
-  btBookmark = command(QStringLiteral("btBookmark"));
-  btRot90 = command(QStringLiteral("btRot90"));
-  btRot270 = command(QStringLiteral("btRot270"));
-  btFlipH = command(QStringLiteral("btFlipH"));
-  btFlipV = command(QStringLiteral("btFlipV"));
-  btAutoScroll = command(QStringLiteral("btAutoScroll"));
-  ToolButton18 = command(QStringLiteral("ToolButton18"));
-  btCompress = command(QStringLiteral("btCompress"));
-  btVec = command(QStringLiteral("btVec"));
-  btBmp = command(QStringLiteral("btBmp"));
-  btLnf = command(QStringLiteral("btLnf"));
-  btVecHelp = command(QStringLiteral("btVecHelp"));
 }
 
 void TZelkView::addToolBarEntries(QToolBar* bar, std::span<const CommandEntry> entries) {
@@ -521,7 +476,11 @@ void TZelkView::buildStatusBar() {
 }
 
 void TZelkView::runHandler(CommandHandler handler, QObject* sender) {
-  runGuarded([&] { (this->*handler)(sender); });
+  runGuarded([&] { dispatch(handler, sender); });
+}
+
+void TZelkView::dispatch(CommandHandler handler, QObject* sender) {
+  (this->*handler)(sender);
 }
 
 // ---- Creation, closing, destruction ----
@@ -705,7 +664,7 @@ void TZelkView::btAboutClick(QObject*) {
   ShowAbout(this, TAboutme::kIconPage);
 }
 void TZelkView::AboutAuthors1Click(QObject* sender) {
-  ShowAbout(this, AboutPageForTag(sender ? sender->property("tag").toInt() : 0));
+  ShowAbout(this, AboutPageForTag(TagOf(sender)));
 }
 
 }  // namespace zelk

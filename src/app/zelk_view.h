@@ -49,6 +49,7 @@ class TZelkView : public QMainWindow {
  public:
   static constexpr int kDesignWidth = 732;
   static constexpr int kDesignHeight = 542;
+  // The caption until the first page is shown.
   static constexpr const char* kDesignCaption = "Zelk Viewer (Pemmic)";
   static constexpr int kStatusPanels = 10;
 
@@ -194,57 +195,58 @@ class TZelkView : public QMainWindow {
   TfmExt* fmExt = nullptr;
 
  public slots:
-  // Commands. Check buttons and check items do not toggle by themselves: the
-  // handler sees the state from before the click and sets the new one.
-  virtual void btLoadPDGClick(QObject* sender);
-  virtual void btOpenZipClick(QObject* sender);
-  virtual void btLoadBookClick(QObject* sender);
-  virtual void ToolButton10Click(QObject* sender);
-  virtual void btNewWinClick(QObject* sender);
-  virtual void btLoadNewWinClick(QObject* sender);
-  virtual void btPrintClick(QObject* sender);
-  virtual void btExitClick(QObject* sender);
-  virtual void btSmoothClick(QObject* sender);
-  virtual void AntiAliasSmooth1Click(QObject* sender);
-  virtual void btFullSizeClick(QObject* sender);
-  virtual void SetForegroundColor1Click(QObject* sender);
-  virtual void SetBackgroundColor1Click(QObject* sender);
-  virtual void foreColorClick(QObject* sender);
-  virtual void btRot90Click(QObject* sender);
-  virtual void btFlipHClick(QObject* sender);
-  virtual void FastMode1Click(QObject* sender);
-  virtual void FineMode1Click(QObject* sender);
-  virtual void ToolButton18Click(QObject* sender);
-  virtual void btFirstClick(QObject* sender);
-  virtual void ScrollDown1Click(QObject* sender);
-  virtual void ScrollUp1Click(QObject* sender);
-  virtual void btAutoScrollClick(QObject* sender);
-  virtual void AutoScroll1Click(QObject* sender);
-  virtual void edSpeedChange(QObject* sender);
-  virtual void btHidePagesClick(QObject* sender);
-  virtual void btFullScreenClick(QObject* sender);
-  virtual void FullScreen1Click(QObject* sender);
-  virtual void Escapefullscreenmode1Click(QObject* sender);
-  virtual void btBookmarkClick(QObject* sender);
-  virtual void btShowHistoryClick(QObject* sender);
-  virtual void btCompressClick(QObject* sender);
-  virtual void btExportPdfClick(QObject* sender);
-  virtual void cbDecoderChange(QObject* sender);
-  virtual void btSSWinClick(QObject* sender);
-  virtual void Definedecoder1Click(QObject* sender);
-  virtual void btRegisterClick(QObject* sender);
-  virtual void btVecClick(QObject* sender);
-  virtual void btBmpClick(QObject* sender);
-  virtual void btAboutClick(QObject* sender);
-  virtual void AboutAuthors1Click(QObject* sender);
-  virtual void VisitZelkViewhomepage1Click(QObject* sender);
+  // Commands, bound by the command table and run through dispatch(). Check
+  // buttons and check items do not toggle by themselves: the handler sees the
+  // state from before the click and sets the new one.
+  void btLoadPDGClick(QObject* sender);
+  void btOpenZipClick(QObject* sender);
+  void btLoadBookClick(QObject* sender);
+  void ToolButton10Click(QObject* sender);
+  void btNewWinClick(QObject* sender);
+  void btLoadNewWinClick(QObject* sender);
+  void btPrintClick(QObject* sender);
+  void btExitClick(QObject* sender);
+  void btSmoothClick(QObject* sender);
+  void AntiAliasSmooth1Click(QObject* sender);
+  void btFullSizeClick(QObject* sender);
+  void SetForegroundColor1Click(QObject* sender);
+  void SetBackgroundColor1Click(QObject* sender);
+  void foreColorClick(QObject* sender);
+  void btRot90Click(QObject* sender);
+  void btFlipHClick(QObject* sender);
+  void FastMode1Click(QObject* sender);
+  void FineMode1Click(QObject* sender);
+  void ToolButton18Click(QObject* sender);
+  void btFirstClick(QObject* sender);
+  void ScrollDown1Click(QObject* sender);
+  void ScrollUp1Click(QObject* sender);
+  void btAutoScrollClick(QObject* sender);
+  void AutoScroll1Click(QObject* sender);
+  void edSpeedChange(QObject* sender);
+  void btHidePagesClick(QObject* sender);
+  void btFullScreenClick(QObject* sender);
+  void FullScreen1Click(QObject* sender);
+  void Escapefullscreenmode1Click(QObject* sender);
+  void btBookmarkClick(QObject* sender);
+  void btShowHistoryClick(QObject* sender);
+  void btCompressClick(QObject* sender);
+  void btExportPdfClick(QObject* sender);
+  void cbDecoderChange(QObject* sender);
+  void btSSWinClick(QObject* sender);
+  void Definedecoder1Click(QObject* sender);
+  void btRegisterClick(QObject* sender);
+  void btVecClick(QObject* sender);
+  void btBmpClick(QObject* sender);
+  void btAboutClick(QObject* sender);
+  void AboutAuthors1Click(QObject* sender);
+  void VisitZelkViewhomepage1Click(QObject* sender);
   // Reading comfort: zoom steps by tag (1 in, -1 out), remembering where the
   // reader stopped, going to a page by its number.
-  virtual void ZoomIn1Click(QObject* sender);
-  virtual void RememberPlace1Click(QObject* sender);
-  virtual void GotoPage1Click(QObject* sender);
+  void ZoomIn1Click(QObject* sender);
+  void RememberPlace1Click(QObject* sender);
+  void GotoPage1Click(QObject* sender);
   // The page list shows page pictures instead of names only.
-  virtual void Thumbnails1Click(QObject* sender);
+  void Thumbnails1Click(QObject* sender);
 
   // Window events.
   virtual void FormResize(QObject* sender);
@@ -267,6 +269,10 @@ class TZelkView : public QMainWindow {
   virtual void sbInfoDrawPanel(QPainter& painter, int panel, const QRect& rect);
 
  protected:
+  // Every command and window event bound here runs through this one call;
+  // a test double overrides it to see which handler ran, and for whom.
+  virtual void dispatch(CommandHandler handler, QObject* sender);
+
   // Bookmarks and the outside decoder control at start and exit.
   virtual void LoadBookmarks();
   virtual void SaveBookmarks();

@@ -14,7 +14,6 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
-#include "app/application.h"
 #include "app/navigation.h"
 #include "app/page_list.h"
 #include "app/page_thumbnails.h"
@@ -22,6 +21,7 @@
 #include "app/zelk_view.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/handler_guard.h"
 #include "platform/regs_configure.h"
 
 namespace zelk {

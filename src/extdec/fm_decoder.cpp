@@ -16,6 +16,7 @@
 #include "platform/class_registry.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/handler_guard.h"
 #include "platform/regs_configure.h"
 
 namespace zelk {
@@ -23,17 +24,6 @@ namespace {
 
 bool fileExists(const QString& path) {
   return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
-// A handler's error goes to the general error report and the dialog stays.
-template <typename Handler>
-void guarded(Handler handler) {
-  try {
-    handler();
-  } catch (...) {
-    dialogs().message(nullptr, QString(), errorText(std::current_exception()), Dialogs::Buttons::Ok,
-                      Dialogs::Icon::Critical);
-  }
 }
 
 }  // namespace
@@ -115,12 +105,12 @@ TfmDecoder::TfmDecoder(RegsConfigure& settings, QWidget* parent)
 
   connect(lbDecoderName, &QListWidget::itemClicked, this, [this] { lbDecoderNameClick(); });
   connect(lbDecoderPath, &QListWidget::itemClicked, this, [this] { lbDecoderPathClick(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
-  connect(Button3, &QPushButton::clicked, this, [this] { guarded([this] { Button3Click(); }); });
+  connect(Button1, &QPushButton::clicked, this, [this] { runGuarded([this] { Button1Click(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { runGuarded([this] { Button2Click(); }); });
+  connect(Button3, &QPushButton::clicked, this, [this] { runGuarded([this] { Button3Click(); }); });
   connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-  connect(Button5, &QPushButton::clicked, this, [this] { guarded([this] { Button5Click(); }); });
-  connect(btReg, &QPushButton::clicked, this, [this] { guarded([this] { btRegClick(); }); });
+  connect(Button5, &QPushButton::clicked, this, [this] { runGuarded([this] { Button5Click(); }); });
+  connect(btReg, &QPushButton::clicked, this, [this] { runGuarded([this] { btRegClick(); }); });
 
   FormCreate();
 }

@@ -34,6 +34,7 @@
 #include "platform/code_page.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/handler_guard.h"
 #include "stroke/glyph_text.h"
 #include "stroke/glyph_view.h"
 #include "stroke/help_window.h"
@@ -593,12 +594,7 @@ void TmfStrokeSplit::buildMenus() {
 }
 
 void TmfStrokeSplit::guarded(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (...) {
-    dialogs().message(nullptr, QString(), errorText(std::current_exception()), Dialogs::Buttons::Ok,
-                      Dialogs::Icon::Critical);
-  }
+  runGuarded(handler);
 }
 
 // ---- window life ----

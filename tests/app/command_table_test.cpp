@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWidgetAction>
+#include <set>
+#include <span>
+#include <vector>
 
 #include "app/color_panel.h"
 #include "app/page_view.h"
@@ -310,6 +313,32 @@ TEST_F(CommandTableTest, ToolBarsInDesignOrder) {
   EXPECT_TRUE(view.ToolBar2->isMovable() && view.ToolBar2->isFloatable());
   expectToolBar(view.ToolBar1, kToolBar1);
   expectToolBar(view.ToolBar2, kToolBar2);
+}
+
+// A row that names a window member fills it with the item built from that
+// row, and no two rows share a member (the first item would be unreachable).
+TEST_F(CommandTableTest, RowsFillTheWindowMembersTheyName) {
+  std::vector<std::span<const CommandEntry>> tables = {popupMenuTable(), toolBar1Table(),
+                                                       toolBar2Table()};
+  for (const MenuEntry& m : mainMenuTable()) tables.push_back(m.items);
+  std::set<QAction*> filled;
+  int kept = 0;
+  for (const auto& table : tables) {
+    for (const CommandEntry& row : table) {
+      if (!row.member) continue;
+      SCOPED_TRACE(row.name);
+      ++kept;
+      QAction* action = view.*row.member;
+      ASSERT_NE(action, nullptr);
+      EXPECT_EQ(action->objectName(), QString::fromLatin1(row.name));
+      EXPECT_EQ(action, view.command(QString::fromLatin1(row.name)));
+      EXPECT_TRUE(filled.insert(action).second) << "two rows fill one member";
+    }
+  }
+  // Every toolbar button and the menu items other commands keep in step.
+  EXPECT_EQ(kept, 35 + 12);
+  EXPECT_EQ(view.btPrior->property("tag").toInt(), -1);
+  EXPECT_TRUE(view.N7->isSeparator());
 }
 
 TEST_F(CommandTableTest, ControlsOnTheToolBarCallTheirHandlers) {

@@ -2,14 +2,15 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/zelk_view.h"
 
 namespace zelk::test {
 
-// The main window with every command handler replaced by one that records
-// its name and sender, and optionally runs a test action (to throw).
+// The main window whose commands, instead of running their handlers, record
+// the handler's name and sender and optionally run a test action (to throw).
 class RecordingView : public TZelkView {
  public:
   struct Call {
@@ -23,58 +24,71 @@ class RecordingView : public TZelkView {
   std::vector<Call> calls;
   std::function<void(const QString& handler)> onCall;
 
-#define ZELK_RECORD(h)                             \
-  void h(QObject* sender) override {               \
-    calls.push_back({QStringLiteral(#h), sender}); \
-    if (onCall) onCall(QStringLiteral(#h));        \
+  // Command handlers are recorded instead of run; window events run as usual.
+  void dispatch(CommandHandler handler, QObject* sender) override {
+    const QString name = handlerName(handler);
+    if (name.isEmpty()) return TZelkView::dispatch(handler, sender);
+    calls.push_back({name, sender});
+    if (onCall) onCall(name);
   }
-  ZELK_RECORD(btLoadPDGClick)
-  ZELK_RECORD(btOpenZipClick)
-  ZELK_RECORD(btLoadBookClick)
-  ZELK_RECORD(ToolButton10Click)
-  ZELK_RECORD(btNewWinClick)
-  ZELK_RECORD(btLoadNewWinClick)
-  ZELK_RECORD(btPrintClick)
-  ZELK_RECORD(btExitClick)
-  ZELK_RECORD(btSmoothClick)
-  ZELK_RECORD(AntiAliasSmooth1Click)
-  ZELK_RECORD(btFullSizeClick)
-  ZELK_RECORD(SetForegroundColor1Click)
-  ZELK_RECORD(SetBackgroundColor1Click)
-  ZELK_RECORD(foreColorClick)
-  ZELK_RECORD(btRot90Click)
-  ZELK_RECORD(btFlipHClick)
-  ZELK_RECORD(FastMode1Click)
-  ZELK_RECORD(FineMode1Click)
-  ZELK_RECORD(ToolButton18Click)
-  ZELK_RECORD(btFirstClick)
-  ZELK_RECORD(ScrollDown1Click)
-  ZELK_RECORD(ScrollUp1Click)
-  ZELK_RECORD(btAutoScrollClick)
-  ZELK_RECORD(AutoScroll1Click)
-  ZELK_RECORD(edSpeedChange)
-  ZELK_RECORD(btHidePagesClick)
-  ZELK_RECORD(btFullScreenClick)
-  ZELK_RECORD(FullScreen1Click)
-  ZELK_RECORD(Escapefullscreenmode1Click)
-  ZELK_RECORD(btBookmarkClick)
-  ZELK_RECORD(ZoomIn1Click)
-  ZELK_RECORD(RememberPlace1Click)
-  ZELK_RECORD(Thumbnails1Click)
-  ZELK_RECORD(GotoPage1Click)
-  ZELK_RECORD(btShowHistoryClick)
-  ZELK_RECORD(btCompressClick)
-  ZELK_RECORD(btExportPdfClick)
-  ZELK_RECORD(cbDecoderChange)
-  ZELK_RECORD(btSSWinClick)
-  ZELK_RECORD(Definedecoder1Click)
-  ZELK_RECORD(btRegisterClick)
-  ZELK_RECORD(btVecClick)
-  ZELK_RECORD(btBmpClick)
-  ZELK_RECORD(btAboutClick)
-  ZELK_RECORD(AboutAuthors1Click)
-  ZELK_RECORD(VisitZelkViewhomepage1Click)
-#undef ZELK_RECORD
+
+  // The name of a command handler; empty for any other handler.
+  static QString handlerName(CommandHandler handler) {
+#define ZELK_HANDLER(h) std::pair<CommandHandler, const char*>(&TZelkView::h, #h)
+    static const std::pair<CommandHandler, const char*> kHandlers[] = {
+        ZELK_HANDLER(btLoadPDGClick),
+        ZELK_HANDLER(btOpenZipClick),
+        ZELK_HANDLER(btLoadBookClick),
+        ZELK_HANDLER(ToolButton10Click),
+        ZELK_HANDLER(btNewWinClick),
+        ZELK_HANDLER(btLoadNewWinClick),
+        ZELK_HANDLER(btPrintClick),
+        ZELK_HANDLER(btExitClick),
+        ZELK_HANDLER(btSmoothClick),
+        ZELK_HANDLER(AntiAliasSmooth1Click),
+        ZELK_HANDLER(btFullSizeClick),
+        ZELK_HANDLER(SetForegroundColor1Click),
+        ZELK_HANDLER(SetBackgroundColor1Click),
+        ZELK_HANDLER(foreColorClick),
+        ZELK_HANDLER(btRot90Click),
+        ZELK_HANDLER(btFlipHClick),
+        ZELK_HANDLER(FastMode1Click),
+        ZELK_HANDLER(FineMode1Click),
+        ZELK_HANDLER(ToolButton18Click),
+        ZELK_HANDLER(btFirstClick),
+        ZELK_HANDLER(ScrollDown1Click),
+        ZELK_HANDLER(ScrollUp1Click),
+        ZELK_HANDLER(btAutoScrollClick),
+        ZELK_HANDLER(AutoScroll1Click),
+        ZELK_HANDLER(edSpeedChange),
+        ZELK_HANDLER(btHidePagesClick),
+        ZELK_HANDLER(btFullScreenClick),
+        ZELK_HANDLER(FullScreen1Click),
+        ZELK_HANDLER(Escapefullscreenmode1Click),
+        ZELK_HANDLER(btBookmarkClick),
+        ZELK_HANDLER(ZoomIn1Click),
+        ZELK_HANDLER(RememberPlace1Click),
+        ZELK_HANDLER(Thumbnails1Click),
+        ZELK_HANDLER(GotoPage1Click),
+        ZELK_HANDLER(btShowHistoryClick),
+        ZELK_HANDLER(btCompressClick),
+        ZELK_HANDLER(btExportPdfClick),
+        ZELK_HANDLER(cbDecoderChange),
+        ZELK_HANDLER(btSSWinClick),
+        ZELK_HANDLER(Definedecoder1Click),
+        ZELK_HANDLER(btRegisterClick),
+        ZELK_HANDLER(btVecClick),
+        ZELK_HANDLER(btBmpClick),
+        ZELK_HANDLER(btAboutClick),
+        ZELK_HANDLER(AboutAuthors1Click),
+        ZELK_HANDLER(VisitZelkViewhomepage1Click),
+    };
+#undef ZELK_HANDLER
+    for (const auto& [h, name] : kHandlers) {
+      if (h == handler) return QString::fromLatin1(name);
+    }
+    return QString();
+  }
 
   QStringList handlerNames() const {
     QStringList names;
