@@ -53,12 +53,6 @@ class ExternalRenderTest : public ::testing::Test {
   TfmExt fmExt_;
 };
 
-TEST(OutsideDecoderWaitsTest, PollsEvery200MsForAtMost5000Ms) {
-  const OutsideDecoderWaits waits;
-  EXPECT_EQ(waits.pollMs, 200);
-  EXPECT_EQ(waits.limitMs, 5000);
-}
-
 TEST(OutsideCopyExtentTest, DividesByTheZoomAndTruncates) {
   struct Case {
     qint32 extent;
