@@ -1,17 +1,15 @@
 #pragma once
 
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QRandomGenerator>
 #include <QTimer>
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "platform/regs_configure.h"
 #include "stroke/stroke_animation.h"
 #include "stroke/stroke_http.h"
+#include "stroke/stroke_requests.h"
 
 class QAction;
 class QCheckBox;
@@ -55,8 +53,8 @@ class TmfStrokeSplit : public QDialog {
       "zelk::TmfStrokeSplit", ">>无法连接服务器！请查看网络连接或者设置代理服务器！");
 
   // How long a fetch or send may take before it counts as failed.
-  void setRequestTimeout(int ms) { requestTimeoutMs_ = ms; }
-  bool requestRunning() const { return !running_.empty(); }
+  void setRequestTimeout(int ms) { requests_->setTimeout(ms); }
+  bool requestRunning() const { return requests_->running(); }
   int animationTag() const { return aniTag_; }
   // The character comment (the stroke list's hint).
   QString comment() const { return comment_; }
@@ -212,13 +210,8 @@ class TmfStrokeSplit : public QDialog {
   QRandomGenerator random_;
   QString comment_;
   bool shown_ = false;
-  int requestTimeoutMs_ = stroke::kDefaultRequestTimeoutMs;
   int blinkTag_ = 0;
-  struct Running {
-    QFutureWatcher<stroke::HttpReply>* watcher;
-    std::shared_ptr<std::atomic_bool> abort;
-  };
-  std::vector<Running> running_;
+  stroke::StrokeRequests* requests_ = nullptr;
   // Animation.
   int aniTag_ = 0;
   std::vector<stroke::AnimationStep> aniSteps_;
