@@ -343,6 +343,14 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
   lbStrokeList = new QListWidget(Panel3);
   lbStrokeList->setSelectionMode(QAbstractItemView::SingleSelection);
   col->addWidget(lbStrokeList, 1);
+  QAbstractItemModel* rows = lbStrokeList->model();
+  const auto take = [this] { takeStrokesFromView(); };
+  connect(rows, &QAbstractItemModel::rowsInserted, this, take);
+  connect(rows, &QAbstractItemModel::rowsRemoved, this, take);
+  connect(rows, &QAbstractItemModel::rowsMoved, this, take);
+  connect(rows, &QAbstractItemModel::dataChanged, this, take);
+  connect(rows, &QAbstractItemModel::modelReset, this, take);
+  connect(lbStrokeList, &QListWidget::itemSelectionChanged, this, take);
 
   plInfo = new QFrame(Panel3);
   plInfo->setFixedHeight(kInfoHeightOpen);

@@ -79,6 +79,9 @@ QString defaultSuffix(const QString& path, const char* suffix) {
 TmfStrokeSplit::~TmfStrokeSplit() {
   // Requests still running end before the controls their replies fill.
   delete requests_;
+  // The list empties itself as it goes; the strokes it would report are gone by then.
+  lbStrokeList->model()->disconnect(this);
+  lbStrokeList->disconnect(this);
 }
 
 void TmfStrokeSplit::guarded(const std::function<void()>& handler) {
@@ -192,9 +195,8 @@ void TmfStrokeSplit::ToolButton1Click(QObject* sender) {
       known = true;
     }
   if (!known) return;
-  const std::optional<QString> entry = strokeEntry(code, keyPointEntries());
-  if (!entry) return;
-  lbStrokeList->addItem(*entry);
+  if (!strokes_.add(code, keyPointEntries())) return;
+  showStrokes();
   lbCoord->clear();
   imChar->clearOverlay();
   UpdateStrokeButtons();
@@ -202,15 +204,43 @@ void TmfStrokeSplit::ToolButton1Click(QObject* sender) {
 }
 
 void TmfStrokeSplit::refreshStrokeCount() {
-  const QString n = QString::number(lbStrokeList->count());
+  const QString n = QString::number(strokes_.count());
   plList->setText(tr("汉字笔画列表(%1画)").arg(n));
   sbPanels[3]->setText(tr("笔画：%1").arg(n));
 }
 
-QStringList TmfStrokeSplit::strokeEntries() const {
-  QStringList entries;
-  for (int i = 0; i < lbStrokeList->count(); ++i) entries << lbStrokeList->item(i)->text();
-  return entries;
+void TmfStrokeSplit::showStrokes() {
+  showingStrokes_ = true;
+  const QStringList& rows = strokes_.rows();
+  if (lbStrokeList->count() == rows.size()) {
+    for (int i = 0; i < rows.size(); ++i)
+      if (lbStrokeList->item(i)->text() != rows[i]) lbStrokeList->item(i)->setText(rows[i]);
+  } else {
+    // Rows before the first difference stay, and with them the scroll position.
+    int same = 0;
+    while (same < lbStrokeList->count() && same < rows.size() &&
+           lbStrokeList->item(same)->text() == rows[same])
+      ++same;
+    for (int i = lbStrokeList->count() - 1; i >= same; --i) delete lbStrokeList->takeItem(i);
+    lbStrokeList->addItems(rows.mid(same));
+  }
+  if (strokes_.selected() >= 0)
+    lbStrokeList->setCurrentRow(strokes_.selected());
+  else
+    lbStrokeList->clearSelection();
+  showingStrokes_ = false;
+}
+
+void TmfStrokeSplit::takeStrokesFromView() {
+  if (showingStrokes_) return;
+  QStringList rows;
+  int selected = -1;
+  for (int i = 0; i < lbStrokeList->count(); ++i) {
+    rows << lbStrokeList->item(i)->text();
+    if (selected < 0 && lbStrokeList->item(i)->isSelected()) selected = i;
+  }
+  strokes_.setRows(rows);
+  strokes_.select(selected);
 }
 
 QStringList TmfStrokeSplit::keyPointEntries() const {
@@ -247,17 +277,20 @@ void TmfStrokeSplit::imCharMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
     if (lbCoord->count() > 0) delete lbCoord->takeItem(lbCoord->count() - 1);
   }
   UpdateStrokeButtons();
-  sbPanels[3]->setText(tr("笔画：%1").arg(lbStrokeList->count()));
+  sbPanels[3]->setText(tr("笔画：%1").arg(strokes_.count()));
 }
 
 namespace {
 
+bool deletionConfirmed(QWidget* parent) {
+  return dialogs().message(parent, TmfStrokeSplit::tr(kPrompt),
+                           TmfStrokeSplit::tr(kDeleteSelectedText), Dialogs::Buttons::OkCancel,
+                           Dialogs::Icon::Question) == Dialogs::Answer::Ok;
+}
+
 // Asks the deletion question and removes the selected entries on OK.
 void deleteSelected(QListWidget* list, QWidget* parent) {
-  if (dialogs().message(parent, TmfStrokeSplit::tr(kPrompt),
-                        TmfStrokeSplit::tr(kDeleteSelectedText), Dialogs::Buttons::OkCancel,
-                        Dialogs::Icon::Question) != Dialogs::Answer::Ok)
-    return;
+  if (!deletionConfirmed(parent)) return;
   for (int i = list->count() - 1; i >= 0; --i)
     if (list->item(i)->isSelected()) delete list->takeItem(i);
 }
@@ -276,48 +309,34 @@ void TmfStrokeSplit::SpeedButton2Click() {
 }
 
 void TmfStrokeSplit::ToolButton3Click() {
-  if (lbStrokeList->count() == 0) return;
-  deleteSelected(lbStrokeList, this);
+  if (strokes_.count() == 0) return;
+  if (deletionConfirmed(this) && strokes_.removeSelected()) showStrokes();
   refreshStrokeCount();
 }
 
 void TmfStrokeSplit::ToolButton4Click() {
-  for (int i = 1; i < lbStrokeList->count(); ++i) {
-    if (!lbStrokeList->item(i)->isSelected()) continue;
-    QListWidgetItem* item = lbStrokeList->takeItem(i);
-    lbStrokeList->insertItem(i - 1, item);
-    lbStrokeList->setCurrentRow(i - 1);
-    return;
-  }
+  if (strokes_.moveSelectedUp()) showStrokes();
 }
 
 void TmfStrokeSplit::ToolButton5Click() {
-  for (int i = 0; i + 1 < lbStrokeList->count(); ++i) {
-    if (!lbStrokeList->item(i)->isSelected()) continue;
-    QListWidgetItem* item = lbStrokeList->takeItem(i);
-    lbStrokeList->insertItem(i + 1, item);
-    lbStrokeList->setCurrentRow(i + 1);
-    return;
-  }
+  if (strokes_.moveSelectedDown()) showStrokes();
 }
 
 void TmfStrokeSplit::ToolButton8Click() {
-  if (lbStrokeList->count() == 0) return;
+  if (strokes_.count() == 0) return;
   if (dialogs().message(this, tr(kPrompt), tr(kClearStrokesText), Dialogs::Buttons::OkCancel,
-                        Dialogs::Icon::Question) == Dialogs::Answer::Ok)
-    lbStrokeList->clear();
+                        Dialogs::Icon::Question) == Dialogs::Answer::Ok) {
+    strokes_.clear();
+    showStrokes();
+  }
   refreshStrokeCount();
 }
 
 void TmfStrokeSplit::lbStrokeListDblClick() {
-  for (int i = 0; i < lbStrokeList->count(); ++i) {
-    QListWidgetItem* item = lbStrokeList->item(i);
-    if (!item->isSelected()) continue;
-    const std::optional<QString> text =
-        dialogs().inputText(this, tr("修改"), tr("请仅修改笔画名称"), item->text());
-    if (text && !text->isEmpty()) item->setText(*text);
-    return;
-  }
+  if (strokes_.selected() < 0) return;
+  const std::optional<QString> text = dialogs().inputText(this, tr("修改"), tr("请仅修改笔画名称"),
+                                                          strokes_.rows()[strokes_.selected()]);
+  if (text && strokes_.renameSelected(*text)) showStrokes();
 }
 
 // ---- fetch ----
@@ -378,7 +397,8 @@ void TmfStrokeSplit::fetchFinished(const HttpReply& reply) {
   else
     imChar->setPicture(glyph.picture);
   lbCoord->clear();
-  lbStrokeList->clear();
+  strokes_.clear();
+  showStrokes();
   setComment(QString());
   UpdateStrokeButtons();
   refreshStrokeCount();
@@ -453,7 +473,7 @@ void TmfStrokeSplit::ToolButton7Click() {
   if (path.isEmpty()) return;
   const QByteArray bytes =
       encodeLines(strokeFileLines(edUnicode->text(), edContributor->text(),
-                                  strokeDateText(QDateTime::currentDateTime()), strokeEntries()));
+                                  strokeDateText(QDateTime::currentDateTime()), strokes_.rows()));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     throw Error(tr("Cannot create file \"%1\". %2").arg(path, file.errorString()));
@@ -473,8 +493,9 @@ void TmfStrokeSplit::ToolButton6Click() {
   const LoadedStrokes loaded = parseStrokeFile(file.readAll());
   if (loaded.unicode) edUnicode->setText(*loaded.unicode);
   if (loaded.contributor) edContributor->setText(*loaded.contributor);
-  lbStrokeList->clear();
-  lbStrokeList->addItems(loaded.strokes);
+  strokes_.clear();
+  strokes_.setRows(loaded.strokes);
+  showStrokes();
   edStrokeNum->clear();
   edPinYin->clear();
   refreshStrokeCount();
@@ -499,14 +520,14 @@ void TmfStrokeSplit::btPutCharMouseDown(Qt::KeyboardModifiers shift) {
 }
 
 void TmfStrokeSplit::N12Click() {
-  checkUncheckedSend(lbStrokeList->count(), edStrokeNum->text());
+  checkUncheckedSend(strokes_.count(), edStrokeNum->text());
   sendWithShift(Qt::ControlModifier);
 }
 
 void TmfStrokeSplit::sendWithShift(Qt::KeyboardModifiers shift) {
   const bool ctrl = shift.testFlag(Qt::ControlModifier);
-  if (const auto refusal = sendRefusal(lbStrokeList->count(), edUnicode->text(),
-                                       edStrokeNum->text(), imChar->picture().width(), ctrl)) {
+  if (const auto refusal = sendRefusal(strokes_.count(), edUnicode->text(), edStrokeNum->text(),
+                                       imChar->picture().width(), ctrl)) {
     dialogs().message(this, QString(), *refusal);
     return;
   }
@@ -529,7 +550,7 @@ void TmfStrokeSplit::sendWithShift(Qt::KeyboardModifiers shift) {
   const HttpRequest request = sendRequest(
       edBaoju->text(), proxy,
       submissionBody(strokeFileLines(edUnicode->text(), edContributor->text(),
-                                     strokeDateText(QDateTime::currentDateTime()), strokeEntries()),
+                                     strokeDateText(QDateTime::currentDateTime()), strokes_.rows()),
                      comment_));
   btPutChar->setEnabled(false);
   N7->setEnabled(false);
@@ -559,7 +580,7 @@ void TmfStrokeSplit::btAniClick() {
   }
   btAni->setText(tr("停止"));
   imChar->clearOverlay();
-  aniSteps_ = animationSteps(strokeEntries(), imChar->width(),
+  aniSteps_ = animationSteps(strokes_.rows(), imChar->width(),
                              [this] { return random_.bounded(16777216u); });
   aniPos_ = 0;
   aniPen_ = Qt::black;
@@ -600,12 +621,7 @@ void TmfStrokeSplit::aniStop() {
 }
 
 void TmfStrokeSplit::btMarkTaiwanClick() {
-  for (int i = 0; i < lbStrokeList->count(); ++i) {
-    QListWidgetItem* item = lbStrokeList->item(i);
-    if (!item->isSelected() || item->text().contains(QLatin1String("TW:"))) continue;
-    item->setText(markedTaiwan(item->text()));
-    return;
-  }
+  if (strokes_.markSelectedTaiwan()) showStrokes();
 }
 
 void TmfStrokeSplit::edUnicodeChange() {

@@ -9,6 +9,7 @@
 #include "platform/regs_configure.h"
 #include "stroke/stroke_animation.h"
 #include "stroke/stroke_http.h"
+#include "stroke/stroke_list.h"
 #include "stroke/stroke_requests.h"
 
 class QAction;
@@ -195,7 +196,10 @@ class TmfStrokeSplit : public QDialog {
   void stopBlinking();
   void setStepOneColour(bool red);
   void setProxyEditColours();
-  QStringList strokeEntries() const;
+  // The stroke list widget shows strokes_; rows put on the widget itself
+  // are taken over.
+  void showStrokes();
+  void takeStrokesFromView();
   QStringList keyPointEntries() const;
   void sendWithShift(Qt::KeyboardModifiers shift);
   void startRequest(stroke::HttpRequest request,
@@ -209,6 +213,8 @@ class TmfStrokeSplit : public QDialog {
   RegsConfigure& settings_;
   QRandomGenerator random_;
   QString comment_;
+  stroke::StrokeList strokes_;
+  bool showingStrokes_ = false;
   bool shown_ = false;
   int blinkTag_ = 0;
   stroke::StrokeRequests* requests_ = nullptr;
