@@ -1,17 +1,16 @@
 #pragma once
 
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QRandomGenerator>
 #include <QTimer>
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "platform/regs_configure.h"
 #include "stroke/stroke_animation.h"
 #include "stroke/stroke_http.h"
+#include "stroke/stroke_list.h"
+#include "stroke/stroke_requests.h"
 
 class QAction;
 class QCheckBox;
@@ -55,8 +54,8 @@ class TmfStrokeSplit : public QDialog {
       "zelk::TmfStrokeSplit", ">>无法连接服务器！请查看网络连接或者设置代理服务器！");
 
   // How long a fetch or send may take before it counts as failed.
-  void setRequestTimeout(int ms) { requestTimeoutMs_ = ms; }
-  bool requestRunning() const { return !running_.empty(); }
+  void setRequestTimeout(int ms) { requests_->setTimeout(ms); }
+  bool requestRunning() const { return requests_->running(); }
   int animationTag() const { return aniTag_; }
   // The character comment (the stroke list's hint).
   QString comment() const { return comment_; }
@@ -197,7 +196,10 @@ class TmfStrokeSplit : public QDialog {
   void stopBlinking();
   void setStepOneColour(bool red);
   void setProxyEditColours();
-  QStringList strokeEntries() const;
+  // The stroke list widget shows strokes_; rows put on the widget itself
+  // are taken over.
+  void showStrokes();
+  void takeStrokesFromView();
   QStringList keyPointEntries() const;
   void sendWithShift(Qt::KeyboardModifiers shift);
   void startRequest(stroke::HttpRequest request,
@@ -211,14 +213,11 @@ class TmfStrokeSplit : public QDialog {
   RegsConfigure& settings_;
   QRandomGenerator random_;
   QString comment_;
+  stroke::StrokeList strokes_;
+  bool showingStrokes_ = false;
   bool shown_ = false;
-  int requestTimeoutMs_ = stroke::kDefaultRequestTimeoutMs;
   int blinkTag_ = 0;
-  struct Running {
-    QFutureWatcher<stroke::HttpReply>* watcher;
-    std::shared_ptr<std::atomic_bool> abort;
-  };
-  std::vector<Running> running_;
+  stroke::StrokeRequests* requests_ = nullptr;
   // Animation.
   int aniTag_ = 0;
   std::vector<stroke::AnimationStep> aniSteps_;
