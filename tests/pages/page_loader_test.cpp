@@ -423,46 +423,61 @@ TEST(ReadPageFile, ReadsPagesListedFromNamesThatAreNotUtf8) {
 namespace zelk {
 namespace {
 
-// Damaged pages from anywhere: flipped bytes and cut files must end in a page
-// or an error, never a crash or a read outside the data (ASan watches).
-TEST(LoadPageData, DamagedPagesEndInAPageOrAnError) {
+// Damaged pages from anywhere, one named damage each: every one ends in a
+// page (possibly empty) or an error, never a crash or a read outside the data
+// (ASan watches), and a page held always has the size its record reports.
+// Random damage at volume is the fuzz target's job (fuzz_page_load).
+enum class Outcome { EmptyPage, Page, Error };
+
+TEST(LoadPageData, NamedDamageEndsInAPageOrAnError) {
   PdgEncodeOptions options;
   options.figures.push_back({2, 2, 30, 30, test::JpegBytes(test::Solid(16, 16, qRgb(0, 90, 0)))});
   options.figures.push_back({30, 2, 60, 30, test::JpegBytes(test::Solid(16, 16, qRgb(90, 0, 0)))});
-  const QByteArray originals[] = {
-      test::PdgPage(test::BiLevel(64, 48, [](int x, int y) { return (x * y) % 5 == 0; }), options),
-      samples::WriteJpeg(test::Solid(40, 30, qRgb(10, 20, 30))),
-      samples::WriteGif(test::Solid(40, 30, qRgb(10, 20, 30))),
+  const QByteArray pdg =
+      test::PdgPage(test::BiLevel(64, 48, [](int x, int y) { return (x * y) % 5 == 0; }), options);
+  const QByteArray jpeg = samples::WriteJpeg(test::Solid(40, 30, qRgb(10, 20, 30)));
+  const QByteArray gif = samples::WriteGif(test::Solid(40, 30, qRgb(10, 20, 30)));
+  const auto with = [](QByteArray data, qsizetype at, uint32_t value) {
+    test::PutU32(data, at, value);
+    return data;
   };
-  uint32_t seed = 12345;
-  auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
+  const auto scrambled = [](QByteArray data, qsizetype from, qsizetype count) {
+    for (qsizetype i = from; i < from + count && i < data.size(); ++i)
+      data[i] = static_cast<char>(0xA5 ^ (i * 37));
+    return data;
   };
-  int shown = 0;
-  int errors = 0;
-  for (const QByteArray& original : originals) {
-    for (int round = 0; round < 600; ++round) {
-      QByteArray data = original;
-      const int flips = 1 + static_cast<int>(next() % 8);
-      for (int i = 0; i < flips; ++i) {
-        data[next() % data.size()] = static_cast<char>(next() & 0xFF);
-      }
-      if (round % 3 == 0) data.truncate(static_cast<qsizetype>(next() % data.size()));
-      TPageInfo info;
-      PageModel page;
-      try {
-        if (LoadPageData("/b/p.pdg", data, true, {}, info, page) == PageLoadResult::Shown) {
-          ++shown;
-        }
-      } catch (const Error&) {
-        ++errors;
-      }
+  const struct {
+    const char* name;
+    QByteArray data;
+    Outcome outcome;
+  } cases[] = {
+      {"pdg cut in its fax data", pdg.left(360), Outcome::EmptyPage},
+      {"pdg cut in its last figure", pdg.left(pdg.size() - 40), Outcome::Page},
+      {"pdg data length past the end", with(pdg, 28, 0x7FFFFFF0u), Outcome::EmptyPage},
+      {"pdg header length past the end", with(pdg, 24, 0xFFFFFFF0u), Outcome::EmptyPage},
+      {"pdg fax data scrambled", scrambled(pdg, 340, 64), Outcome::Page},
+      {"pdg figure stream past the end", with(pdg, 140 + 16, 0x7FFFFFF0u), Outcome::Page},
+      {"pdg figure stream scrambled", scrambled(pdg, pdg.size() - 200, 120), Outcome::Page},
+      {"jpeg cut after its header", jpeg.left(200), Outcome::Error},
+      {"jpeg start of frame scrambled", scrambled(jpeg, 150, 20), Outcome::Error},
+      {"gif cut in its image data", gif.left(gif.size() - 20), Outcome::Page},
+      {"gif screen scrambled", scrambled(gif, 6, 4), Outcome::Error},
+  };
+  for (const auto& c : cases) {
+    TPageInfo info;
+    PageModel page;
+    Outcome outcome = Outcome::Error;
+    try {
+      if (LoadPageData("/b/p.pdg", c.data, true, {}, info, page) == PageLoadResult::Shown)
+        outcome = page.IsNull() ? Outcome::EmptyPage : Outcome::Page;
+    } catch (const Error& e) {
+      EXPECT_FALSE(e.message().isEmpty()) << c.name;
+    }
+    EXPECT_EQ(outcome, c.outcome) << c.name;
+    if (outcome == Outcome::Page) {
+      EXPECT_EQ(page.Size(), QSize(info.width, info.height)) << c.name;
     }
   }
-  // Most damage still decodes to something; some must be reported.
-  EXPECT_GT(shown, 0);
-  EXPECT_GT(errors, 0);
 }
 
 }  // namespace
