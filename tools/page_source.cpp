@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "codecs/pdg_decode.h"
-#include "codecs/pdg_record.h"
 #include "pages/page_image.h"
 #include "pages/page_info.h"
 #include "pages/page_loader.h"
@@ -92,26 +91,13 @@ PlanePage LoadPagePlane(const QString& path) {
       page.error = QStringLiteral("file too large");
       return page;
     }
-    const auto recordSize = static_cast<uint32_t>(size);
     // The loader's cap, checked before any row is allocated.
-    if (PdgDecode::AcceptsRecord(Bytes(data), recordSize)) {
-      const int width = pdg::ReadU16(Bytes(data) + pdg::kWidthOffset);
-      const int height = pdg::ReadU16(Bytes(data) + pdg::kHeightOffset);
-      if (qint64{PdgDecode::StrideFor(width)} * height > kMaxPageDataBytes) {
-        page.error = PageTooLargeText(width, height);
-        return page;
-      }
-    }
-    PdgDecode decoder;
-    if (decoder.Decode(Bytes(data), recordSize) != 0 || decoder.GetBits() == nullptr) {
-      page.error = RefusedText(decoder.GetWidth(), decoder.GetHeight(),
-                               decoder.GetWidth() > 0 && decoder.GetBits() == nullptr);
+    PdgPlaneDecode decoded = DecodePdgPlane(Bytes(data), size);
+    if (decoded.plane.rows == nullptr || decoded.rowsFailed) {
+      page.error = RefusedText(decoded.width, decoded.height, decoded.tooLarge);
       return page;
     }
-    page.plane.width = decoder.GetWidth();
-    page.plane.height = decoder.GetHeight();
-    page.plane.stride = decoder.GetStride();
-    page.plane.rows = decoder.TakeBits();
+    page.plane = std::move(decoded.plane);
     page.ok = true;
   } catch (const Error& e) {
     page.error = e.message();

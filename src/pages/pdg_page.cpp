@@ -33,8 +33,8 @@ std::vector<PageFigure> ReadFigures(const uint8_t* data, size_t size, qint64 bud
 
 }  // namespace
 
-PdgPageBuild BuildPdgPage(const uint8_t* data, size_t size, qint64 maxBytes) {
-  PdgPageBuild build;
+PdgPlaneDecode DecodePdgPlane(const uint8_t* data, size_t size, qint64 maxBytes) {
+  PdgPlaneDecode out;
   const uint32_t recordSize =
       static_cast<uint32_t>(std::min<size_t>(size, std::numeric_limits<uint32_t>::max()));
   if (PdgDecode::AcceptsRecord(data, recordSize)) {
@@ -42,37 +42,51 @@ PdgPageBuild BuildPdgPage(const uint8_t* data, size_t size, qint64 maxBytes) {
     const int height = pdg::ReadU16(data + pdg::kHeightOffset);
     const qint64 planeBytes = static_cast<qint64>(PdgDecode::StrideFor(width)) * height;
     if (planeBytes > maxBytes) {
-      build.tooLarge = true;
-      build.width = width;
-      build.height = height;
-      return build;
+      out.tooLarge = true;
+      out.width = width;
+      out.height = height;
+      return out;
     }
   }
   PdgDecode decoder;
-  // A refused page is not an error: it shows as an empty page.
   const bool failed = decoder.Decode(data, recordSize) != 0;
   if (failed && decoder.GetBits() == nullptr) {
-    build.figureCount = ReadPdgFigureTable(data, size).count;
     // A size the decoder takes from the header and then refuses is past its
     // own pixel limit: too large, like a plane past the cap.
-    if (decoder.GetWidth() > 0) {
-      build.tooLarge = true;
-      build.width = decoder.GetWidth();
-      build.height = decoder.GetHeight();
+    out.tooLarge = decoder.GetWidth() > 0;
+    out.refused = !out.tooLarge;
+    if (out.tooLarge) {
+      out.width = decoder.GetWidth();
+      out.height = decoder.GetHeight();
     }
+    return out;
+  }
+  out.rowsFailed = failed;
+  out.plane.width = decoder.GetWidth();
+  out.plane.height = decoder.GetHeight();
+  out.plane.stride = decoder.GetStride();
+  out.plane.rows = decoder.TakeBits();
+  out.width = out.plane.width;
+  out.height = out.plane.height;
+  return out;
+}
+
+PdgPageBuild BuildPdgPage(const uint8_t* data, size_t size, qint64 maxBytes) {
+  PdgPageBuild build;
+  PdgPlaneDecode decoded = DecodePdgPlane(data, size, maxBytes);
+  build.tooLarge = decoded.tooLarge;
+  build.rowsFailed = decoded.rowsFailed;
+  build.width = decoded.width;
+  build.height = decoded.height;
+  if (decoded.plane.rows == nullptr) {
+    // A refused page is not an error: it shows as an empty page, its
+    // figure entries counted.
+    if (decoded.refused) build.figureCount = ReadPdgFigureTable(data, size).count;
     return build;
   }
-  build.rowsFailed = failed;
-  BiLevelPlane plane;
-  plane.width = decoder.GetWidth();
-  plane.height = decoder.GetHeight();
-  plane.stride = decoder.GetStride();
-  plane.rows = decoder.TakeBits();
-  build.width = plane.width;
-  build.height = plane.height;
   std::vector<PageFigure> figures =
-      ReadFigures(data, size, maxBytes - plane.ByteSize(), &build.figureCount);
-  build.model = PageModel(std::move(plane), std::move(figures));
+      ReadFigures(data, size, maxBytes - decoded.plane.ByteSize(), &build.figureCount);
+  build.model = PageModel(std::move(decoded.plane), std::move(figures));
   return build;
 }
 

@@ -20,6 +20,22 @@ struct PdgPageBuild {
   int height = 0;
 };
 
+// A PDG page record's rows alone, as the fax decoder leaves them.
+struct PdgPlaneDecode {
+  BiLevelPlane plane;  // no rows when refused or too large
+  bool refused = false;
+  bool tooLarge = false;
+  bool rowsFailed = false;  // see PdgPageBuild
+  int width = 0;            // from the header, also when the page was too large
+  int height = 0;
+};
+
+// Decodes a PDG page record's bi-level rows, nothing else. A page whose
+// plane would take more than `maxBytes`, or more pixels than the decoder
+// takes on, is too large and refused before any row is allocated.
+PdgPlaneDecode DecodePdgPlane(const uint8_t* data, size_t size,
+                              qint64 maxBytes = kMaxPageDataBytes);
+
 // Decodes a PDG page record into a bi-level plane and its figures. A record
 // the decoder refuses gives a null model (an empty page, not an error). A
 // page whose plane would take more than `maxBytes` is refused before any row
