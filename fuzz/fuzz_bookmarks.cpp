@@ -14,7 +14,7 @@
 
 #include "books/bookmarks.h"
 #include "fuzz_check.h"
-#include "platform/regs_configure.h"
+#include "platform/configure_settings.h"
 
 namespace {
 

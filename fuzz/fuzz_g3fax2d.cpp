@@ -7,7 +7,7 @@
 
 #include "codecs/g3fax2d.h"
 #include "codecs/pdg_decode.h"
-#include "codecs/reference_decoder.h"
+#include "testkit/reference_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;

@@ -76,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ++entryNames[e.fileName()];
     // The lookup's two search texts find every entry by its file name.
     if (nameRoundTrips(e))
-      CHECK(zipEntryMatches(e.fileName(), e) ||
-            zipEntryMatches(QStringLiteral("*\\") + e.fileName(), e));
+      CHECK(ZipEntryMatches(e.fileName(), e) ||
+            ZipEntryMatches(QStringLiteral("*\\") + e.fileName(), e));
   }
   QHash<QString, int> listed;
   for (const QString& name : listing->pages) ++listed[name];
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const QString& name : listing->pages) {
     if (tried.contains(name) || lookups++ == kMaxLookups) continue;
     tried.insert(name);
-    const ZipPageRead page = readZipPage(path, name);
+    const ZipPageRead page = ReadZipPage(path, name);
     // A listed page is always found.
     CHECK(page.status != Status::NotFound);
     if (page.status == Status::Ok) {

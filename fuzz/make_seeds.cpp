@@ -18,14 +18,14 @@
 #include "books/bookmarks.h"
 #include "books/zip_book.h"
 #include "codecs/pdg_encode.h"
-#include "codecs/random_streams.h"
-#include "codecs/test_images.h"
 #include "extdec/decoder_list.h"
 #include "glyph_http_server.h"
 #include "glyph_queue.h"
 #include "platform/code_page.h"
-#include "platform/regs_configure.h"
+#include "platform/configure_settings.h"
 #include "stroke/stroke_file.h"
+#include "testkit/random_streams.h"
+#include "testkit/test_images.h"
 
 namespace {
 

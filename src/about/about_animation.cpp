@@ -5,7 +5,7 @@
 
 namespace zelk {
 
-AboutAnimation& aboutAnimation() {
+AboutAnimation& SharedAboutAnimation() {
   static AboutAnimation state;
   return state;
 }

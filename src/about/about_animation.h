@@ -27,7 +27,7 @@ struct AboutAnimation {
 };
 
 // The animation's state for the whole run: it outlives every about box.
-AboutAnimation& aboutAnimation();
+AboutAnimation& SharedAboutAnimation();
 
 // True for a press with both Ctrl and Shift held inside the trigger spot
 // (bounds included), whatever the button.

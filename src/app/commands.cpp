@@ -294,20 +294,20 @@ constexpr CommandEntry kToolBar2[] = {
 
 }  // namespace
 
-QString commandText(const char* source) {
+QString CommandText(const char* source) {
   return QCoreApplication::translate(kCommandsContext, source);
 }
 
-std::span<const MenuEntry> mainMenuTable() {
+std::span<const MenuEntry> MainMenuTable() {
   return kMainMenu;
 }
-std::span<const CommandEntry> popupMenuTable() {
+std::span<const CommandEntry> PopupMenuTable() {
   return kPopupMenu;
 }
-std::span<const CommandEntry> toolBar1Table() {
+std::span<const CommandEntry> ToolBar1Table() {
   return kToolBar1;
 }
-std::span<const CommandEntry> toolBar2Table() {
+std::span<const CommandEntry> ToolBar2Table() {
   return kToolBar2;
 }
 

@@ -44,7 +44,7 @@ enum class EntryKind {
 
 // One row of the command table. For toolbar buttons `caption` is empty and
 // `hint` is the tooltip; for menu items `caption` is the shown text. Both are
-// source texts: show them through commandText().
+// source texts: show them through CommandText().
 struct CommandEntry {
   EntryKind kind;
   const char* name;  // object name (design name)
@@ -68,13 +68,13 @@ struct MenuEntry {
 // The translation context of the table's captions and hints.
 inline constexpr const char* kCommandsContext = "Commands";
 // A caption or hint of the table in the interface language.
-QString commandText(const char* source);
+QString CommandText(const char* source);
 
 // The main menu's top items with their items, the window's pop-up menu and
 // the two toolbars, each in the order shown.
-std::span<const MenuEntry> mainMenuTable();
-std::span<const CommandEntry> popupMenuTable();
-std::span<const CommandEntry> toolBar1Table();
-std::span<const CommandEntry> toolBar2Table();
+std::span<const MenuEntry> MainMenuTable();
+std::span<const CommandEntry> PopupMenuTable();
+std::span<const CommandEntry> ToolBar1Table();
+std::span<const CommandEntry> ToolBar2Table();
 
 }  // namespace zelk

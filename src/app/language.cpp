@@ -6,7 +6,7 @@
 #include <QTranslator>
 #include <optional>
 
-#include "platform/regs_configure.h"
+#include "platform/configure_settings.h"
 
 namespace zelk {
 namespace {

@@ -26,16 +26,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "about/aboutme.h"
+#include "about/about_window.h"
 #include "app/color_panel.h"
 #include "app/command_line.h"
 #include "app/page_thumbnails.h"
 #include "app/page_view.h"
 #include "extdec/decoder_switch.h"
-#include "extdec/fm_ext.h"
+#include "extdec/outside_decoder_window.h"
+#include "platform/configure_settings.h"
 #include "platform/dialogs.h"
 #include "platform/handler_guard.h"
-#include "platform/regs_configure.h"
 #include "stroke/stroke_split_window.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -265,10 +265,10 @@ QAction* TZelkView::makeCommand(const CommandEntry& entry, QObject* owner) {
   if (entry.kind == EntryKind::Separator) {
     action->setSeparator(true);
   } else {
-    action->setText(commandText(entry.caption ? entry.caption : entry.hint));
+    action->setText(CommandText(entry.caption ? entry.caption : entry.hint));
     action->setProperty("tag", entry.tag);
   }
-  if (entry.hint) action->setToolTip(commandText(entry.hint));
+  if (entry.hint) action->setToolTip(CommandText(entry.hint));
   if (entry.icon) {
     action->setIcon(QIcon::fromTheme(
         QString::fromLatin1(entry.icon),
@@ -300,14 +300,14 @@ QAction* TZelkView::makeCommand(const CommandEntry& entry, QObject* owner) {
 
 void TZelkView::buildMenus() {
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-  for (const MenuEntry& m : mainMenuTable()) {
-    QMenu* menu = menuBar()->addMenu(commandText(m.caption));
+  for (const MenuEntry& m : MainMenuTable()) {
+    QMenu* menu = menuBar()->addMenu(CommandText(m.caption));
     menu->setObjectName(QString::fromLatin1(m.name));
     for (const CommandEntry& entry : m.items) menu->addAction(makeCommand(entry, this));
   }
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  for (const CommandEntry& entry : popupMenuTable())
+  for (const CommandEntry& entry : PopupMenuTable())
     PopupMenu1->addAction(makeCommand(entry, this));
 
   // The last books read, in the File menu before its first separator.
@@ -398,8 +398,8 @@ void TZelkView::buildToolBars() {
   addToolBar(Qt::TopToolBarArea, ToolBar1);
   addToolBarBreak(Qt::TopToolBarArea);
   addToolBar(Qt::TopToolBarArea, ToolBar2);
-  addToolBarEntries(ToolBar1, toolBar1Table());
-  addToolBarEntries(ToolBar2, toolBar2Table());
+  addToolBarEntries(ToolBar1, ToolBar1Table());
+  addToolBarEntries(ToolBar2, ToolBar2Table());
   for (QAction* a : ToolBar1->actions()) {
     if (QWidget* w = ToolBar1->widgetForAction(a);
         w && !a->isSeparator() && !a->objectName().isEmpty())
@@ -429,7 +429,7 @@ void TZelkView::addToolBarEntries(QToolBar* bar, std::span<const CommandEntry> e
         QWidget* widget = controlByName(entry.name);
         Q_ASSERT(widget);
         bar->addWidget(widget);
-        if (entry.hint) widget->setToolTip(commandText(entry.hint));
+        if (entry.hint) widget->setToolTip(CommandText(entry.hint));
         if (entry.handler) connectControl(entry, widget);
         break;
       }
@@ -535,7 +535,7 @@ void TZelkView::assignStartShortcuts() {
       for (QAction* item : m->actions())
         if (!item->shortcut().isEmpty()) menuKeys.append(item->shortcut());
   }
-  for (const CommandEntry& entry : popupMenuTable()) {
+  for (const CommandEntry& entry : PopupMenuTable()) {
     if (!entry.name || !entry.shortcut) continue;
     QAction* action = command(QString::fromLatin1(entry.name));
     if (entry.flags & kStartShortcut)

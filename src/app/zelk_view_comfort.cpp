@@ -19,10 +19,10 @@
 #include "app/page_thumbnails.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
+#include "platform/configure_settings.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/handler_guard.h"
-#include "platform/regs_configure.h"
 
 namespace zelk {
 namespace {

@@ -28,7 +28,7 @@
 #include "books/book_folder.h"
 #include "books/zip_book.h"
 #include "extdec/external_render.h"
-#include "extdec/fm_ext.h"
+#include "extdec/outside_decoder_window.h"
 #include "pages/page_image.h"
 #include "pages/page_loader.h"
 #include "pages/page_render.h"

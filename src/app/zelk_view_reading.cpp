@@ -27,8 +27,8 @@
 #include "app/shell_commands.h"
 #include "app/zelk_view.h"
 #include "books/bookmarks.h"
+#include "platform/configure_settings.h"
 #include "platform/dialogs.h"
-#include "platform/regs_configure.h"
 #include "platform/shell.h"
 
 namespace zelk {

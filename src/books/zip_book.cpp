@@ -251,11 +251,11 @@ QString ZipEntry::fileName() const {
   return n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-bool zipEntryMatches(const QString& searchText, const ZipEntry& entry) {
+bool ZipEntryMatches(const QString& searchText, const ZipEntry& entry) {
   return EntrySearch(searchText).matches(entry);
 }
 
-bool zipWildcardMatch(const QByteArray& pattern, const QByteArray& name, bool utf8,
+bool ZipWildcardMatch(const QByteArray& pattern, const QByteArray& name, bool utf8,
                       quint64* steps) {
   return WildcardPattern(pattern, utf8).matches(name, utf8, steps);
 }
@@ -448,7 +448,7 @@ QString zipOpenFailedText(const QString& zipPath, const QString& reason) {
 
 }  // namespace
 
-ZipPageRead readZipPage(const QString& zipPath, const QString& pageName) {
+ZipPageRead ReadZipPage(const QString& zipPath, const QString& pageName) {
   ZipPageRead result;
   ZipBookArchive archive;
   if (archive.open(zipPath) != ZipBookArchive::Status::Ok) {
@@ -456,10 +456,10 @@ ZipPageRead readZipPage(const QString& zipPath, const QString& pageName) {
     result.error = zipOpenFailedText(zipPath, archive.errorText());
     return result;
   }
-  return readZipPage(archive, pageName);
+  return ReadZipPage(archive, pageName);
 }
 
-const ZipEntry* findZipPage(const ZipBookArchive& archive, const QString& pageName) {
+const ZipEntry* FindZipPage(const ZipBookArchive& archive, const QString& pageName) {
   // A name that lists with U+FFFD came from bytes its code page cannot read.
   // As a search text it would turn into "?" wildcards and match another
   // page, so it is found only as it was listed.
@@ -476,9 +476,9 @@ const ZipEntry* findZipPage(const ZipBookArchive& archive, const QString& pageNa
   return entry;
 }
 
-ZipPageRead readZipPage(const ZipBookArchive& archive, const QString& pageName) {
+ZipPageRead ReadZipPage(const ZipBookArchive& archive, const QString& pageName) {
   ZipPageRead result;
-  const ZipEntry* entry = findZipPage(archive, pageName);
+  const ZipEntry* entry = FindZipPage(archive, pageName);
   if (!entry) {
     result.status = ZipBookArchive::Status::NotFound;
     return result;
@@ -519,7 +519,7 @@ BookRead ZipBook::readPage(const QString& fileName) {
   const std::optional<PageStamp> stamp = ensureOpen(result.error);
   if (!stamp) return result;
   result.stamp = *stamp;
-  ZipPageRead read = readZipPage(archive_, fileName);
+  ZipPageRead read = ReadZipPage(archive_, fileName);
   switch (read.status) {
     case ZipBookArchive::Status::Ok:
       result.status = BookRead::Status::Ok;
@@ -539,7 +539,7 @@ std::optional<PageStamp> ZipBook::stamp(const QString& fileName) {
   std::lock_guard lock(mutex_);
   QString error;
   const std::optional<PageStamp> stamp = ensureOpen(error);
-  if (!stamp || !findZipPage(archive_, fileName)) return std::nullopt;
+  if (!stamp || !FindZipPage(archive_, fileName)) return std::nullopt;
   return stamp;
 }
 

@@ -38,12 +38,12 @@ struct ZipEntry {
 // its whole name (separators read as "\") or else its file-name part matches.
 // Matching runs on the entry's own bytes, one character at a time, so the
 // second byte of a double-byte character is never folded as a letter.
-bool zipEntryMatches(const QString& searchText, const ZipEntry& entry);
+bool ZipEntryMatches(const QString& searchText, const ZipEntry& entry);
 
 // The search's matcher on one name as bytes (separators already "\").
 // `steps`, when given, grows by the work spent: at most one step per 64
 // pattern characters for each character of the name.
-bool zipWildcardMatch(const QByteArray& pattern, const QByteArray& name, bool utf8,
+bool ZipWildcardMatch(const QByteArray& pattern, const QByteArray& name, bool utf8,
                       quint64* steps = nullptr);
 
 // A read-only view of one archive. Archives come from anywhere: every call
@@ -107,11 +107,11 @@ struct ZipPageRead {
   QByteArray bytes;
   QString error;  // readable text for OpenFailed, TooLarge and Damaged
 };
-ZipPageRead readZipPage(const QString& zipPath, const QString& pageName);
+ZipPageRead ReadZipPage(const QString& zipPath, const QString& pageName);
 // The same lookup in an archive already open, for reading many pages.
-ZipPageRead readZipPage(const ZipBookArchive& archive, const QString& pageName);
+ZipPageRead ReadZipPage(const ZipBookArchive& archive, const QString& pageName);
 // The entry that lookup reads, or null.
-const ZipEntry* findZipPage(const ZipBookArchive& archive, const QString& pageName);
+const ZipEntry* FindZipPage(const ZipBookArchive& archive, const QString& pageName);
 
 // A ZIP book that keeps its archive open between page reads. Every read and
 // stamp looks at the file first and opens it again when its size or
@@ -123,7 +123,7 @@ class ZipBook final : public Book {
 
   BookKind kind() const override { return BookKind::Zip; }
   QString location() const override { return path_; }
-  // Statuses and messages as readZipPage gives them.
+  // Statuses and messages as ReadZipPage gives them.
   BookRead readPage(const QString& fileName) override;
   std::optional<PageStamp> stamp(const QString& fileName) override;
 

@@ -299,7 +299,7 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
       QByteArray data;
       QString error;
       if (book.zip) {
-        ZipPageRead read = readZipPage(archive, name);
+        ZipPageRead read = ReadZipPage(archive, name);
         if (read.status == ZipBookArchive::Status::Ok) {
           data = std::move(read.bytes);
         } else {

@@ -7,12 +7,12 @@
 #include <QSignalBlocker>
 
 #include "extdec/decoder_list.h"
+#include "extdec/decoder_manager.h"
 #include "extdec/decoder_registry.h"
-#include "extdec/fm_decoder.h"
-#include "extdec/fm_ext.h"
+#include "extdec/outside_decoder_window.h"
 #include "extdec/plugin_probe.h"
+#include "platform/configure_settings.h"
 #include "platform/dialogs.h"
-#include "platform/regs_configure.h"
 
 namespace zelk {
 namespace {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-#include "extdec/fm_ext.h"
+#include "extdec/outside_decoder_window.h"
 #include "pages/page_image.h"
 #include "platform/errors.h"
 

@@ -42,7 +42,7 @@ QByteArray DesktopEntryText(const QString& program) {
   text += QStringLiteral("Type=Application\n");
   text += QStringLiteral("Name=Zelk Viewer\n");
   text += QStringLiteral("Comment=PDG File\n");
-  text += QStringLiteral("Exec=") + desktopExecLine(program) + QLatin1Char('\n');
+  text += QStringLiteral("Exec=") + DesktopExecLine(program) + QLatin1Char('\n');
   text += QStringLiteral("MimeType=application/x-pdg;\n");
   text += QStringLiteral("Icon=zelk-viewer\n");
   text += QStringLiteral("Terminal=false\n");
@@ -132,7 +132,7 @@ void SetKey(QStringList& lines, const QString& section, const QString& key, Valu
 
 }  // namespace
 
-AssociationFiles associationFiles() {
+AssociationFiles UserAssociationFiles() {
   const QString data = DataHome();
   return AssociationFiles{
       data + QStringLiteral("/mime/packages/") + QString::fromLatin1(kMimePackageName),
@@ -140,7 +140,7 @@ AssociationFiles associationFiles() {
       ConfigHome() + QStringLiteral("/mimeapps.list")};
 }
 
-QString desktopExecLine(const QString& program) {
+QString DesktopExecLine(const QString& program) {
   // Inside double quotes the characters " ` $ \ take a backslash; the value
   // as a whole is a desktop-entry string, so every backslash is doubled
   // again, and a literal % is written %%.
@@ -160,7 +160,7 @@ QString desktopExecLine(const QString& program) {
   return QLatin1Char('"') + quoted + QStringLiteral("\" %f");
 }
 
-QString setDefaultApplication(const QString& mimeAppsText, const QString& mimeType,
+QString SetDefaultApplication(const QString& mimeAppsText, const QString& mimeType,
                               const QString& desktopId) {
   QStringList lines = mimeAppsText.split(QLatin1Char('\n'));
   // A final line break leaves an empty last piece; it is put back below.
@@ -179,10 +179,10 @@ QString setDefaultApplication(const QString& mimeAppsText, const QString& mimeTy
 }
 
 void AssociatePdgFiles(const QString& program) {
-  const AssociationFiles files = associationFiles();
+  const AssociationFiles files = UserAssociationFiles();
   WriteWhole(files.mimePackage, MimePackageText());
   WriteWhole(files.desktopEntry, DesktopEntryText(program));
-  WriteWhole(files.mimeApps, setDefaultApplication(ReadExistingText(files.mimeApps),
+  WriteWhole(files.mimeApps, SetDefaultApplication(ReadExistingText(files.mimeApps),
                                                    QString::fromLatin1(kPdgMimeType),
                                                    QString::fromLatin1(kAssociationDesktopId))
                                  .toUtf8());

@@ -18,18 +18,18 @@ struct AssociationFiles {
   QString desktopEntry;  // $XDG_DATA_HOME/applications/zelk-viewer-pdg.desktop
   QString mimeApps;      // $XDG_CONFIG_HOME/mimeapps.list
 };
-AssociationFiles associationFiles();
+AssociationFiles UserAssociationFiles();
 
 // The desktop entry's id, as mimeapps.list names it.
 inline constexpr const char* kAssociationDesktopId = "zelk-viewer-pdg.desktop";
 
 // The Exec value that starts `program` with the file to open: the program
 // quoted as desktop entries require, then the placeholder %f.
-QString desktopExecLine(const QString& program);
+QString DesktopExecLine(const QString& program);
 
 // `mimeAppsText` with `mimeType` set to `desktopId` in [Default Applications]
 // and listed first in [Added Associations]; every other line kept as it is.
-QString setDefaultApplication(const QString& mimeAppsText, const QString& mimeType,
+QString SetDefaultApplication(const QString& mimeAppsText, const QString& mimeType,
                               const QString& desktopId);
 
 // Makes `program` the current user's default for ".pdg" files: writes the MIME

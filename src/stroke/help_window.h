@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "platform/regs_configure.h"
+#include "platform/configure_settings.h"
 
 class QCheckBox;
 class QPushButton;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/regs_configure.h"
+#include "platform/configure_settings.h"
 #include "stroke/stroke_animation.h"
 #include "stroke/stroke_http.h"
 #include "stroke/stroke_list.h"

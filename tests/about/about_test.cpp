@@ -12,7 +12,7 @@
 #include <QUrl>
 
 #include "about/about_animation.h"
-#include "about/aboutme.h"
+#include "about/about_window.h"
 
 namespace zelk {
 namespace {
@@ -25,8 +25,8 @@ QColor labelColour(const QLabel* label) {
 
 class AboutTest : public ::testing::Test {
  protected:
-  void SetUp() override { aboutAnimation() = AboutAnimation{}; }
-  void TearDown() override { aboutAnimation() = AboutAnimation{}; }
+  void SetUp() override { SharedAboutAnimation() = AboutAnimation{}; }
+  void TearDown() override { SharedAboutAnimation() = AboutAnimation{}; }
 };
 
 TEST_F(AboutTest, TheTriggerSpotAndKeysAreExact) {
@@ -99,7 +99,7 @@ TEST_F(AboutTest, TheFadeTakesSeventeenStepsEachWayAndAlternatesThePhrases) {
   EXPECT_EQ(reds[34], 240);  // the step after white starts the next cycle...
   EXPECT_EQ(captions, (QStringList{AboutHiddenCredit(), QStringLiteral("行万里路"),
                                    QStringLiteral("读万卷书"), QStringLiteral("行万里路")}));
-  EXPECT_EQ(aboutAnimation().phrase, 1);
+  EXPECT_EQ(SharedAboutAnimation().phrase, 1);
 }
 
 TEST_F(AboutTest, TheStepAndPhraseSurviveClosingTheWindow) {
@@ -108,7 +108,7 @@ TEST_F(AboutTest, TheStepAndPhraseSurviveClosingTheWindow) {
     QTest::mouseClick(about.Image1, Qt::LeftButton, kCtrlShift, QPoint(84, 30));
     about.AnimationTimer->stop();
     for (int i = 0; i < 20; ++i) about.QTimerTimer();  // brightening again
-    EXPECT_EQ(aboutAnimation().step, 1);
+    EXPECT_EQ(SharedAboutAnimation().step, 1);
     about.close();
   }
   TAboutme again;
@@ -119,7 +119,7 @@ TEST_F(AboutTest, TheStepAndPhraseSurviveClosingTheWindow) {
   // White with the step still up: reversed at once, on to the next phrase.
   EXPECT_EQ(again.Label1->text(), QStringLiteral("行万里路"));
   EXPECT_EQ(labelColour(again.Label1).red(), 240);
-  EXPECT_EQ(aboutAnimation().step, -1);
+  EXPECT_EQ(SharedAboutAnimation().step, -1);
 }
 
 TEST_F(AboutTest, TheTimerDrivesTheAnimation) {

@@ -14,8 +14,8 @@
 
 #include "app/color_panel.h"
 #include "app/page_view.h"
-#include "app/recording_view.h"
-#include "support/scripted_dialogs.h"
+#include "recording_view.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {
@@ -318,9 +318,9 @@ TEST_F(CommandTableTest, ToolBarsInDesignOrder) {
 // A row that names a window member fills it with the item built from that
 // row, and no two rows share a member (the first item would be unreachable).
 TEST_F(CommandTableTest, RowsFillTheWindowMembersTheyName) {
-  std::vector<std::span<const CommandEntry>> tables = {popupMenuTable(), toolBar1Table(),
-                                                       toolBar2Table()};
-  for (const MenuEntry& m : mainMenuTable()) tables.push_back(m.items);
+  std::vector<std::span<const CommandEntry>> tables = {PopupMenuTable(), ToolBar1Table(),
+                                                       ToolBar2Table()};
+  for (const MenuEntry& m : MainMenuTable()) tables.push_back(m.items);
   std::set<QAction*> filled;
   int kept = 0;
   for (const auto& table : tables) {

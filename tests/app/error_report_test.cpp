@@ -8,9 +8,9 @@
 #include <QTreeWidget>
 #include <stdexcept>
 
-#include "app/recording_view.h"
 #include "platform/errors.h"
-#include "support/scripted_dialogs.h"
+#include "recording_view.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

@@ -8,7 +8,7 @@
 #include <QTranslator>
 
 #include "app/language.h"
-#include "platform/regs_configure.h"
+#include "platform/configure_settings.h"
 
 namespace zelk {
 namespace {

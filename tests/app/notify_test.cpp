@@ -6,7 +6,7 @@
 
 #include "app/application.h"
 #include "platform/errors.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

@@ -19,9 +19,9 @@
 #include "app/command_line.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
+#include "platform/configure_settings.h"
 #include "platform/errors.h"
-#include "platform/regs_configure.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "app/zelk_view.h"
-#include "platform/regs_configure.h"
+#include "platform/configure_settings.h"
 #include "stroke/stroke_split_window.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

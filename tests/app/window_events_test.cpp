@@ -8,7 +8,7 @@
 #include <QWheelEvent>
 
 #include "app/zelk_view.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

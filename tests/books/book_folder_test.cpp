@@ -10,8 +10,8 @@
 #include "books/book_folder.h"
 #include "platform/code_page.h"
 #include "platform/local_files.h"
-#include "support/file_writes.h"
-#include "support/odd_files.h"
+#include "testkit/file_writes.h"
+#include "testkit/odd_files.h"
 
 namespace zelk {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "books/book_info.h"
 #include "platform/code_page.h"
-#include "support/odd_files.h"
+#include "testkit/odd_files.h"
 
 namespace zelk {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "books/book.h"
 #include "books/zip_book.h"
-#include "support/file_writes.h"
-#include "support/odd_files.h"
+#include "testkit/file_writes.h"
+#include "testkit/odd_files.h"
 
 namespace zelk {
 namespace {
@@ -184,7 +184,7 @@ TEST_F(ZipBookTest, AnArchiveGoneOrBrokenFailsWithTheOpenMessage) {
     EXPECT_FALSE(book->stamp("002.pdg").has_value());
   }
   // The same message as a lookup that opens the archive itself.
-  EXPECT_EQ(book->readPage("002.pdg").error, readZipPage(zipPath_, "002.pdg").error);
+  EXPECT_EQ(book->readPage("002.pdg").error, ReadZipPage(zipPath_, "002.pdg").error);
 }
 
 TEST_F(ZipBookTest, ThreadsReadPagesAtOnce) {

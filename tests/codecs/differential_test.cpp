@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "codecs/bit_strings.h"
 #include "codecs/g3fax2d.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_encode.h"
-#include "codecs/random_streams.h"
-#include "codecs/reference_decoder.h"
 #include "codecs/t4_codes.h"
-#include "codecs/test_images.h"
+#include "testkit/bit_strings.h"
+#include "testkit/random_streams.h"
+#include "testkit/reference_decoder.h"
+#include "testkit/test_images.h"
 
 namespace zelk {
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "codecs/bit_strings.h"
 #include "codecs/pdg_decode.h"
-#include "codecs/reference_decoder.h"
+#include "testkit/bit_strings.h"
+#include "testkit/reference_decoder.h"
 
 namespace zelk {
 namespace {

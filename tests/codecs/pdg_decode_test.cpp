@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "codecs/bit_strings.h"
 #include "codecs/pdg_record.h"
+#include "testkit/bit_strings.h"
 
 namespace zelk {
 namespace {

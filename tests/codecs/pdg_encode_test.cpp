@@ -8,7 +8,7 @@
 
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
-#include "codecs/test_images.h"
+#include "testkit/test_images.h"
 
 namespace zelk {
 namespace {

@@ -7,8 +7,8 @@
 #include <QString>
 #include <vector>
 
-#include "pages/page_fixtures.h"
 #include "platform/code_page.h"
+#include "testkit/page_fixtures.h"
 
 namespace zelk::test {
 

@@ -16,7 +16,7 @@
 #include "app/zelk_view.h"
 #include "books/book_folder.h"
 #include "export_fixtures.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

@@ -14,7 +14,7 @@
 #include "books/zip_book.h"
 #include "codecs/pdg_decode.h"
 #include "export_fixtures.h"
-#include "support/zelk_pdg_run.h"
+#include "testkit/zelk_pdg_run.h"
 
 namespace zelk {
 namespace {

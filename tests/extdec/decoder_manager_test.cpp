@@ -11,14 +11,14 @@
 #include <QTimer>
 
 #include "extdec/decoder_list.h"
+#include "extdec/decoder_manager.h"
 #include "extdec/decoder_registry.h"
 #include "extdec/decoder_switch.h"
-#include "extdec/fm_decoder.h"
-#include "extdec/fm_ext.h"
+#include "extdec/outside_decoder_window.h"
 #include "extdec_fixtures.h"
+#include "platform/configure_settings.h"
 #include "platform/errors.h"
-#include "platform/regs_configure.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

@@ -12,12 +12,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "about/aboutme.h"
+#include "about/about_window.h"
+#include "extdec/decoder_manager.h"
 #include "extdec/decoder_registry.h"
 #include "extdec/external_render.h"
-#include "extdec/fm_decoder.h"
-#include "extdec/fm_ext.h"
-#include "platform/regs_configure.h"
+#include "extdec/outside_decoder_window.h"
+#include "platform/configure_settings.h"
 
 using namespace zelk;
 

@@ -14,12 +14,12 @@
 #include "codecs/pdg_decode.h"
 #include "extdec/decoder_registry.h"
 #include "extdec/external_render.h"
-#include "extdec/fm_ext.h"
+#include "extdec/outside_decoder_window.h"
 #include "extdec_fixtures.h"
-#include "pages/page_fixtures.h"
 #include "pages/page_image.h"
 #include "pages/page_loader.h"
 #include "platform/errors.h"
+#include "testkit/page_fixtures.h"
 
 namespace zelk {
 namespace {

@@ -8,13 +8,13 @@
 
 #include "extdec/decoder_registry.h"
 #include "extdec/decoder_switch.h"
-#include "extdec/fm_ext.h"
+#include "extdec/outside_decoder_window.h"
 #include "extdec/plugin_probe.h"
 #include "extdec_fixtures.h"
 #include "platform/class_registry.h"
+#include "platform/configure_settings.h"
 #include "platform/errors.h"
-#include "platform/regs_configure.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

@@ -14,18 +14,18 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "about/aboutme.h"
+#include "about/about_window.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
 #include "codecs/pdg_decode.h"
+#include "extdec/decoder_manager.h"
 #include "extdec/decoder_registry.h"
 #include "extdec/decoder_switch.h"
-#include "extdec/fm_decoder.h"
-#include "extdec/fm_ext.h"
+#include "extdec/outside_decoder_window.h"
 #include "extdec_fixtures.h"
-#include "pages/page_fixtures.h"
 #include "pages/page_image.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/page_fixtures.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

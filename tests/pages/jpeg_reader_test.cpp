@@ -4,8 +4,8 @@
 
 #include "page_writers.h"
 #include "pages/jpeg_reader.h"
-#include "pages/page_fixtures.h"
-#include "support/allocation_peak.h"
+#include "testkit/allocation_peak.h"
+#include "testkit/page_fixtures.h"
 
 namespace zelk {
 namespace {

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "pages/page_fixtures.h"
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
 #include "platform/errors.h"
-#include "support/allocation_peak.h"
-#include "support/odd_files.h"
+#include "testkit/allocation_peak.h"
+#include "testkit/odd_files.h"
+#include "testkit/page_fixtures.h"
 
 namespace zelk {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "pages/old_composition.h"
-#include "pages/page_fixtures.h"
+#include "old_composition.h"
 #include "pages/pdg_page.h"
+#include "testkit/page_fixtures.h"
 
 namespace zelk {
 namespace {

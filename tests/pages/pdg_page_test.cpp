@@ -4,7 +4,7 @@
 
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_record.h"
-#include "pages/page_fixtures.h"
+#include "testkit/page_fixtures.h"
 
 namespace zelk {
 namespace {

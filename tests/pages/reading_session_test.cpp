@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "books/zip_book.h"
-#include "pages/page_fixtures.h"
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
 #include "pages/reading_session.h"
 #include "platform/errors.h"
-#include "support/file_writes.h"
+#include "testkit/file_writes.h"
+#include "testkit/page_fixtures.h"
 
 namespace zelk {
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "books/zip_book.h"
-#include "pages/page_fixtures.h"
 #include "pages/thumbnail_renderer.h"
+#include "testkit/page_fixtures.h"
 
 namespace zelk {
 namespace {

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "platform/dialogs.h"
-#include "stroke/glyph_server_process.h"
 #include "stroke/glyph_view.h"
 #include "stroke/send_rules.h"
 #include "stroke/stroke_split_window.h"
-#include "stroke/stroke_test_support.h"
+#include "stroke_test_support.h"
+#include "testkit/glyph_server_process.h"
 
 using namespace zelk;
 using namespace zelk::stroke;

@@ -15,16 +15,16 @@
 #include <cstdlib>
 
 #include "platform/code_page.h"
-#include "stroke/glyph_server_process.h"
 #include "stroke/glyph_text.h"
 #include "stroke/glyph_view.h"
 #include "stroke/send_rules.h"
 #include "stroke/stroke_file.h"
 #include "stroke/stroke_http.h"
 #include "stroke/stroke_split_window.h"
-#include "stroke/stroke_test_support.h"
-#include "stroke/test_http_server.h"
-#include "support/scripted_dialogs.h"
+#include "stroke_test_support.h"
+#include "testkit/glyph_server_process.h"
+#include "testkit/scripted_dialogs.h"
+#include "testkit/test_http_server.h"
 
 namespace zelk::stroke::test {
 namespace {

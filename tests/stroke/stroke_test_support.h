@@ -9,9 +9,9 @@
 #include <map>
 #include <memory>
 
-#include "platform/regs_configure.h"
+#include "platform/configure_settings.h"
 #include "platform/secret_store.h"
-#include "support/fake_keyring.h"
+#include "testkit/fake_keyring.h"
 
 namespace zelk::stroke::test {
 

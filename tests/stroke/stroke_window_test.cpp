@@ -26,8 +26,8 @@
 #include "stroke/stroke_catalogue.h"
 #include "stroke/stroke_file.h"
 #include "stroke/stroke_split_window.h"
-#include "stroke/stroke_test_support.h"
-#include "support/scripted_dialogs.h"
+#include "stroke_test_support.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk::stroke::test {
 namespace {

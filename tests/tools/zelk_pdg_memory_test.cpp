@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "codecs/pdg_encode.h"
-#include "support/allocation_peak.h"
+#include "testkit/allocation_peak.h"
 #include "tools/pdg_commands.h"
 
 namespace zelk {

@@ -17,7 +17,7 @@
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_figures.h"
 #include "page_writers.h"
-#include "support/zelk_pdg_run.h"
+#include "testkit/zelk_pdg_run.h"
 
 namespace zelk {
 namespace {

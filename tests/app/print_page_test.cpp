@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 
 #include "app/print_page.h"
-#include "support/qt_printers.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/qt_printers.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

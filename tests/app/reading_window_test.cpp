@@ -28,11 +28,11 @@
 #include "app/zelk_view.h"
 #include "books/zip_book.h"
 #include "page_writers.h"
-#include "platform/regs_configure.h"
+#include "platform/configure_settings.h"
 #include "platform/shell.h"
 #include "shaded_book.h"
-#include "support/qt_printers.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/qt_printers.h"
+#include "testkit/scripted_dialogs.h"
 #include "url_catcher.h"
 
 namespace zelk {

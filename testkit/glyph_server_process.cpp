@@ -1,4 +1,4 @@
-#include "stroke/glyph_server_process.h"
+#include "testkit/glyph_server_process.h"
 
 #include <sys/resource.h>
 #include <QDeadlineTimer>

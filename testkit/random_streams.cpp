@@ -1,9 +1,9 @@
-#include "codecs/random_streams.h"
+#include "testkit/random_streams.h"
 
 #include <string>
 
-#include "codecs/bit_strings.h"
 #include "codecs/t4_codes.h"
+#include "testkit/bit_strings.h"
 
 namespace zelk::test {
 namespace {

@@ -15,10 +15,10 @@
 #include "app/page_list.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
-#include "pages/page_fixtures.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/page_fixtures.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

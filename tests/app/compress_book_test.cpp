@@ -10,8 +10,8 @@
 
 #include "app/compress_book.h"
 #include "books/zip_book.h"
-#include "support/odd_files.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/odd_files.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

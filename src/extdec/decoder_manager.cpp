@@ -1,4 +1,4 @@
-#include "extdec/fm_decoder.h"
+#include "extdec/decoder_manager.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -14,10 +14,10 @@
 #include "extdec/decoder_registry.h"
 #include "extdec/plugin_probe.h"
 #include "platform/class_registry.h"
+#include "platform/configure_settings.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/handler_guard.h"
-#include "platform/regs_configure.h"
 
 namespace zelk {
 namespace {

@@ -16,8 +16,8 @@
 #include "platform/errors.h"
 #include "platform/file_association.h"
 #include "platform/shell.h"
-#include "support/qt_printers.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/qt_printers.h"
+#include "testkit/scripted_dialogs.h"
 #include "url_catcher.h"
 
 namespace zelk {
@@ -76,9 +76,9 @@ TEST(DesktopExec, QuotesTheProgramAndPassesTheFile) {
       {"/opt/100%/v", R"("/opt/100%%/v" %f)"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(desktopExecLine(QString::fromUtf8(c.program)), QString::fromUtf8(c.exec));
+    EXPECT_EQ(DesktopExecLine(QString::fromUtf8(c.program)), QString::fromUtf8(c.exec));
   }
-  EXPECT_EQ(desktopExecLine(QStringLiteral("/opt/$x`y/v")),
+  EXPECT_EQ(DesktopExecLine(QStringLiteral("/opt/$x`y/v")),
             QStringLiteral(R"("/opt/\\$x\\`y/v" %f)"));
 }
 
@@ -91,7 +91,7 @@ TEST(MimeApps, SetsTheDefaultAndKeepsEverythingElse) {
       "[Added Associations]\n"
       "application/x-pdg=old.desktop;other.desktop;\n"
       "image/png=viewer.desktop;\n");
-  const QString after = setDefaultApplication(before, QStringLiteral("application/x-pdg"),
+  const QString after = SetDefaultApplication(before, QStringLiteral("application/x-pdg"),
                                               QStringLiteral("z.desktop"));
   EXPECT_EQ(after, QStringLiteral("[Default Applications]\n"
                                   "text/plain=editor.desktop;\n"
@@ -100,18 +100,18 @@ TEST(MimeApps, SetsTheDefaultAndKeepsEverythingElse) {
                                   "[Added Associations]\n"
                                   "application/x-pdg=z.desktop;old.desktop;other.desktop;\n"
                                   "image/png=viewer.desktop;\n"));
-  EXPECT_EQ(setDefaultApplication(after, QStringLiteral("application/x-pdg"),
+  EXPECT_EQ(SetDefaultApplication(after, QStringLiteral("application/x-pdg"),
                                   QStringLiteral("z.desktop")),
             after);
 }
 
 TEST(MimeApps, AddsMissingSectionsAndKeys) {
-  EXPECT_EQ(setDefaultApplication(QString(), QStringLiteral("application/x-pdg"),
+  EXPECT_EQ(SetDefaultApplication(QString(), QStringLiteral("application/x-pdg"),
                                   QStringLiteral("z.desktop")),
             QStringLiteral("[Default Applications]\napplication/x-pdg=z.desktop;\n\n"
                            "[Added Associations]\napplication/x-pdg=z.desktop;\n"));
   EXPECT_EQ(
-      setDefaultApplication(QStringLiteral("[Default Applications]\na/b=x.desktop;\n\n"
+      SetDefaultApplication(QStringLiteral("[Default Applications]\na/b=x.desktop;\n\n"
                                            "[Removed Associations]\nc/d=y.desktop;\n"),
                             QStringLiteral("application/x-pdg"), QStringLiteral("z.desktop")),
       QStringLiteral("[Default Applications]\na/b=x.desktop;\napplication/x-pdg=z.desktop;\n\n"
@@ -125,7 +125,7 @@ TEST_F(XdgHome, AssociationWritesTheTypeTheEntryAndTheDefaultUnderTheUsersFolder
   const QString program = QStringLiteral("/opt/zelk viewer/zelk-viewer");
   AssociatePdgFiles(program);
 
-  const AssociationFiles files = associationFiles();
+  const AssociationFiles files = UserAssociationFiles();
   EXPECT_EQ(files.mimePackage, data(QStringLiteral("mime/packages/zelk-viewer-pdg.xml")));
   EXPECT_EQ(files.desktopEntry, data(QStringLiteral("applications/zelk-viewer-pdg.desktop")));
   EXPECT_EQ(files.mimeApps, config(QStringLiteral("mimeapps.list")));
@@ -179,8 +179,8 @@ TEST_F(XdgHome, TheQuestionAndNoWritesNothing) {
 
   dialogs->queueAnswer(Dialogs::Answer::Yes);
   EXPECT_TRUE(AskAndAssociatePdgFiles(nullptr));
-  const QByteArray entry = ReadAll(associationFiles().desktopEntry);
-  EXPECT_TRUE(entry.contains(desktopExecLine(viewerProgram()).toUtf8()));
+  const QByteArray entry = ReadAll(UserAssociationFiles().desktopEntry);
+  EXPECT_TRUE(entry.contains(DesktopExecLine(viewerProgram()).toUtf8()));
 }
 
 TEST_F(XdgHome, AnUnwritableFolderIsAnError) {
@@ -188,7 +188,7 @@ TEST_F(XdgHome, AnUnwritableFolderIsAnError) {
   WriteAll(data(QStringLiteral("applications")), "not a folder");
   EXPECT_THROW(AssociatePdgFiles(QStringLiteral("/usr/bin/zelk-viewer")), Error);
   // What was written before it stays.
-  EXPECT_TRUE(QFile::exists(associationFiles().mimePackage));
+  EXPECT_TRUE(QFile::exists(UserAssociationFiles().mimePackage));
 }
 
 // Runs the helper in place of the viewer and returns the arguments it got.

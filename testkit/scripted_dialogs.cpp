@@ -1,4 +1,4 @@
-#include "support/scripted_dialogs.h"
+#include "testkit/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 

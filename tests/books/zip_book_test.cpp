@@ -13,8 +13,8 @@
 #include "platform/code_page.h"
 #include "platform/errors.h"
 #include "platform/local_files.h"
-#include "support/odd_files.h"
-#include "support/qt_printers.h"
+#include "testkit/odd_files.h"
+#include "testkit/qt_printers.h"
 
 namespace zelk {
 namespace {
@@ -151,7 +151,7 @@ TEST(ZipEntryMatch, WildcardsCaseAndNameParts) {
   for (const Case& c : cases) {
     ZipEntry e;
     e.rawName = c.stored;
-    EXPECT_EQ(zipEntryMatches(QString::fromLatin1(c.search), e), c.matches)
+    EXPECT_EQ(ZipEntryMatches(QString::fromLatin1(c.search), e), c.matches)
         << c.search << " vs " << c.stored;
   }
 }
@@ -160,15 +160,15 @@ TEST(ZipEntryMatch, DoubleByteCharactersAreNeverFoldedOrSplit) {
   // 乙 is 0xD2 0xD2; 襖 is 0xD2 0x41: its second byte is an ASCII 'A'.
   ZipEntry e;
   e.rawName = QByteArray("\xD2\x41.pdg");
-  EXPECT_TRUE(zipEntryMatches(CodePage::fromGbk("\xD2\x41.pdg"), e));
-  EXPECT_FALSE(zipEntryMatches(CodePage::fromGbk("\xD2\x61.pdg"), e));  // not the same character
-  EXPECT_TRUE(zipEntryMatches(QStringLiteral("?.pdg"), e));             // one character, two bytes
+  EXPECT_TRUE(ZipEntryMatches(CodePage::fromGbk("\xD2\x41.pdg"), e));
+  EXPECT_FALSE(ZipEntryMatches(CodePage::fromGbk("\xD2\x61.pdg"), e));  // not the same character
+  EXPECT_TRUE(ZipEntryMatches(QStringLiteral("?.pdg"), e));             // one character, two bytes
   // A "\" byte inside a character is not a folder separator.
   ZipEntry slash;
   slash.rawName = QByteArray(
       "\x81\x5C"
       "1.pdg");
-  EXPECT_FALSE(zipEntryMatches(QStringLiteral("*\\1.pdg"), slash));
+  EXPECT_FALSE(ZipEntryMatches(QStringLiteral("*\\1.pdg"), slash));
 }
 
 // The glob rules written the plain way, over every pair of positions.
@@ -216,7 +216,7 @@ TEST(ZipEntryMatch, AgreesWithThePlainRulesOnRandomPatterns) {
     }
     if (round % 7 == 0) pattern += '*';
     const bool expected = referenceMatch(pattern, name);
-    EXPECT_EQ(zipWildcardMatch(QByteArray::fromStdString(pattern), QByteArray::fromStdString(name),
+    EXPECT_EQ(ZipWildcardMatch(QByteArray::fromStdString(pattern), QByteArray::fromStdString(name),
                                false),
               expected)
         << pattern << " vs " << name;
@@ -237,7 +237,7 @@ TEST(ZipEntryMatch, PatternLikeNamesCostNoBacktracking) {
   const quint64 words = static_cast<quint64>(pattern.size() + 1 + 63) / 64;
   for (const QByteArray& name : {"*" + run + "c.pdg", run + run, "*" + run + "b.pdg"}) {
     quint64 steps = 0;
-    EXPECT_EQ(zipWildcardMatch(pattern, name, false, &steps), name.endsWith("b.pdg"));
+    EXPECT_EQ(ZipWildcardMatch(pattern, name, false, &steps), name.endsWith("b.pdg"));
     EXPECT_LE(steps, static_cast<quint64>(name.size()) * words);
   }
 }
@@ -259,10 +259,10 @@ TEST_F(ZipBookTest, ArchiveOfPatternLikeNamesListsAndFindsPagesAndSkipsOverlongN
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->pages.size(), 1000);
   EXPECT_FALSE(listing->pages.contains(QString::fromLatin1(overlong)));
-  const ZipPageRead last = readZipPage(zip, QString::fromLatin1(entries[999].rawName));
+  const ZipPageRead last = ReadZipPage(zip, QString::fromLatin1(entries[999].rawName));
   ASSERT_EQ(last.status, ZipBookArchive::Status::Ok);
   EXPECT_EQ(last.bytes, QByteArray("999"));
-  EXPECT_EQ(readZipPage(zip, QString::fromLatin1(overlong)).status,
+  EXPECT_EQ(ReadZipPage(zip, QString::fromLatin1(overlong)).status,
             ZipBookArchive::Status::NotFound);
 }
 
@@ -300,10 +300,10 @@ TEST_F(ZipBookTest, ListsPagesAtAnyDepthSkippingFoldersInDirectoryOrder) {
   EXPECT_EQ(info.author, QStringLiteral("Unknown"));
 
   // Both rows named 000002.pdg show the first matching entry.
-  const ZipPageRead page = readZipPage(zip, QStringLiteral("000002.pdg"));
+  const ZipPageRead page = ReadZipPage(zip, QStringLiteral("000002.pdg"));
   ASSERT_EQ(page.status, ZipBookArchive::Status::Ok);
   EXPECT_EQ(page.bytes, QByteArray("two"));
-  EXPECT_EQ(readZipPage(zip, QStringLiteral("000003.pdg")).status,
+  EXPECT_EQ(ReadZipPage(zip, QStringLiteral("000003.pdg")).status,
             ZipBookArchive::Status::NotFound);
 }
 
@@ -314,8 +314,8 @@ TEST_F(ZipBookTest, CodePage936NamesListAsTextAndTheirPagesRead) {
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->pages, (QStringList{QStringLiteral("封面.pdg"), QStringLiteral("正文.pdg")}));
-  EXPECT_EQ(readZipPage(zip, QStringLiteral("封面.pdg")).bytes, QByteArray("cover"));
-  EXPECT_EQ(readZipPage(zip, QStringLiteral("正文.pdg")).bytes, QByteArray("body"));
+  EXPECT_EQ(ReadZipPage(zip, QStringLiteral("封面.pdg")).bytes, QByteArray("cover"));
+  EXPECT_EQ(ReadZipPage(zip, QStringLiteral("正文.pdg")).bytes, QByteArray("body"));
 }
 
 // The most of an archive's bookinfo.dat that is inflated is kMaxBookInfoBytes:
@@ -355,7 +355,7 @@ TEST_F(ZipBookTest, EntryWhoseStoredSizeLiesIsDamagedWithAReason) {
     patchHeaders(bytes, kLocalHeader, 22, told);
     patchHeaders(bytes, kCentralHeader, 24, told);
     writeAll(zip, bytes);
-    const ZipPageRead read = readZipPage(zip, QStringLiteral("000001.pdg"));
+    const ZipPageRead read = ReadZipPage(zip, QStringLiteral("000001.pdg"));
     EXPECT_NE(read.status, ZipBookArchive::Status::Ok);
     EXPECT_TRUE(read.bytes.isEmpty());
     EXPECT_TRUE(read.error.startsWith(QStringLiteral("000001.pdg: "))) << read.error.toStdString();
@@ -374,8 +374,8 @@ TEST_F(ZipBookTest, RepeatedEntryNamesOpenAndTheFirstIsRead) {
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->pages, (QStringList{"000001.pdg", "000001.pdg", "000002.pdg"}));
-  EXPECT_EQ(readZipPage(zip, QStringLiteral("000001.pdg")).bytes, QByteArray("first"));
-  EXPECT_EQ(readZipPage(zip, QStringLiteral("000002.pdg")).bytes, QByteArray("two"));
+  EXPECT_EQ(ReadZipPage(zip, QStringLiteral("000001.pdg")).bytes, QByteArray("first"));
+  EXPECT_EQ(ReadZipPage(zip, QStringLiteral("000002.pdg")).bytes, QByteArray("two"));
 }
 
 // A name that is not valid code page 936 lists with U+FFFD; its row must
@@ -396,7 +396,7 @@ TEST_F(ZipBookTest, NamesNotValidInTheirCodePageListAndOpen) {
                {QString(QChar::ReplacementCharacter) + "b.pdg", "second"}};
   for (const auto& c : cases) {
     EXPECT_TRUE(listing->pages.contains(c.page)) << c.page.toStdString();
-    const ZipPageRead read = readZipPage(zip, c.page);
+    const ZipPageRead read = ReadZipPage(zip, c.page);
     ASSERT_EQ(read.status, ZipBookArchive::Status::Ok) << c.page.toStdString();
     EXPECT_EQ(read.bytes, c.data);
   }
@@ -415,7 +415,7 @@ TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
   f.resize(whole.size() / 2);
   f.close();
   EXPECT_THROW(ReadZipBook(zip), Error);
-  EXPECT_EQ(readZipPage(zip, QStringLiteral("000001.pdg")).status,
+  EXPECT_EQ(ReadZipPage(zip, QStringLiteral("000001.pdg")).status,
             ZipBookArchive::Status::OpenFailed);
 
   // Data damaged inside the entry: the checksum catches it.
@@ -424,7 +424,7 @@ TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(damaged);
   f.close();
-  const ZipPageRead read = readZipPage(zip, QStringLiteral("000001.pdg"));
+  const ZipPageRead read = ReadZipPage(zip, QStringLiteral("000001.pdg"));
   EXPECT_EQ(read.status, ZipBookArchive::Status::Damaged);
   EXPECT_TRUE(read.bytes.isEmpty());
   EXPECT_FALSE(read.error.isEmpty());
@@ -438,7 +438,7 @@ TEST_F(ZipBookTest, TruncatedOrCorruptArchivesReportErrorsNeverCrash) {
   ASSERT_TRUE(test::MakeFifo(path("fifo.zip")));
   {
     test::FifoFeeder feeder(path("fifo.zip"), whole);
-    EXPECT_EQ(readZipPage(path("fifo.zip"), QStringLiteral("000001.pdg")).status,
+    EXPECT_EQ(ReadZipPage(path("fifo.zip"), QStringLiteral("000001.pdg")).status,
               ZipBookArchive::Status::OpenFailed);
     EXPECT_FALSE(feeder.fed());
   }
@@ -479,7 +479,7 @@ TEST_F(ZipBookTest, DamagedArchivesNeverCrash) {
       EXPECT_FALSE(e.message().isEmpty());
     }
     for (const QString& name : {QStringLiteral("000001.pdg"), QStringLiteral("封面.pdg")}) {
-      const ZipPageRead r = readZipPage(bad, name);
+      const ZipPageRead r = ReadZipPage(bad, name);
       if (r.status == ZipBookArchive::Status::Ok) ++read;
       if (r.status == ZipBookArchive::Status::OpenFailed ||
           r.status == ZipBookArchive::Status::Damaged) {
@@ -521,7 +521,7 @@ TEST_F(ZipBookTest, WriterPacksPagesThatListAgainAndStopsCleanly) {
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->pages, SortPageNames(names));
-  EXPECT_EQ(readZipPage(zip, QStringLiteral("封面.pdg")).bytes, QByteArray(2000, 'b'));
+  EXPECT_EQ(ReadZipPage(zip, QStringLiteral("封面.pdg")).bytes, QByteArray(2000, 'b'));
   // The name is stored in code page 936, as readers of such books expect.
   ZipBookArchive archive;
   ASSERT_EQ(archive.open(zip), ZipBookArchive::Status::Ok);
@@ -618,7 +618,7 @@ TEST_F(ZipBookTest, WriterPacksPagesByTheBytesOfTheirNames) {
   ASSERT_TRUE(listing);
   EXPECT_EQ(listing->pages, SortPageNames({FileNameText(raws[0]), FileNameText(raws[1])}));
   for (const QByteArray& raw : raws)
-    EXPECT_EQ(readZipPage(zip, FileNameText(raw)).bytes, raw) << FileNameText(raw).toStdString();
+    EXPECT_EQ(ReadZipPage(zip, FileNameText(raw)).bytes, raw) << FileNameText(raw).toStdString();
 }
 
 }  // namespace

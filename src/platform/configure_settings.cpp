@@ -1,4 +1,4 @@
-#include "platform/regs_configure.h"
+#include "platform/configure_settings.h"
 
 #include <QSettings>
 #include <QVariant>

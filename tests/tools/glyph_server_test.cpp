@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/code_page.h"
-#include "stroke/glyph_server_process.h"
 #include "stroke/glyph_text.h"
 #include "stroke/stroke_http.h"
+#include "testkit/glyph_server_process.h"
 
 namespace zelk::stroke::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "platform/code_page.h"
-#include "support/zelk_pdg_run.h"
+#include "testkit/zelk_pdg_run.h"
 
 namespace zelk {
 namespace {

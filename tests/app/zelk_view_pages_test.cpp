@@ -17,12 +17,12 @@
 #include "app/page_list.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
-#include "pages/page_fixtures.h"
 #include "pages/page_image.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
-#include "support/allocation_peak.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/allocation_peak.h"
+#include "testkit/page_fixtures.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk {
 namespace {

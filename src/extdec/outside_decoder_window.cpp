@@ -1,4 +1,4 @@
-#include "extdec/fm_ext.h"
+#include "extdec/outside_decoder_window.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

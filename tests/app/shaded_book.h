@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "page_writers.h"
-#include "platform/regs_configure.h"
-#include "support/scripted_dialogs.h"
+#include "platform/configure_settings.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk::test {
 

@@ -8,8 +8,8 @@
 
 #include "app/bookmark_tree.h"
 #include "books/bookmarks.h"
-#include "platform/regs_configure.h"
-#include "support/qt_printers.h"
+#include "platform/configure_settings.h"
+#include "testkit/qt_printers.h"
 
 namespace zelk {
 

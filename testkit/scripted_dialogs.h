@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
-#include "support/qt_printers.h"
+#include "testkit/qt_printers.h"
 
 namespace zelk::test {
 

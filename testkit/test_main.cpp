@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/dialogs.h"
-#include "support/scripted_dialogs.h"
+#include "testkit/scripted_dialogs.h"
 
 // Every test program runs against a temporary home: settings, keyring
 // fallbacks and XDG folders never touch the real user's.

@@ -8,8 +8,8 @@
 #include <QSettings>
 #include <map>
 
-#include "platform/regs_configure.h"
-#include "support/fake_keyring.h"
+#include "platform/configure_settings.h"
+#include "testkit/fake_keyring.h"
 
 namespace zelk {
 namespace {

@@ -1,4 +1,4 @@
-#include "codecs/test_images.h"
+#include "testkit/test_images.h"
 
 #include <algorithm>
 

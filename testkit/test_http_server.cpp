@@ -1,4 +1,4 @@
-#include "stroke/test_http_server.h"
+#include "testkit/test_http_server.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "codecs/reference_decoder.h"
+#include "testkit/reference_decoder.h"
 
 #include <algorithm>
 #include <cstring>

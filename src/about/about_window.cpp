@@ -1,4 +1,4 @@
-#include "about/aboutme.h"
+#include "about/about_window.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -257,7 +257,7 @@ void TAboutme::Image1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers modifiers,
 
 void TAboutme::QTimerTimer() {
   QColor colour = Label1->palette().color(QPalette::WindowText);
-  if (auto caption = AboutAnimationStep(aboutAnimation(), colour)) {
+  if (auto caption = AboutAnimationStep(SharedAboutAnimation(), colour)) {
     Label1->setText(*caption);
     fitToText(Label1);
   }
