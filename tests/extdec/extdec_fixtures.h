@@ -15,8 +15,8 @@
 #include <functional>
 #include <vector>
 
-#include "extdec/decoder_control.h"
-#include "platform/class_registry.h"
+#include "extdec/api/decoder_control.h"
+#include "extdec/api/decoder_registration.h"
 
 namespace zelk::test {
 

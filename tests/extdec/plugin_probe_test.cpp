@@ -6,12 +6,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "extdec/api/decoder_registration.h"
 #include "extdec/decoder_registry.h"
 #include "extdec/decoder_switch.h"
 #include "extdec/fm_ext.h"
 #include "extdec/plugin_probe.h"
 #include "extdec_fixtures.h"
-#include "platform/class_registry.h"
 #include "platform/errors.h"
 #include "platform/regs_configure.h"
 #include "support/scripted_dialogs.h"
