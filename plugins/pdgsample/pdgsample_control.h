@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
-#include "extdec/decoder_control.h"
+#include "extdec/api/decoder_control.h"
 
 namespace zelk::pdgsample {
 

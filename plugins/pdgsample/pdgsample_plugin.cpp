@@ -1,9 +1,9 @@
 #include <QObject>
 #include <QtPlugin>
 
-#include "extdec/decoder_control.h"
+#include "extdec/api/decoder_control.h"
+#include "extdec/api/decoder_registration.h"
 #include "pdgsample/pdgsample_control.h"
-#include "platform/class_registry.h"
 
 namespace zelk::pdgsample {
 
@@ -21,12 +21,7 @@ class Pdg2Plugin final : public QObject, public DecoderControlFactory {
 
 // Enters this plug-in's own file as the decoder of the type library.
 extern "C" Q_DECL_EXPORT int DllRegisterServer() {
-  const QString self =
-      zelk::ModulePathContaining(reinterpret_cast<const void*>(&DllRegisterServer));
-  if (self.isEmpty()) return -1;
-  zelk::ClassRegistry::setDefaultValue(QString::fromLatin1(zelk::ClassRegistry::kPdg2LibTypeLib),
-                                       self);
-  return 0;
+  return zelk::RegisterDecoderPlugin(reinterpret_cast<const void*>(&DllRegisterServer));
 }
 
 #include "pdgsample_plugin.moc"

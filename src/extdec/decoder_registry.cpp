@@ -4,8 +4,8 @@
 #include <QLibrary>
 #include <QPluginLoader>
 
+#include "extdec/api/decoder_registration.h"
 #include "extdec/plugin_probe.h"
-#include "platform/class_registry.h"
 #include "platform/errors.h"
 
 namespace zelk {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "extdec/decoder_control.h"
+#include "extdec/api/decoder_control.h"
 
 class QWidget;
 

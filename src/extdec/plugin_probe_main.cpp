@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "extdec/decoder_control.h"
+#include "extdec/api/decoder_control.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

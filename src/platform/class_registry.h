@@ -2,30 +2,11 @@
 
 #include <QString>
 
+// The class registry itself is part of the decoder plug-in kit, which
+// plug-ins build against without this layer.
+#include "extdec/api/decoder_registration.h"
+
 namespace zelk {
-
-// The per-user class registry: where an outside decoder plug-in enters its
-// own file, the way a COM server enters its DLL under its type library's key,
-// and where the viewer looks when it creates the decoder control. A QSettings
-// scope of its own, apart from the viewer's settings.
-class ClassRegistry {
- public:
-  static constexpr const char* kOrganization = "Zelk";
-  static constexpr const char* kApplication = "ClassRegistry";
-  // The outside decoder's type library, version 1.0, locale 0, win32.
-  static constexpr const char* kPdg2LibTypeLib =
-      "TypeLib/{7F5E27C1-4A5C-11D3-9232-0000B48A05B2}/1.0/0/win32";
-
-  // The default value of `key`; empty when none was written.
-  static QString defaultValue(const QString& key);
-  // Sets the default value of `key`, creating the key when absent, and
-  // writes it through so other processes see it.
-  static void setDefaultValue(const QString& key, const QString& value);
-};
-
-// The absolute path of the loaded library (or program) whose code or data
-// holds `address`; empty when the system cannot tell.
-QString ModulePathContaining(const void* address);
 
 // The file name ending of loadable libraries here, without the dot.
 QString LibrarySuffix();

@@ -24,6 +24,7 @@ namespace zelk {
 namespace {
 
 using test::Canonical;
+using test::CopyLibrary;
 using test::RegisteredPath;
 using test::SamplePluginPath;
 
@@ -55,39 +56,13 @@ void whenModal(std::function<void(QWidget*)> step) {
   });
 }
 
-class DecoderManagerTest : public ::testing::Test {
+class DecoderManagerTest : public test::DecoderUiTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    test::ClearClassRegistry();
-    settings_.DecoderPath.clear();
-    btSSWin_.setEnabled(false);
-  }
-  void TearDown() override { test::ClearClassRegistry(); }
-
   QString existingFile(const QString& name) {
     const QString path = dir_.filePath(name);
     EXPECT_TRUE(test::WriteFile(path, "x"));
     return path;
   }
-
-  DecoderUi ui() {
-    return DecoderUi{settings_, fmExt_, cbDecoder_, &btSSWin_, nullptr, [this] { ++reloads_; }};
-  }
-
-  void choose(int position) {
-    cbDecoder_.setCurrentIndex(position);
-    DecoderUi u = ui();
-    cbDecoderChange(u);
-  }
-
-  test::ScopedScriptedDialogs dialogs_;
-  QTemporaryDir dir_;
-  RegsConfigure settings_;
-  TfmExt fmExt_;
-  QComboBox cbDecoder_;
-  QAction btSSWin_{nullptr};
-  int reloads_ = 0;
 };
 
 TEST_F(DecoderManagerTest, AnEmptyListGivesTwoPositionsAndSelectsTheBuiltInDecoderQuietly) {
@@ -179,8 +154,7 @@ TEST_F(DecoderManagerTest, AMissingPluginOrALineWithoutSeparatorGivesNoControl) 
 }
 
 TEST_F(DecoderManagerTest, AfterADecoderStartedTheRegistryNamesTheSamePluginAsBefore) {
-  const QString before = dir_.filePath(QStringLiteral("pdg2-old.so"));
-  ASSERT_TRUE(QFile::copy(SamplePluginPath(), before));
+  const QString before = CopyLibrary(dir_, SamplePluginPath(), QStringLiteral("pdg2-old.so"));
   RegisterDecoderDll(before);
   settings_.DecoderPath = QStringLiteral("one=") + SamplePluginPath();
   FillDecoderList(cbDecoder_, settings_.DecoderPath);
@@ -406,8 +380,7 @@ TEST_F(TfmDecoderTest, BrowsingFillsThePathFromTheFileDialog) {
 }
 
 TEST_F(TfmDecoderTest, RegisteringMakesTheSelectedPluginTheRegisteredOneForGood) {
-  const QString copy = dir_.filePath(QStringLiteral("pdg2-copy.so"));
-  ASSERT_TRUE(QFile::copy(SamplePluginPath(), copy));
+  const QString copy = CopyLibrary(dir_, SamplePluginPath(), QStringLiteral("pdg2-copy.so"));
   RegisterDecoderDll(SamplePluginPath());
   settings_.DecoderPath =
       QStringLiteral("gone=%1\ncopy=%2").arg(dir_.filePath(QStringLiteral("gone.so")), copy);

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "extdec/api/decoder_registration.h"
 #include "extdec/decoder_registry.h"
 #include "extdec_fixtures.h"
 #include "platform/errors.h"
@@ -17,22 +19,12 @@ using test::Canonical;
 using test::RegisteredPath;
 using test::SamplePluginPath;
 
-class DecoderRegistryTest : public ::testing::Test {
+class DecoderRegistryTest : public test::ClassRegistryTest {
  protected:
-  void SetUp() override {
-    test::ClearClassRegistry();
-    ASSERT_TRUE(dir_.isValid());
-  }
-  void TearDown() override { test::ClearClassRegistry(); }
-
   // A second copy of the sample plug-in under another name.
   QString pluginCopy(const QString& name) {
-    const QString path = dir_.filePath(name);
-    EXPECT_TRUE(QFile::copy(SamplePluginPath(), path));
-    return path;
+    return test::CopyLibrary(dir_, SamplePluginPath(), name);
   }
-
-  QTemporaryDir dir_;
 };
 
 // Every decoder plug-in the build makes must load as a plug-in, offer the
@@ -68,6 +60,27 @@ TEST_F(DecoderRegistryTest, RegisteringReturnsThePathNamedBefore) {
   EXPECT_EQ(Canonical(RegisterDecoderDll(b)), Canonical(a));
   EXPECT_EQ(Canonical(RegisteredPath()), Canonical(b));
   EXPECT_EQ(Canonical(RegisteredDecoderDll()), Canonical(b));
+}
+
+// What a plug-in's DllRegisterServer calls: it names the file that holds the
+// address given, and when no loaded file holds it, it keeps the decoder
+// registered before instead of naming an empty path.
+TEST_F(DecoderRegistryTest, ThePluginHelperNamesTheFileHoldingTheAddressOrKeepsTheOldOne) {
+  const QString before = pluginCopy(QStringLiteral("pdg2a.so"));
+  RegisterDecoderDll(before);
+  const int onStack = 0;
+  const auto onHeap = std::make_unique<int>(0);
+  for (const void* nowhere :
+       {static_cast<const void*>(&onStack), static_cast<const void*>(onHeap.get()),
+        static_cast<const void*>(nullptr)}) {
+    EXPECT_EQ(RegisterDecoderPlugin(nowhere), -1);
+    EXPECT_EQ(Canonical(RegisteredPath()), Canonical(before));
+  }
+
+  static const int inThisProgram = 0;
+  EXPECT_EQ(RegisterDecoderPlugin(&inThisProgram), 0);
+  EXPECT_EQ(Canonical(RegisteredPath()), Canonical(QCoreApplication::applicationFilePath()));
+  EXPECT_EQ(Canonical(RegisteredDecoderDll()), Canonical(QCoreApplication::applicationFilePath()));
 }
 
 TEST_F(DecoderRegistryTest, AFileThatIsNoDecoderChangesNothing) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,8 +19,12 @@
 #include <functional>
 #include <vector>
 
-#include "extdec/decoder_control.h"
-#include "platform/class_registry.h"
+#include "extdec/api/decoder_control.h"
+#include "extdec/api/decoder_registration.h"
+#include "extdec/decoder_switch.h"
+#include "extdec/outside_decoder_window.h"
+#include "platform/configure_settings.h"
+#include "testkit/scripted_dialogs.h"
 
 namespace zelk::test {
 
@@ -45,6 +53,58 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
+
+// A copy of the library `from` at `name` in `dir`, replacing what was there:
+// a file of its own for the registry and the trial verdicts.
+inline QString CopyLibrary(const QTemporaryDir& dir, const QString& from, const QString& name) {
+  const QString path = dir.filePath(name);
+  QFile::remove(path);
+  EXPECT_TRUE(QFile::copy(from, path)) << path.toStdString();
+  return path;
+}
+
+// A temporary folder, and a class registry that is empty when each test
+// starts and left empty after it.
+class ClassRegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ClearClassRegistry();
+  }
+  void TearDown() override { ClearClassRegistry(); }
+
+  QTemporaryDir dir_;
+};
+
+// The decoder commands of the main window without the window: the drop-down,
+// the outside decoder window and the button that shows it, with scripted
+// dialogs, no decoders defined, and a count of the page reloads asked for.
+class DecoderUiTest : public ClassRegistryTest {
+ protected:
+  void SetUp() override {
+    ClassRegistryTest::SetUp();
+    settings_.DecoderPath.clear();
+    btSSWin_.setEnabled(false);
+  }
+
+  DecoderUi ui() {
+    return DecoderUi{settings_, fmExt_, cbDecoder_, &btSSWin_, nullptr, [this] { ++reloads_; }};
+  }
+
+  // Selects `position` in the drop-down and runs its change handler.
+  void choose(int position) {
+    cbDecoder_.setCurrentIndex(position);
+    DecoderUi u = ui();
+    cbDecoderChange(u);
+  }
+
+  ScopedScriptedDialogs dialogs_;
+  RegsConfigure settings_;
+  TfmExt fmExt_;
+  QComboBox cbDecoder_;
+  QAction btSSWin_{nullptr};
+  int reloads_ = 0;
+};
 
 // Keeps the event loop running until `done` or `ms` have passed.
 inline bool RunUntil(const std::function<bool()>& done, int ms) {

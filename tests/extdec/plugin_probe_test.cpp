@@ -3,16 +3,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
+#include "extdec/api/decoder_registration.h"
 #include "extdec/decoder_registry.h"
 #include "extdec/decoder_switch.h"
 #include "extdec/outside_decoder_window.h"
 #include "extdec/plugin_probe.h"
 #include "extdec_fixtures.h"
-#include "platform/class_registry.h"
-#include "platform/configure_settings.h"
 #include "platform/errors.h"
 #include "testkit/scripted_dialogs.h"
 
@@ -20,6 +18,7 @@ namespace zelk {
 namespace {
 
 using test::Canonical;
+using test::CopyLibrary;
 using test::RegisteredPath;
 using test::SamplePluginPath;
 
@@ -34,20 +33,10 @@ std::vector<Broken> BrokenPlugins() {
           {"hangs in DllRegisterServer", QStringLiteral(ZELK_HANG_IN_REGISTER_PLUGIN)}};
 }
 
-// A copy of `from` at a path of its own: a fresh file for the verdicts.
-QString CopyTo(const QTemporaryDir& dir, const QString& from, const QString& name) {
-  const QString path = dir.filePath(name);
-  QFile::remove(path);
-  EXPECT_TRUE(QFile::copy(from, path));
-  return path;
-}
-
-class PluginProbeTest : public ::testing::Test {
+class PluginProbeTest : public test::DecoderUiTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    test::ClearClassRegistry();
-    btSSWin_.setEnabled(false);
+    DecoderUiTest::SetUp();
     // A hung trial costs the whole timeout; a short one keeps the tests quick.
     // Trials that must pass get the full one back (shortTrials(false)): the
     // machine may be busy.
@@ -55,27 +44,13 @@ class PluginProbeTest : public ::testing::Test {
   }
   void TearDown() override {
     shortTrials(false);
-    test::ClearClassRegistry();
+    DecoderUiTest::TearDown();
   }
 
   static void shortTrials(bool on) {
     SetPluginProbeTimeoutMs(on ? kShortTrialMs : kPluginProbeTimeoutMs);
   }
   static constexpr int kShortTrialMs = 3000;
-
-  void choose(int position) {
-    cbDecoder_.setCurrentIndex(position);
-    DecoderUi ui{settings_, fmExt_, cbDecoder_, &btSSWin_, nullptr, [this] { ++reloads_; }};
-    cbDecoderChange(ui);
-  }
-
-  test::ScopedScriptedDialogs dialogs_;
-  QTemporaryDir dir_;
-  RegsConfigure settings_;
-  TfmExt fmExt_;
-  QComboBox cbDecoder_;
-  QAction btSSWin_{nullptr};
-  int reloads_ = 0;
 };
 
 // Choosing a broken plug-in used to load it into the viewer, which then
@@ -133,7 +108,7 @@ TEST_F(PluginProbeTest, TheReasonTellsACrashFromAHang) {
 // not tried twice, and a file replaced by another is tried again.
 TEST_F(PluginProbeTest, TheVerdictIsKeptUntilTheFileChanges) {
   const QString path =
-      CopyTo(dir_, QStringLiteral(ZELK_HANG_IN_REGISTER_PLUGIN), QStringLiteral("pdgcopy.so"));
+      CopyLibrary(dir_, QStringLiteral(ZELK_HANG_IN_REGISTER_PLUGIN), QStringLiteral("pdgcopy.so"));
   QElapsedTimer clock;
   clock.start();
   EXPECT_FALSE(ProbeDecoderPlugin(path).passed);
@@ -141,7 +116,7 @@ TEST_F(PluginProbeTest, TheVerdictIsKeptUntilTheFileChanges) {
   clock.restart();
   EXPECT_FALSE(ProbeDecoderPlugin(path).passed);
   EXPECT_LT(clock.elapsed(), 1000);  // remembered, not tried again
-  CopyTo(dir_, SamplePluginPath(), QStringLiteral("pdgcopy.so"));
+  CopyLibrary(dir_, SamplePluginPath(), QStringLiteral("pdgcopy.so"));
   shortTrials(false);
   const PluginProbeResult replaced = ProbeDecoderPlugin(path);
   EXPECT_TRUE(replaced.passed) << replaced.reason.toStdString();

@@ -30,17 +30,16 @@ bool clipboardHasImage() {
 }
 
 // The sample decoder, created through the class registry as the viewer does.
-class SamplePluginTest : public ::testing::Test {
+class SamplePluginTest : public test::ClassRegistryTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    test::ClearClassRegistry();
+    ClassRegistryTest::SetUp();
+    if (HasFatalFailure()) return;
     QGuiApplication::clipboard()->clear();
     RegisterDecoderDll(test::SamplePluginPath());
     fmExt_.setControl(CreateDecoderControl(&fmExt_));
     ASSERT_NE(fmExt_.control(), nullptr);
   }
-  void TearDown() override { test::ClearClassRegistry(); }
 
   DecoderControl& control() { return *fmExt_.control(); }
 
@@ -66,7 +65,6 @@ class SamplePluginTest : public ::testing::Test {
     return ExpandBiLevelRows(d.GetBits(), d.GetStride(), d.GetWidth(), d.GetHeight());
   }
 
-  QTemporaryDir dir_;
   TfmExt fmExt_;
 };
 

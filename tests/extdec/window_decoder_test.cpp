@@ -33,18 +33,16 @@ namespace {
 const QStringList kNoArguments = {QStringLiteral("zelk-viewer")};
 
 // The outside decoder as the main window uses it.
-class WindowDecoderTest : public ::testing::Test {
+class WindowDecoderTest : public test::ClassRegistryTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    test::ClearClassRegistry();
+    ClassRegistryTest::SetUp();
     QSettings s{QStringLiteral("Zelk"), QStringLiteral("Viewer")};
     s.clear();
     s.setValue(QStringLiteral("Configure/DecoderPath"),
                QStringLiteral("样例=") + test::SamplePluginPath());
     s.sync();
   }
-  void TearDown() override { test::ClearClassRegistry(); }
 
   // A book of one PDG page, one JPEG and one GIF page.
   QString writeBook() {
@@ -65,7 +63,6 @@ class WindowDecoderTest : public ::testing::Test {
   }
 
   test::ScopedScriptedDialogs dialogs_;
-  QTemporaryDir dir_;
 };
 
 TEST_F(WindowDecoderTest, StartsWithTheStoredDecodersAndAHiddenDecoderWindow) {

@@ -58,7 +58,8 @@ class DecoderControlFactory {
 };
 
 // The C function every decoder plug-in exports: enters the plug-in's own file
-// under ClassRegistry::kPdg2LibTypeLib. Returns 0 on success.
+// in the class registry, usually through RegisterDecoderPlugin
+// (extdec/api/decoder_registration.h). Returns 0 on success.
 using DllRegisterServerFunction = int (*)();
 inline constexpr const char* kDllRegisterServer = "DllRegisterServer";
 
