@@ -24,6 +24,7 @@
 #include "stroke/stroke_split_window.h"
 #include "stroke/stroke_test_support.h"
 #include "stroke/test_http_server.h"
+#include "support/event_waits.h"
 #include "support/scripted_dialogs.h"
 
 namespace zelk::stroke::test {
@@ -31,10 +32,12 @@ namespace {
 
 using Answer = Dialogs::Answer;
 
-// Runs the blocking request on a worker while this thread serves the test servers.
+// Runs the blocking request on a worker while this thread serves the test
+// servers. Every request here ends well within the limit: it only stops a
+// test whose request never ends.
 HttpReply run(const HttpRequest& request) {
   QFuture<HttpReply> f = QtConcurrent::run(performRequest, request);
-  EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isFinished(); }, 20000));
+  EXPECT_TRUE(zelk::test::waitForFinished(f, kDefaultRequestTimeoutMs));
   return f.result();
 }
 
@@ -143,9 +146,10 @@ TEST(HttpClient, AbortEndsARequest) {
   request.url = server.rootUrl() + QStringLiteral("getchar.cgi?1");
   request.abort = std::make_shared<std::atomic_bool>(false);
   QFuture<HttpReply> f = QtConcurrent::run(performRequest, request);
-  QTest::qWait(100);
+  // Aborted once it is in the hanging server's hands, not before it starts.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
   request.abort->store(true);
-  ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isFinished(); }, 5000));
+  ASSERT_TRUE(zelk::test::waitForFinished(f, 5000));
   EXPECT_FALSE(f.result().ok);
 }
 
@@ -406,7 +410,8 @@ TEST_F(StrokeNetworkTest, ClosingDuringAHangingRequestDoesNotWait) {
   window->setRequestTimeout(60000);
   window->btGetCharClick();
   ASSERT_TRUE(window->requestRunning());
-  QTest::qWait(50);
+  // Closed while the server holds the request.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() == 1; }, 5000));
   QElapsedTimer clock;
   clock.start();
   window.reset();
@@ -422,10 +427,17 @@ TEST_F(StrokeNetworkTest, NoSecondSendWhileOneRuns) {
   QTest::mouseClick(window->btPutChar, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() == 1; }, 5000));
   EXPECT_FALSE(window->btPutChar->isEnabled());
+  const QString log = window->mmLogWin->toPlainText();
   QTest::mouseClick(window->btPutChar, Qt::LeftButton);
-  QTest::qWait(200);
-  EXPECT_EQ(1u, server.requests().size());
+  EXPECT_EQ(log, window->mmLogWin->toPlainText());  // no second send began
   EXPECT_TRUE(window->requestRunning());
+  // A fetch started after the clicks reaches the server after any send they
+  // would have started; then the first send is still the only one.
+  window->btGetCharClick();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() >= 2; }, 5000));
+  const auto sends = std::count_if(server.requests().begin(), server.requests().end(),
+                                   [](const ReceivedRequest& r) { return r.method == "POST"; });
+  EXPECT_EQ(1, sends);
 }
 
 TEST_F(StrokeNetworkTest, EmptyServerAddressDoesNothing) {
@@ -493,14 +505,13 @@ TEST_F(StrokeNetworkTest, EnterFetchesNothing) {
   ASSERT_EQ(window.get(), QApplication::focusWidget());
   pressEnter(window.get(), "after a key point");
 
-  QTest::qWait(200);
-  EXPECT_TRUE(server.requests().empty());
-  EXPECT_TRUE(proxy.requests().empty());
-  // Ctrl+N still fetches.
+  // Ctrl+N still fetches, and its request is the first and only one.
   QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
   ASSERT_TRUE(window->requestRunning());
   ASSERT_TRUE(waitForRequest());
   EXPECT_EQ(QStringLiteral(">>获取成功：U_6C38"), lastLog());
+  EXPECT_EQ(1u, proxy.requests().size());
+  EXPECT_EQ(1u, server.requests().size());
 }
 
 // The code is shown as the server sent it, however long.
