@@ -207,26 +207,61 @@ class StrokeNetworkTest : public ::testing::Test {
 };
 
 // The real collection server in its own process, handing out 永 from the
-// 40-pixel Song font with its Unihan stroke count and reading.
-TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
-  GlyphServerProcess glyphServer({QStringLiteral("--font"), QStringLiteral("song40"),
-                                  QStringLiteral("--codes"), QStringLiteral("6C38")});
-  ASSERT_TRUE(glyphServer.listening()) << glyphServer.log().toStdString();
+// 40-pixel Song font with its Unihan stroke count and reading, reached through
+// a proxy that wants a user and password. The window starts with an analysis
+// that a fetch must clear.
+class ProxiedGlyphServerTest : public StrokeNetworkTest {
+ protected:
+  void SetUp() override {
+    StrokeNetworkTest::SetUp();
+    ASSERT_TRUE(glyphServer.listening()) << glyphServer.log().toStdString();
+    settings->RootURL = glyphServer.rootUrl();
+    settings->UseProxy = 1;
+    settings->Proxy = QStringLiteral("127.0.0.1");
+    settings->ProxyPort = proxy.port();
+    settings->ProxyUserName = QStringLiteral("lanfu");
+    settings->setProxyPassword(QStringLiteral("s3cret"));
+    open();
+    window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.1,0.2;0.2"));
+    window->setComment(QStringLiteral("old"));
+  }
+
+  void fetch() {
+    window->btGetChar->click();
+    ASSERT_TRUE(waitForRequest());
+    ASSERT_EQ(QStringLiteral(">>获取成功：U_6C38"), lastLog());
+  }
+  // Five strokes, each from two stroke pixels, named 横 by its button.
+  void markFiveStrokes() {
+    const std::vector<QPoint> pixels = strokePixels();
+    ASSERT_GT(pixels.size(), 20u);
+    for (int s = 0; s < 5; ++s) {
+      clickPixel(pixels[s * 4].x(), pixels[s * 4].y());
+      clickPixel(pixels[s * 4 + 1].x(), pixels[s * 4 + 1].y());
+      ASSERT_EQ(2, window->lbCoord->count());
+      QTest::mouseClick(window->strokeButtons[0].button, Qt::LeftButton);
+    }
+    ASSERT_EQ(5, window->lbStrokeList->count());
+  }
+  void fetchAndMark() {
+    ASSERT_NO_FATAL_FAILURE(fetch());
+    ASSERT_NO_FATAL_FAILURE(markFiveStrokes());
+  }
+  void send() {
+    QTest::mouseClick(window->btPutChar, Qt::LeftButton);
+    ASSERT_TRUE(waitForRequest());
+  }
+
+  GlyphServerProcess glyphServer{{QStringLiteral("--font"), QStringLiteral("song40"),
+                                  QStringLiteral("--codes"), QStringLiteral("6C38")}};
+  ProxyServer proxy{"lanfu", "s3cret"};
+};
+
+TEST_F(ProxiedGlyphServerTest, FetchShowsTheServedGlyphAndClearsTheAnalysis) {
   const QByteArray served = GlyphServerProcess::printGlyph(
       QStringLiteral("6C38"), {QStringLiteral("--font"), QStringLiteral("song40")});
   expectedPicture = glyphTextPicture(served);
   ASSERT_EQ(40, expectedPicture.width());
-  settings->RootURL = glyphServer.rootUrl();
-  ProxyServer proxy("lanfu", "s3cret");
-  settings->UseProxy = 1;
-  settings->Proxy = QStringLiteral("127.0.0.1");
-  settings->ProxyPort = proxy.port();
-  settings->ProxyUserName = QStringLiteral("lanfu");
-  settings->setProxyPassword(QStringLiteral("s3cret"));
-  open();
-  window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.1,0.2;0.2"));
-  window->setComment(QStringLiteral("old"));
-
   window->btGetChar->click();
   EXPECT_FALSE(window->btGetChar->isEnabled());
   EXPECT_EQ(QStringLiteral(">>正在通过代理127.0.0.1获取汉字点阵..."), lastLog());
@@ -241,6 +276,10 @@ TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
   EXPECT_EQ(0, window->lbStrokeList->count());
   EXPECT_TRUE(window->comment().isEmpty());
   EXPECT_FALSE(window->Timer1->isActive());
+}
+
+TEST_F(ProxiedGlyphServerTest, FetchGoesThroughTheProxyWithAFreshToken) {
+  ASSERT_NO_FATAL_FAILURE(fetch());
   ASSERT_EQ(1, proxy.forwarded());
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(glyphServer.log().contains(QStringLiteral("getchar.cgi?")) &&
@@ -252,23 +291,22 @@ TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
           .match(QString::fromLatin1(proxy.requests()[0].target))
           .hasMatch())
       << proxy.requests()[0].target.constData();
+}
 
-  // Five strokes, each from two stroke pixels, named 横 by its button.
-  const std::vector<QPoint> pixels = strokePixels();
-  ASSERT_GT(pixels.size(), 20u);
-  for (int s = 0; s < 5; ++s) {
-    clickPixel(pixels[s * 4].x(), pixels[s * 4].y());
-    clickPixel(pixels[s * 4 + 1].x(), pixels[s * 4 + 1].y());
-    ASSERT_EQ(2, window->lbCoord->count());
-    QTest::mouseClick(window->strokeButtons[0].button, Qt::LeftButton);
-  }
-  ASSERT_EQ(5, window->lbStrokeList->count());
+TEST_F(ProxiedGlyphServerTest, StrokesAreMarkedOnTheFetchedGlyph) {
+  ASSERT_NO_FATAL_FAILURE(fetchAndMark());
   EXPECT_TRUE(dialogs->messages().isEmpty());
+}
 
+TEST_F(ProxiedGlyphServerTest, AnimationDrawsEveryStrokeToTheEnd) {
+  ASSERT_NO_FATAL_FAILURE(fetchAndMark());
   window->btAni->click();
   ASSERT_TRUE(QTest::qWaitFor([this] { return window->animationTag() == 0; }, 10000));
   EXPECT_EQ(50, window->imChar->overlayLineCount());
+}
 
+TEST_F(ProxiedGlyphServerTest, SendAsksForTheStrokeOrderThenPostsTheAnalysis) {
+  ASSERT_NO_FATAL_FAILURE(fetchAndMark());
   dialogs->queueAnswer(Answer::Ok);  // the stroke-order reminder
   QTest::mouseClick(window->btPutChar, Qt::LeftButton);
   EXPECT_EQ(QStringList{QString::fromUtf8(kConfirmOrderText)}, dialogs->messages());
@@ -294,10 +332,14 @@ TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
             body);
   EXPECT_TRUE(body.startsWith("LNFCSI=%UNICODE: 6C38\r\n%VERSION: 1.11bc\r\n"));
   EXPECT_TRUE(body.contains("%CREATOR: \xd5\xc5\xc8\xfd\r\n"));
+}
 
-  // The reminder is asked once per run.
-  QTest::mouseClick(window->btPutChar, Qt::LeftButton);
-  ASSERT_TRUE(waitForRequest());
+TEST_F(ProxiedGlyphServerTest, TheReminderIsAskedOncePerRun) {
+  ASSERT_NO_FATAL_FAILURE(fetchAndMark());
+  dialogs->queueAnswer(Answer::Ok);
+  ASSERT_NO_FATAL_FAILURE(send());
+  ASSERT_EQ(1, dialogs->messages().size());
+  ASSERT_NO_FATAL_FAILURE(send());
   EXPECT_EQ(1, dialogs->messages().size());
   EXPECT_EQ(2, glyphServer.stored().size());
 }
