@@ -125,8 +125,7 @@ TEST_F(AboutTest, TheStepAndPhraseSurviveClosingTheWindow) {
 TEST_F(AboutTest, TheTimerDrivesTheAnimation) {
   TAboutme about;
   QTest::mouseClick(about.Image1, Qt::LeftButton, kCtrlShift, QPoint(84, 30));
-  QTest::qWait(350);
-  EXPECT_LT(labelColour(about.Label1).red(), 255);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return labelColour(about.Label1).red() < 255; }, 5000));
 }
 
 class MailCatcher : public QObject {

@@ -55,64 +55,60 @@ TEST(BookmarkStore, TabsPerLevelAndOneLinePerNodeWithCrLf) {
   EXPECT_EQ(StoreBookmarks({}), StoredBookmarks{});
 }
 
-TEST(BookmarkStore, LoadGivesBackWhatWasStored) {
-  const StoredBookmarks stored = StoreBookmarks(SampleTree());
-  EXPECT_EQ(LoadBookmarkTree(stored.readHistory, stored.historyAddr), SampleTree());
-}
-
-TEST(BookmarkStore, NameBeginningWithABlankComesBackOneLevelDeeper) {
-  const BookmarkTree tree = {
-      {"first", "/p/1.pdg", {}}, {" second", "/p/2.pdg", {}}, {"third", "/p/3.pdg", {}}};
-  const StoredBookmarks stored = StoreBookmarks(tree);
-  const BookmarkTree back = LoadBookmarkTree(stored.readHistory, stored.historyAddr);
-  const BookmarkTree expected = {{"first", "/p/1.pdg", {{"second", "/p/2.pdg", {}}}},
-                                 {"third", "/p/3.pdg", {}}};
-  EXPECT_EQ(back, expected);
-}
-
-TEST(BookmarkStore, LevelsFromTabsOrBlanks) {
-  // The first line stays at the top whatever it begins with; a line more than
-  // one level deeper than the one before becomes its child.
-  const QString names = QStringLiteral(" a\n\t\t\tb\n  c\n d\ne\n");
-  const QString paths = QStringLiteral("1\n2\n3\n4\n5\n");
-  const BookmarkTree expected = {
-      {"a", "1", {{"b", "2", {{"c", "3", {}}}}, {"d", "4", {}}}},
-      {"e", "5", {}},
+TEST(BookmarkStore, StoredTreesComeBack) {
+  const struct {
+    const char* name;
+    BookmarkTree tree;
+    BookmarkTree back;
+  } cases[] = {
+      {"as they were", SampleTree(), SampleTree()},
+      {"a name beginning with a blank, one level deeper",
+       {{"first", "/p/1.pdg", {}}, {" second", "/p/2.pdg", {}}, {"third", "/p/3.pdg", {}}},
+       {{"first", "/p/1.pdg", {{"second", "/p/2.pdg", {}}}}, {"third", "/p/3.pdg", {}}}},
   };
-  EXPECT_EQ(LoadBookmarkTree(names, paths), expected);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StoredBookmarks stored = StoreBookmarks(c.tree);
+    EXPECT_EQ(LoadBookmarkTree(stored.readHistory, stored.historyAddr), c.back);
+  }
 }
 
-TEST(BookmarkStore, ShallowerLineGoesBackUpToItsLevel) {
-  const BookmarkTree expected = {
-      {"a", "", {{"b", "", {{"c", "", {}}}}, {"d", "", {}}}},
-      {"e", "", {}},
+TEST(BookmarkStore, LoadsTheStoredTexts) {
+  const struct {
+    const char* name;
+    QString names;
+    QString paths;
+    BookmarkTree tree;
+  } cases[] = {
+      // The first line stays at the top whatever it begins with; a line more
+      // than one level deeper than the one before becomes its child.
+      {"levels from tabs or blanks",
+       " a\n\t\t\tb\n  c\n d\ne\n",
+       "1\n2\n3\n4\n5\n",
+       {{"a", "1", {{"b", "2", {{"c", "3", {}}}}, {"d", "4", {}}}}, {"e", "5", {}}}},
+      {"a shallower line goes back up to its level",
+       "a\r\n\tb\r\n\t\tc\r\n\td\r\ne\r\n",
+       "",
+       {{"a", "", {{"b", "", {{"c", "", {}}}}, {"d", "", {}}}}, {"e", "", {}}}},
+      {"fewer paths: the last nodes have none",
+       "a\r\nb\r\nc\r\n",
+       "/1\r\n",
+       {{"a", "/1", {}}, {"b", "", {}}, {"c", "", {}}}},
+      {"more paths: the extra ones are dropped", "a", "/1\r/2\n/3", {{"a", "/1", {}}}},
+      {"paths without names", QString(), "/1\r\n", {}},
+      {"line breaks of every kind",
+       "a\rb\nc\r\nd",
+       "1\r2\n3\r\n4",
+       {{"a", "1", {}}, {"b", "2", {}}, {"c", "3", {}}, {"d", "4", {}}}},
+      {"an empty line between two others is a node with an empty name",
+       "a\r\n\r\nb\r\n",
+       "",
+       {{"a", "", {}}, {"", "", {}}, {"b", "", {}}}},
   };
-  EXPECT_EQ(LoadBookmarkTree(QStringLiteral("a\r\n\tb\r\n\t\tc\r\n\td\r\ne\r\n"), QString()),
-            expected);
-}
-
-TEST(BookmarkStore, PathsPairWithNodesUntilEitherRunsOut) {
-  // Fewer paths: the last nodes have none. More paths: the extra ones are dropped.
-  BookmarkTree tree = LoadBookmarkTree(QStringLiteral("a\r\nb\r\nc\r\n"), QStringLiteral("/1\r\n"));
-  ASSERT_EQ(tree.size(), 3u);
-  EXPECT_EQ(tree[0].path, QStringLiteral("/1"));
-  EXPECT_TRUE(tree[1].path.isEmpty());
-  EXPECT_TRUE(tree[2].path.isEmpty());
-
-  tree = LoadBookmarkTree(QStringLiteral("a"), QStringLiteral("/1\r/2\n/3"));
-  ASSERT_EQ(tree.size(), 1u);
-  EXPECT_EQ(tree[0].path, QStringLiteral("/1"));
-  EXPECT_TRUE(LoadBookmarkTree(QString(), QStringLiteral("/1\r\n")).empty());
-}
-
-TEST(BookmarkStore, LineBreaksOfEveryKind) {
-  const BookmarkTree tree =
-      LoadBookmarkTree(QStringLiteral("a\rb\nc\r\nd"), QStringLiteral("1\r2\n3\r\n4"));
-  ASSERT_EQ(tree.size(), 4u);
-  EXPECT_EQ(tree[3].name, QStringLiteral("d"));
-  EXPECT_EQ(tree[3].path, QStringLiteral("4"));
-  // An empty line between two others is a node with an empty name.
-  EXPECT_EQ(LoadBookmarkTree(QStringLiteral("a\r\n\r\nb\r\n"), QString()).size(), 3u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LoadBookmarkTree(c.names, c.paths), c.tree);
+  }
 }
 
 TEST_F(BookmarkSettings, SurviveARestartInOrderWithLongPaths) {

@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -31,6 +30,7 @@
 #include "platform/configure_settings.h"
 #include "platform/shell.h"
 #include "shaded_book.h"
+#include "testkit/event_waits.h"
 #include "testkit/qt_printers.h"
 #include "testkit/scripted_dialogs.h"
 #include "url_catcher.h"
@@ -524,9 +524,8 @@ TEST_F(ReadingWindow, NoPageNoPrintDialog) {
 
 // The arguments the stand-in for a new window received.
 std::optional<QStringList> CollectArgs(const QString& out) {
-  QElapsedTimer waited;
-  waited.start();
-  while (!QFile::exists(out) && waited.elapsed() < 20000) QThread::msleep(20);
+  // The helper runs detached: its file is the only sign that it ran.
+  if (!test::waitForFile(out, 20000)) return std::nullopt;
   QFile file(out);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   QStringList args;

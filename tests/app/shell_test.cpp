@@ -3,19 +3,18 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include "app/shell_commands.h"
 #include "platform/errors.h"
 #include "platform/file_association.h"
 #include "platform/shell.h"
+#include "testkit/event_waits.h"
 #include "testkit/qt_printers.h"
 #include "testkit/scripted_dialogs.h"
 #include "url_catcher.h"
@@ -202,9 +201,8 @@ std::optional<QStringList> StartCopyAndCollect(const std::optional<QString>& pat
   setViewerProgram(previous);
   qunsetenv("ZELK_ARGS_OUT");
   if (!started) return std::nullopt;
-  QElapsedTimer waited;
-  waited.start();
-  while (!QFile::exists(out) && waited.elapsed() < 20000) QThread::msleep(20);
+  // The helper runs detached: its file is the only sign that it ran.
+  if (!test::waitForFile(out, 20000)) return std::nullopt;
   QFile file(out);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   QStringList args;

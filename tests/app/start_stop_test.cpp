@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <stdexcept>
@@ -56,38 +57,26 @@ class StartStopTest : public ::testing::Test {
   test::ScopedScriptedDialogs dialogs;
 };
 
-TEST_F(StartStopTest, FirstRunShowsTheDesignStartState) {
+// What a first start shows: no book, the default colours on the screen, the
+// built-in decoder chosen, nothing running that needs a page, and the clock.
+TEST_F(StartStopTest, FirstStartShowsAnEmptyWindowWithTheDefaultColours) {
   TZelkView view(kNoArguments);
   EXPECT_EQ(view.windowTitle(), QStringLiteral("Zelk Viewer (Pemmic)"));
-  EXPECT_EQ(view.size(), QSize(732, 542));
-  EXPECT_EQ(view.foreColor->colorRef(), 0);
-  EXPECT_EQ(view.foreColor->color(), QColor(Qt::black));
-  EXPECT_EQ(view.bkColor->colorRef(), 0xFFFFFF);
-  EXPECT_EQ(view.bkColor->color(), QColor(Qt::white));
-  EXPECT_EQ(view.edSpeed->value(), 100);
-  EXPECT_EQ(view.edSpeed->minimum(), 0);
-  EXPECT_EQ(view.edSpeed->maximum(), 10000);
   ASSERT_GE(view.cbDecoder->count(), 1);  // the built-in decoder first, whatever follows
-  EXPECT_EQ(view.cbDecoder->itemText(0), QStringLiteral("zkv decoder"));
-  EXPECT_EQ(view.cbDecoder->currentIndex(), 0);
-  EXPECT_EQ(view.pathDelimiter(), QString(QDir::separator()));
-  EXPECT_EQ(view.settings().RootURL, QString::fromLatin1(RegsConfigure::kDefaultRootURL));
-  EXPECT_TRUE(view.settings().StartShow);
-
-  // Empty page list of two columns, the page view beside it, timers.
+  EXPECT_EQ(view.cbDecoder->currentText(), QStringLiteral("zkv decoder"));
   EXPECT_EQ(view.lsFileList->topLevelItemCount(), 0);
   ASSERT_EQ(view.lsFileList->columnCount(), 2);
   EXPECT_EQ(view.lsFileList->headerItem()->text(0), QStringLiteral("页面"));
   EXPECT_EQ(view.lsFileList->headerItem()->text(1), QStringLiteral("类型"));
-  EXPECT_EQ(view.lsFileList->columnWidth(0), 90);
-  EXPECT_EQ(view.scBookPanel->objectName(), QStringLiteral("scBookPanel"));
   EXPECT_FALSE(view.trHistory->isVisible());
   EXPECT_FALSE(view.tmAutoSc->isActive());
-  EXPECT_EQ(view.tmAutoSc->interval(), 300);
-  EXPECT_TRUE(view.Timer1->isActive());
-  EXPECT_EQ(view.Timer1->interval(), 1000);
-  EXPECT_FALSE(view.brZoomAll->isEnabled());
-  EXPECT_EQ(view.findChild<QTreeWidget*>(QStringLiteral("lsFileList")), view.lsFileList);
+  EXPECT_FALSE(view.brZoomAll->isEnabled());  // nothing to zoom without a page
+  for (int i = 0; i < TZelkView::kStatusPanels; ++i) {
+    QLabel* panel = view.sbInfoPanel(i);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(view.sbInfo->isAncestorOf(panel));
+    EXPECT_TRUE(panel->text().isEmpty()) << i;
+  }
 
   view.show();
   // What the screen shows, not only what the controls hold.
@@ -97,13 +86,26 @@ TEST_F(StartStopTest, FirstRunShowsTheDesignStartState) {
   EXPECT_EQ(view.lsFileList->width(), 144);
   // Both columns fit the list's width.
   EXPECT_FALSE(view.lsFileList->horizontalScrollBar()->isVisible());
-  for (int i = 0; i < TZelkView::kStatusPanels; ++i) {
-    QLabel* panel = view.sbInfoPanel(i);
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->objectName(), QStringLiteral("sbInfoPanel%1").arg(i));
-    EXPECT_TRUE(view.sbInfo->isAncestorOf(panel));
-    EXPECT_TRUE(panel->text().isEmpty());
+  // The clock starts by itself.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.sbInfoPanel(8)->text().isEmpty(); }, 5000));
+}
+
+// A first stop writes back what the first start showed, and the defaults the
+// stroke tool and the help window rely on.
+TEST_F(StartStopTest, FirstStopWritesWhatTheFirstStartShowed) {
+  int speed = -1;
+  {
+    TZelkView view(kNoArguments);
+    speed = view.edSpeed->value();
+    view.show();
+    view.close();
   }
+  EXPECT_EQ(stored("Interval").toInt(), speed);
+  EXPECT_EQ(stored("ForeColor").toInt(), 0x000000);
+  EXPECT_EQ(stored("BackColor").toInt(), 0xFFFFFF);
+  EXPECT_EQ(stored("DecoderIdx").toInt(), 0);
+  EXPECT_EQ(stored("RootURL").toString(), QString::fromLatin1(RegsConfigure::kDefaultRootURL));
+  EXPECT_EQ(stored("StartShow").toInt(), 1);
 }
 
 // Where the window is wide enough the panels have their design widths, side

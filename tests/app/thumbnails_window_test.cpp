@@ -124,8 +124,10 @@ TEST_F(ThumbnailsWindow, TheNamesModeComesBackUnchangedAndTheListWorksAsBefore) 
   view->Thumbnails1->trigger();
   EXPECT_FALSE(view->Thumbnails1->isChecked());
   EXPECT_EQ(list->itemDelegateForColumn(0), nullptr);
-  QTest::qWait(20);
-  EXPECT_EQ(list->visualItemRect(list->topLevelItem(0)).height(), namesRowHeight);
+  // The rows are laid out again on the next turn of the event loop.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return list->visualItemRect(list->topLevelItem(0)).height() == namesRowHeight; }, 5000))
+      << list->visualItemRect(list->topLevelItem(0)).height() << " not " << namesRowHeight;
   EXPECT_EQ(list->grab().toImage(), names);
 
   // With pictures, page turns select and show rows, and the shown rows get

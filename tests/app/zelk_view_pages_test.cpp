@@ -403,8 +403,8 @@ TEST_F(BookWindowTest, DraggingTheZoomBarZoomsAndResizingLaysOutAgain) {
 
   view->btFullSizeClick(view->btFitWidth);
   view->resize(700, 600);
-  QTest::qWait(50);
-  EXPECT_EQ(pane->plBase->width(), pane->width() - 25);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pane->plBase->width() == pane->width() - 25; }, 5000))
+      << pane->plBase->width() << " in " << pane->width();
 }
 
 TEST_F(BookWindowTest, RotationAndMirroringSwitchSmoothingOff) {

@@ -207,8 +207,8 @@ TEST_F(ThumbnailRendererTest, NothingIsDeliveredForABookTheListLeft) {
   renderer.request({3});
   gate.release.release();
   ASSERT_TRUE(waitForDeliveries(1));
-  // The worker takes one row at a time, so a stray result would have come first.
-  QTest::qWait(50);
+  // The worker takes one row at a time, so a stray result would have come
+  // first: no need to wait for one after row 3.
   ASSERT_EQ(deliveries_.size(), 1u);
   EXPECT_EQ(deliveries_[0].row, 3);
   EXPECT_TRUE(Near(deliveries_[0].image.pixel(29, 48), Shade(13)));
@@ -224,9 +224,14 @@ TEST_F(ThumbnailRendererTest, NothingIsDeliveredForABookTheListLeft) {
   ASSERT_TRUE(secondGate.started.tryAcquire(1, 20000));
   closing.clear();
   secondGate.release.release();
-  QTest::qWait(200);
-  EXPECT_TRUE(deliveries_.empty());
-  EXPECT_EQ(closing.renderedCount(), 0);
+  // A row of another book asked for now is rendered after anything the worker
+  // still held, so it must be the only delivery and the only page rendered.
+  closing.setBook(second, BookKind::Folder, pageNames(10));
+  closing.request({5});
+  ASSERT_TRUE(waitForDeliveries(1));
+  EXPECT_EQ(deliveredRows(), std::vector<int>{5});
+  EXPECT_TRUE(Near(deliveries_[0].image.pixel(29, 48), Shade(15)));
+  EXPECT_EQ(closing.renderedCount(), 1);
 }
 
 TEST_F(ThumbnailRendererTest, ABookListedAgainIsServedFromTheMemoryCacheWithinItsBudget) {

@@ -22,6 +22,7 @@
 #include "stroke/stroke_http.h"
 #include "stroke/stroke_split_window.h"
 #include "stroke_test_support.h"
+#include "testkit/event_waits.h"
 #include "testkit/glyph_server_process.h"
 #include "testkit/scripted_dialogs.h"
 #include "testkit/test_http_server.h"
@@ -31,10 +32,12 @@ namespace {
 
 using Answer = Dialogs::Answer;
 
-// Runs the blocking request on a worker while this thread serves the test servers.
+// Runs the blocking request on a worker while this thread serves the test
+// servers. Every request here ends well within the limit: it only stops a
+// test whose request never ends.
 HttpReply run(const HttpRequest& request) {
   QFuture<HttpReply> f = QtConcurrent::run(performRequest, request);
-  EXPECT_TRUE(QTest::qWaitFor([&f] { return f.isFinished(); }, 20000));
+  EXPECT_TRUE(zelk::test::waitForFinished(f, kDefaultRequestTimeoutMs));
   return f.result();
 }
 
@@ -143,9 +146,10 @@ TEST(HttpClient, AbortEndsARequest) {
   request.url = server.rootUrl() + QStringLiteral("getchar.cgi?1");
   request.abort = std::make_shared<std::atomic_bool>(false);
   QFuture<HttpReply> f = QtConcurrent::run(performRequest, request);
-  QTest::qWait(100);
+  // Aborted once it is in the hanging server's hands, not before it starts.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 5000));
   request.abort->store(true);
-  ASSERT_TRUE(QTest::qWaitFor([&f] { return f.isFinished(); }, 5000));
+  ASSERT_TRUE(zelk::test::waitForFinished(f, 5000));
   EXPECT_FALSE(f.result().ok);
 }
 
@@ -203,26 +207,61 @@ class StrokeNetworkTest : public ::testing::Test {
 };
 
 // The real collection server in its own process, handing out 永 from the
-// 40-pixel Song font with its Unihan stroke count and reading.
-TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
-  GlyphServerProcess glyphServer({QStringLiteral("--font"), QStringLiteral("song40"),
-                                  QStringLiteral("--codes"), QStringLiteral("6C38")});
-  ASSERT_TRUE(glyphServer.listening()) << glyphServer.log().toStdString();
+// 40-pixel Song font with its Unihan stroke count and reading, reached through
+// a proxy that wants a user and password. The window starts with an analysis
+// that a fetch must clear.
+class ProxiedGlyphServerTest : public StrokeNetworkTest {
+ protected:
+  void SetUp() override {
+    StrokeNetworkTest::SetUp();
+    ASSERT_TRUE(glyphServer.listening()) << glyphServer.log().toStdString();
+    settings->RootURL = glyphServer.rootUrl();
+    settings->UseProxy = 1;
+    settings->Proxy = QStringLiteral("127.0.0.1");
+    settings->ProxyPort = proxy.port();
+    settings->ProxyUserName = QStringLiteral("lanfu");
+    settings->setProxyPassword(QStringLiteral("s3cret"));
+    open();
+    window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.1,0.2;0.2"));
+    window->setComment(QStringLiteral("old"));
+  }
+
+  void fetch() {
+    window->btGetChar->click();
+    ASSERT_TRUE(waitForRequest());
+    ASSERT_EQ(QStringLiteral(">>获取成功：U_6C38"), lastLog());
+  }
+  // Five strokes, each from two stroke pixels, named 横 by its button.
+  void markFiveStrokes() {
+    const std::vector<QPoint> pixels = strokePixels();
+    ASSERT_GT(pixels.size(), 20u);
+    for (int s = 0; s < 5; ++s) {
+      clickPixel(pixels[s * 4].x(), pixels[s * 4].y());
+      clickPixel(pixels[s * 4 + 1].x(), pixels[s * 4 + 1].y());
+      ASSERT_EQ(2, window->lbCoord->count());
+      QTest::mouseClick(window->strokeButtons[0].button, Qt::LeftButton);
+    }
+    ASSERT_EQ(5, window->lbStrokeList->count());
+  }
+  void fetchAndMark() {
+    ASSERT_NO_FATAL_FAILURE(fetch());
+    ASSERT_NO_FATAL_FAILURE(markFiveStrokes());
+  }
+  void send() {
+    QTest::mouseClick(window->btPutChar, Qt::LeftButton);
+    ASSERT_TRUE(waitForRequest());
+  }
+
+  GlyphServerProcess glyphServer{{QStringLiteral("--font"), QStringLiteral("song40"),
+                                  QStringLiteral("--codes"), QStringLiteral("6C38")}};
+  ProxyServer proxy{"lanfu", "s3cret"};
+};
+
+TEST_F(ProxiedGlyphServerTest, FetchShowsTheServedGlyphAndClearsTheAnalysis) {
   const QByteArray served = GlyphServerProcess::printGlyph(
       QStringLiteral("6C38"), {QStringLiteral("--font"), QStringLiteral("song40")});
   expectedPicture = glyphTextPicture(served);
   ASSERT_EQ(40, expectedPicture.width());
-  settings->RootURL = glyphServer.rootUrl();
-  ProxyServer proxy("lanfu", "s3cret");
-  settings->UseProxy = 1;
-  settings->Proxy = QStringLiteral("127.0.0.1");
-  settings->ProxyPort = proxy.port();
-  settings->ProxyUserName = QStringLiteral("lanfu");
-  settings->setProxyPassword(QStringLiteral("s3cret"));
-  open();
-  window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.1,0.2;0.2"));
-  window->setComment(QStringLiteral("old"));
-
   window->btGetChar->click();
   EXPECT_FALSE(window->btGetChar->isEnabled());
   EXPECT_EQ(QStringLiteral(">>正在通过代理127.0.0.1获取汉字点阵..."), lastLog());
@@ -237,6 +276,10 @@ TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
   EXPECT_EQ(0, window->lbStrokeList->count());
   EXPECT_TRUE(window->comment().isEmpty());
   EXPECT_FALSE(window->Timer1->isActive());
+}
+
+TEST_F(ProxiedGlyphServerTest, FetchGoesThroughTheProxyWithAFreshToken) {
+  ASSERT_NO_FATAL_FAILURE(fetch());
   ASSERT_EQ(1, proxy.forwarded());
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(glyphServer.log().contains(QStringLiteral("getchar.cgi?")) &&
@@ -248,23 +291,22 @@ TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
           .match(QString::fromLatin1(proxy.requests()[0].target))
           .hasMatch())
       << proxy.requests()[0].target.constData();
+}
 
-  // Five strokes, each from two stroke pixels, named 横 by its button.
-  const std::vector<QPoint> pixels = strokePixels();
-  ASSERT_GT(pixels.size(), 20u);
-  for (int s = 0; s < 5; ++s) {
-    clickPixel(pixels[s * 4].x(), pixels[s * 4].y());
-    clickPixel(pixels[s * 4 + 1].x(), pixels[s * 4 + 1].y());
-    ASSERT_EQ(2, window->lbCoord->count());
-    QTest::mouseClick(window->strokeButtons[0].button, Qt::LeftButton);
-  }
-  ASSERT_EQ(5, window->lbStrokeList->count());
+TEST_F(ProxiedGlyphServerTest, StrokesAreMarkedOnTheFetchedGlyph) {
+  ASSERT_NO_FATAL_FAILURE(fetchAndMark());
   EXPECT_TRUE(dialogs->messages().isEmpty());
+}
 
+TEST_F(ProxiedGlyphServerTest, AnimationDrawsEveryStrokeToTheEnd) {
+  ASSERT_NO_FATAL_FAILURE(fetchAndMark());
   window->btAni->click();
   ASSERT_TRUE(QTest::qWaitFor([this] { return window->animationTag() == 0; }, 10000));
   EXPECT_EQ(50, window->imChar->overlayLineCount());
+}
 
+TEST_F(ProxiedGlyphServerTest, SendAsksForTheStrokeOrderThenPostsTheAnalysis) {
+  ASSERT_NO_FATAL_FAILURE(fetchAndMark());
   dialogs->queueAnswer(Answer::Ok);  // the stroke-order reminder
   QTest::mouseClick(window->btPutChar, Qt::LeftButton);
   EXPECT_EQ(QStringList{QString::fromUtf8(kConfirmOrderText)}, dialogs->messages());
@@ -290,10 +332,14 @@ TEST_F(StrokeNetworkTest, FetchMarkAnimateAndSendThroughTheProxy) {
             body);
   EXPECT_TRUE(body.startsWith("LNFCSI=%UNICODE: 6C38\r\n%VERSION: 1.11bc\r\n"));
   EXPECT_TRUE(body.contains("%CREATOR: \xd5\xc5\xc8\xfd\r\n"));
+}
 
-  // The reminder is asked once per run.
-  QTest::mouseClick(window->btPutChar, Qt::LeftButton);
-  ASSERT_TRUE(waitForRequest());
+TEST_F(ProxiedGlyphServerTest, TheReminderIsAskedOncePerRun) {
+  ASSERT_NO_FATAL_FAILURE(fetchAndMark());
+  dialogs->queueAnswer(Answer::Ok);
+  ASSERT_NO_FATAL_FAILURE(send());
+  ASSERT_EQ(1, dialogs->messages().size());
+  ASSERT_NO_FATAL_FAILURE(send());
   EXPECT_EQ(1, dialogs->messages().size());
   EXPECT_EQ(2, glyphServer.stored().size());
 }
@@ -406,7 +452,8 @@ TEST_F(StrokeNetworkTest, ClosingDuringAHangingRequestDoesNotWait) {
   window->setRequestTimeout(60000);
   window->btGetCharClick();
   ASSERT_TRUE(window->requestRunning());
-  QTest::qWait(50);
+  // Closed while the server holds the request.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() == 1; }, 5000));
   QElapsedTimer clock;
   clock.start();
   window.reset();
@@ -422,10 +469,17 @@ TEST_F(StrokeNetworkTest, NoSecondSendWhileOneRuns) {
   QTest::mouseClick(window->btPutChar, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() == 1; }, 5000));
   EXPECT_FALSE(window->btPutChar->isEnabled());
+  const QString log = window->mmLogWin->toPlainText();
   QTest::mouseClick(window->btPutChar, Qt::LeftButton);
-  QTest::qWait(200);
-  EXPECT_EQ(1u, server.requests().size());
+  EXPECT_EQ(log, window->mmLogWin->toPlainText());  // no second send began
   EXPECT_TRUE(window->requestRunning());
+  // A fetch started after the clicks reaches the server after any send they
+  // would have started; then the first send is still the only one.
+  window->btGetCharClick();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() >= 2; }, 5000));
+  const auto sends = std::count_if(server.requests().begin(), server.requests().end(),
+                                   [](const ReceivedRequest& r) { return r.method == "POST"; });
+  EXPECT_EQ(1, sends);
 }
 
 TEST_F(StrokeNetworkTest, EmptyServerAddressDoesNothing) {
@@ -493,14 +547,13 @@ TEST_F(StrokeNetworkTest, EnterFetchesNothing) {
   ASSERT_EQ(window.get(), QApplication::focusWidget());
   pressEnter(window.get(), "after a key point");
 
-  QTest::qWait(200);
-  EXPECT_TRUE(server.requests().empty());
-  EXPECT_TRUE(proxy.requests().empty());
-  // Ctrl+N still fetches.
+  // Ctrl+N still fetches, and its request is the first and only one.
   QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
   ASSERT_TRUE(window->requestRunning());
   ASSERT_TRUE(waitForRequest());
   EXPECT_EQ(QStringLiteral(">>获取成功：U_6C38"), lastLog());
+  EXPECT_EQ(1u, proxy.requests().size());
+  EXPECT_EQ(1u, server.requests().size());
 }
 
 // The code is shown as the server sent it, however long.

@@ -607,7 +607,9 @@ TEST_F(StrokeWindowTest, AnimationDrawsAndStopsOnSecondClick) {
   EXPECT_EQ(QStringLiteral("笔画动态演示"), window->btAni->text());
   EXPECT_EQ(0, window->animationTag());
   const int drawn = window->imChar->overlayLineCount();
-  QTest::qWait(100);
+  // Nothing announces that no more steps will come: wait out the longest gap
+  // between two steps, within which a step still due would have drawn.
+  QTest::qWait(kAnimationPauseMs + kAnimationStepMs);
   EXPECT_EQ(drawn, window->imChar->overlayLineCount());
   EXPECT_EQ(picture, window->imChar->picture());
   EXPECT_EQ(2, window->lbStrokeList->count());

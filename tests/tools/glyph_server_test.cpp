@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -239,7 +240,15 @@ TEST(GlyphServer, AnswersDuringAndAfterABurstOfIdleConnections) {
     burst.push_back(std::make_unique<QTcpSocket>());
     burst.back()->connectToHost(QHostAddress::LocalHost, server.port());
   }
-  QTest::qWait(500);
+  // Every connection made (or already shed) is ahead of the next request.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return std::none_of(burst.begin(), burst.end(), [](const auto& socket) {
+          return socket->state() == QAbstractSocket::HostLookupState ||
+                 socket->state() == QAbstractSocket::ConnectingState;
+        });
+      },
+      5000));
   const HttpReply during = get(server, QStringLiteral("getchar.cgi?00000001"));
   EXPECT_TRUE(during.ok) << during.error.toStdString();
   EXPECT_EQ("6C38", field(during.body, "UNICODE"));
