@@ -4,14 +4,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,12 +17,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -570,6 +564,13 @@ void TmfStrokeSplit::buildMenus() {
     linkItems.push_back(add(help, tr(links[tag]), {}, [this, tag] { N8Click(tag); }));
   help->addSeparator();
   N10 = add(help, tr("关于..."), {}, [this] { N10Click(); });
+}
+
+// The glyph panel stays square, as large as the space left of the catalogue allows.
+void TmfStrokeSplit::FormResize() {
+  const int s = std::min(plLeft->width(), plLeft->height());
+  const int side = std::max(s - 2 * kGlyphMargin, 0);
+  plChar->resize(side, side);
 }
 
 void TmfStrokeSplit::showModel(QListWidget* view, RowList& model) {

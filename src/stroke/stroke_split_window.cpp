@@ -20,7 +20,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "platform/code_page.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/handler_guard.h"
@@ -136,12 +135,6 @@ bool TmfStrokeSplit::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QDialog::eventFilter(watched, event);
-}
-
-void TmfStrokeSplit::FormResize() {
-  const int s = std::min(plLeft->width(), plLeft->height());
-  const int side = std::max(s - 2 * kGlyphMargin, 0);
-  plChar->resize(side, side);
 }
 
 void TmfStrokeSplit::Timer1Timer() {
@@ -279,15 +272,8 @@ void TmfStrokeSplit::lbStrokeListDblClick() {
 // ---- fetch ----
 
 ProxySettings TmfStrokeSplit::ApplyProxySettings() {
-  ProxySettings proxy;
-  if (cbUseProxy->isChecked()) {
-    proxy.host = settings_.Proxy;
-    proxy.port = settings_.ProxyPort;
-    proxy.user = settings_.ProxyUserName;
-    proxy.password = settings_.proxyPassword();
-  }
   settings_.UseProxy = cbUseProxy->isChecked() ? 1 : 0;
-  return proxy;
+  return proxyFor(settings_);
 }
 
 void TmfStrokeSplit::log(const QString& line) {
@@ -325,7 +311,7 @@ void TmfStrokeSplit::fetchFinished(const HttpReply& reply) {
   edUnicode->clear();
   edStrokeNum->clear();
   edPinYin->clear();
-  const GlyphReply glyph = ParseGlyph(splitLines(CodePage::fromGbk(reply.body)));
+  const GlyphReply glyph = ParseGlyphReply(reply.body);
   edUnicode->setText(glyph.unicode);
   edStrokeNum->setText(glyph.strokeNum);
   edPinYin->setText(glyph.pinyin);
