@@ -502,33 +502,17 @@ void TmfStrokeSplit::btAniClick() {
   }
   btAni->setText(tr("停止"));
   imChar->clearOverlay();
-  aniSteps_ = animationSteps(strokes_.rows(), imChar->width(),
-                             [this] { return random_.bounded(16777216u); });
-  aniPos_ = 0;
-  aniPen_ = Qt::black;
-  aniAt_ = QPoint();
+  aniPlayer_.start(animationSteps(strokes_.rows(), imChar->width(),
+                                  [this] { return random_.bounded(16777216u); }));
   aniAdvance();
 }
 
 void TmfStrokeSplit::aniAdvance() {
-  while (aniTag_ != 0 && aniPos_ < aniSteps_.size()) {
-    const AnimationStep& step = aniSteps_[aniPos_++];
-    switch (step.kind) {
-      case AnimationStep::Kind::Colour:
-        aniPen_ = QColor::fromRgb(step.colour);
-        break;
-      case AnimationStep::Kind::MoveTo:
-        aniAt_ = step.point;
-        break;
-      case AnimationStep::Kind::LineTo:
-        imChar->addOverlayLine(QLine(aniAt_, step.point), aniPen_, 3);
-        aniAt_ = step.point;
-        break;
-      case AnimationStep::Kind::Pause:
-        break;
-    }
-    if (step.waitMs > 0) {
-      aniTimer_->start(step.waitMs);
+  if (aniTag_ != 0) {
+    const std::optional<int> wait = aniPlayer_.advance(
+        [this](QLine line, const QColor& pen) { imChar->addOverlayLine(line, pen, 3); });
+    if (wait) {
+      aniTimer_->start(*wait);
       return;
     }
   }
@@ -538,7 +522,7 @@ void TmfStrokeSplit::aniAdvance() {
 void TmfStrokeSplit::aniStop() {
   aniTimer_->stop();
   aniTag_ = 0;
-  aniSteps_.clear();
+  aniPlayer_.stop();
   btAni->setText(tr("笔画动态演示"));
 }
 

@@ -222,10 +222,7 @@ class TmfStrokeSplit : public QDialog {
   stroke::StrokeRequests* requests_ = nullptr;
   // Animation.
   int aniTag_ = 0;
-  std::vector<stroke::AnimationStep> aniSteps_;
-  size_t aniPos_ = 0;
-  QColor aniPen_;
-  QPoint aniAt_;
+  stroke::AnimationPlayer aniPlayer_;
   QTimer* aniTimer_ = nullptr;
 };
 
