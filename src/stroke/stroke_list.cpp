@@ -27,14 +27,6 @@ void RowList::clear() {
   update({}, -1);
 }
 
-bool RowList::removeSelected() {
-  if (selected_ < 0) return false;
-  QStringList rows = rows_;
-  rows.removeAt(selected_);
-  update(std::move(rows), -1);
-  return true;
-}
-
 bool KeyPointList::add(const QString& entry) {
   if (count() >= kMaxKeyPoints) return false;
   update(rows() + QStringList{entry}, selected());
@@ -43,7 +35,29 @@ bool KeyPointList::add(const QString& entry) {
 
 bool KeyPointList::removeLast() {
   if (count() == 0) return false;
-  update(rows().mid(0, count() - 1), selected());
+  removeAt(count() - 1);
+  return true;
+}
+
+bool KeyPointList::removeSelected() {
+  if (selected() < 0) return false;
+  removeAt(selected());
+  return true;
+}
+
+void KeyPointList::removeAt(int row) {
+  QStringList rows = this->rows();
+  rows.removeAt(row);
+  int selected = this->selected();
+  if (selected > row || (selected == row && row == rows.size())) --selected;
+  update(std::move(rows), selected);
+}
+
+bool StrokeList::removeSelected() {
+  if (selected() < 0) return false;
+  QStringList rows = this->rows();
+  rows.removeAt(selected());
+  update(std::move(rows), -1);
   return true;
 }
 

@@ -25,8 +25,6 @@ class RowList : public QObject {
   // row still exists.
   void setRows(const QStringList& rows);
   void clear();
-  // Removes the selected row; nothing stays selected. False when none was.
-  bool removeSelected();
 
  signals:
   void changed();
@@ -50,6 +48,13 @@ class KeyPointList : public RowList {
   bool add(const QString& entry);
   // Takes the last point back; false when there is none.
   bool removeLast();
+  // Removes the selected point; false when none is selected.
+  bool removeSelected();
+
+ private:
+  // A removed selected point passes the selection to the point after it, or
+  // else to the one before, as the list control does for the user.
+  void removeAt(int row);
 };
 
 // The strokes of the glyph being analysed, in writing order, with the one
@@ -66,6 +71,8 @@ class StrokeList : public RowList {
   bool finishStroke(const QString& code, KeyPointList& points);
 
   // The edits of the selected stroke; each returns false when it changed nothing.
+  // After a removal nothing is selected.
+  bool removeSelected();
   bool moveSelectedUp();
   bool moveSelectedDown();
   bool markSelectedTaiwan();

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <set>
 
 #include "platform/code_page.h"
@@ -372,6 +373,18 @@ TEST_F(StrokeWindowTest, DeletingTheSelectedKeyPoint) {
   ASSERT_EQ(2, window->lbCoord->count());
   EXPECT_EQ(QStringLiteral("0.3000;0.3000"), window->lbCoord->item(1)->text());
   EXPECT_TRUE(window->strokeButtons[0].button->isEnabled());  // two points: 横
+
+  // The next point is selected now, so deleting again takes it; then the
+  // selection goes back to the point before it.
+  EXPECT_EQ(1, window->lbCoord->currentRow());
+  dialogs->queueAnswer(Answer::Ok);
+  window->SpeedButton1Click();
+  EXPECT_EQ(QStringList{QStringLiteral("0.1000;0.1000")}, window->keyPoints().rows());
+  EXPECT_TRUE(window->lbCoord->item(0)->isSelected());
+  // Undoing the selected last point leaves none to select.
+  window->SpeedButton2Click();
+  EXPECT_EQ(0, window->lbCoord->count());
+  EXPECT_EQ(-1, window->keyPoints().selected());
 }
 
 // Both lists only show their models; a row the user selects is the model's selection.
@@ -381,9 +394,13 @@ TEST_F(StrokeWindowTest, ListsShowTheirModelsAndPassTheSelectionBack) {
     const char* what;
     QListWidget* view;
     RowList& model;
+    std::function<bool()> removeSelected;
+    int selectedAfterRemoval;  // a removed key point passes its selection on
   };
-  const Case cases[] = {{"key points", window->lbCoord, window->keyPoints()},
-                        {"strokes", window->lbStrokeList, window->strokeList()}};
+  const Case cases[] = {{"key points", window->lbCoord, window->keyPoints(),
+                         [this] { return window->keyPoints().removeSelected(); }, 0},
+                        {"strokes", window->lbStrokeList, window->strokeList(),
+                         [this] { return window->strokeList().removeSelected(); }, -1}};
   const QStringList rows = {QStringLiteral("H,0.1000;0.1000"), QStringLiteral("S,0.2000;0.2000"),
                             QStringLiteral("D,0.3000;0.3000")};
   for (const Case& c : cases) {
@@ -401,9 +418,14 @@ TEST_F(StrokeWindowTest, ListsShowTheirModelsAndPassTheSelectionBack) {
     c.model.select(0);
     EXPECT_EQ(0, c.view->currentRow()) << c.what;
     EXPECT_EQ(QList<QListWidgetItem*>{c.view->item(0)}, c.view->selectedItems()) << c.what;
-    ASSERT_TRUE(c.model.removeSelected()) << c.what;
+    ASSERT_TRUE(c.removeSelected()) << c.what;
     EXPECT_EQ(rows.mid(1), shown()) << c.what;
-    EXPECT_TRUE(c.view->selectedItems().isEmpty()) << c.what;
+    EXPECT_EQ(c.selectedAfterRemoval, c.model.selected()) << c.what;
+    const QList<QListWidgetItem*> selectedItems = c.view->selectedItems();
+    EXPECT_EQ(c.selectedAfterRemoval < 0 ? 0 : 1, selectedItems.size()) << c.what;
+    if (c.selectedAfterRemoval >= 0 && !selectedItems.isEmpty()) {
+      EXPECT_EQ(c.view->item(c.selectedAfterRemoval), selectedItems[0]) << c.what;
+    }
     c.model.clear();
     EXPECT_EQ(0, c.view->count()) << c.what;
   }
