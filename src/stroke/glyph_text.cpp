@@ -140,6 +140,10 @@ GlyphReply ParseGlyph(const QStringList& lines) {
   return reply;
 }
 
+GlyphReply ParseGlyphReply(const QByteArray& body) {
+  return ParseGlyph(splitLines(CodePage::fromGbk(body)));
+}
+
 QString requestToken(std::uint32_t a, std::uint32_t b) {
   return QStringLiteral("%1").arg(static_cast<std::uint32_t>(a * b), 8, 16, QLatin1Char('0'));
 }

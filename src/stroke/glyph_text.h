@@ -43,6 +43,8 @@ struct GlyphReply {
 // Reads a glyph text. Never throws: a failure comes back as `error`, with the
 // header fields read up to that point.
 GlyphReply ParseGlyph(const QStringList& lines);
+// Reads a glyph text as the server sends it, in GBK.
+GlyphReply ParseGlyphReply(const QByteArray& body);
 
 // The request token: eight lowercase hexadecimal digits of a * b.
 QString requestToken(std::uint32_t a, std::uint32_t b);

@@ -85,4 +85,38 @@ std::vector<AnimationStep> animationSteps(const QStringList& strokes, int w,
   return steps;
 }
 
+void AnimationPlayer::start(std::vector<AnimationStep> steps) {
+  steps_ = std::move(steps);
+  pos_ = 0;
+  pen_ = Qt::black;
+  at_ = QPoint();
+}
+
+void AnimationPlayer::stop() {
+  steps_.clear();
+  pos_ = 0;
+}
+
+std::optional<int> AnimationPlayer::advance(const Draw& draw) {
+  while (pos_ < steps_.size()) {
+    const AnimationStep& step = steps_[pos_++];
+    switch (step.kind) {
+      case AnimationStep::Kind::Colour:
+        pen_ = QColor::fromRgb(step.colour);
+        break;
+      case AnimationStep::Kind::MoveTo:
+        at_ = step.point;
+        break;
+      case AnimationStep::Kind::LineTo:
+        draw(QLine(at_, step.point), pen_);
+        at_ = step.point;
+        break;
+      case AnimationStep::Kind::Pause:
+        break;
+    }
+    if (step.waitMs > 0) return step.waitMs;
+  }
+  return std::nullopt;
+}
+
 }  // namespace zelk::stroke

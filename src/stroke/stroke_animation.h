@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QLine>
 #include <QPoint>
 #include <QRgb>
 #include <QString>
@@ -34,5 +36,23 @@ struct AnimationStep {
 // a new 24-bit pen colour for every entry, drawn or not.
 std::vector<AnimationStep> animationSteps(const QStringList& strokes, int w,
                                           const std::function<QRgb()>& nextColour);
+
+// Plays animation steps in time. The pen starts black at the origin.
+class AnimationPlayer {
+ public:
+  using Draw = std::function<void(QLine line, const QColor& pen)>;
+
+  void start(std::vector<AnimationStep> steps);
+  void stop();
+  // Plays the steps up to and including the next one that waits, drawing its
+  // lines through `draw`, and returns that wait; nullopt once every step is played.
+  std::optional<int> advance(const Draw& draw);
+
+ private:
+  std::vector<AnimationStep> steps_;
+  size_t pos_ = 0;
+  QColor pen_;
+  QPoint at_;
+};
 
 }  // namespace zelk::stroke

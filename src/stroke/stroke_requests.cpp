@@ -33,6 +33,16 @@ void StrokeRequests::start(HttpRequest request, std::function<void(const HttpRep
   watcher->setFuture(QtConcurrent::run(performRequest, request));
 }
 
+ProxySettings proxyFor(RegsConfigure& settings) {
+  ProxySettings proxy;
+  if (settings.UseProxy == 0) return proxy;
+  proxy.host = settings.Proxy;
+  proxy.port = settings.ProxyPort;
+  proxy.user = settings.ProxyUserName;
+  proxy.password = settings.proxyPassword();
+  return proxy;
+}
+
 HttpRequest fetchRequest(const QString& root, const ProxySettings& proxy, const QString& token) {
   HttpRequest request;
   request.proxy = proxy;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/configure_settings.h"
 #include "stroke/stroke_http.h"
 
 template <typename T>
@@ -35,6 +36,8 @@ class StrokeRequests : public QObject {
   int timeoutMs_ = kDefaultRequestTimeoutMs;
 };
 
+// The proxy the settings name when they ask for one; otherwise a direct connection.
+ProxySettings proxyFor(RegsConfigure& settings);
 // The request for the next glyph; `token` keeps caches from answering it.
 HttpRequest fetchRequest(const QString& root, const ProxySettings& proxy, const QString& token);
 // The request that posts a finished analysis.

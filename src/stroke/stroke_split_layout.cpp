@@ -4,14 +4,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,12 +17,10 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QValidator>
 
@@ -43,6 +37,32 @@ namespace zelk {
 using namespace stroke;
 
 namespace {
+
+// Shows the rows of `model` in `view`. Rows before the first difference
+// stay, and with them the scroll position.
+void showRows(QListWidget* view, const RowList& model) {
+  const QStringList& rows = model.rows();
+  if (view->count() == rows.size()) {
+    for (int i = 0; i < rows.size(); ++i)
+      if (view->item(i)->text() != rows[i]) view->item(i)->setText(rows[i]);
+  } else {
+    int same = 0;
+    while (same < view->count() && same < rows.size() && view->item(same)->text() == rows[same])
+      ++same;
+    for (int i = view->count() - 1; i >= same; --i) delete view->takeItem(i);
+    view->addItems(rows.mid(same));
+  }
+  if (model.selected() >= 0)
+    view->setCurrentRow(model.selected());
+  else
+    view->clearSelection();
+}
+
+int selectedRow(const QListWidget* view) {
+  for (int i = 0; i < view->count(); ++i)
+    if (view->item(i)->isSelected()) return i;
+  return -1;
+}
 
 constexpr const char* kBuiltInHelp = QT_TRANSLATE_NOOP(
     "zelk::TmfStrokeSplit",
@@ -343,14 +363,10 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
   lbStrokeList = new QListWidget(Panel3);
   lbStrokeList->setSelectionMode(QAbstractItemView::SingleSelection);
   col->addWidget(lbStrokeList, 1);
-  QAbstractItemModel* rows = lbStrokeList->model();
-  const auto take = [this] { takeStrokesFromView(); };
-  connect(rows, &QAbstractItemModel::rowsInserted, this, take);
-  connect(rows, &QAbstractItemModel::rowsRemoved, this, take);
-  connect(rows, &QAbstractItemModel::rowsMoved, this, take);
-  connect(rows, &QAbstractItemModel::dataChanged, this, take);
-  connect(rows, &QAbstractItemModel::modelReset, this, take);
-  connect(lbStrokeList, &QListWidget::itemSelectionChanged, this, take);
+  showModel(lbCoord, points_);
+  showModel(lbStrokeList, strokes_);
+  connect(&points_, &RowList::changed, this, &TmfStrokeSplit::UpdateStrokeButtons);
+  connect(&strokes_, &RowList::changed, this, &TmfStrokeSplit::refreshStrokeCount);
 
   plInfo = new QFrame(Panel3);
   plInfo->setFixedHeight(kInfoHeightOpen);
@@ -548,6 +564,24 @@ void TmfStrokeSplit::buildMenus() {
     linkItems.push_back(add(help, tr(links[tag]), {}, [this, tag] { N8Click(tag); }));
   help->addSeparator();
   N10 = add(help, tr("关于..."), {}, [this] { N10Click(); });
+}
+
+// The glyph panel stays square, as large as the space left of the catalogue allows.
+void TmfStrokeSplit::FormResize() {
+  const int s = std::min(plLeft->width(), plLeft->height());
+  const int side = std::max(s - 2 * kGlyphMargin, 0);
+  plChar->resize(side, side);
+}
+
+void TmfStrokeSplit::showModel(QListWidget* view, RowList& model) {
+  connect(&model, &RowList::changed, this, [this, view, &model] {
+    showingModel_ = true;
+    showRows(view, model);
+    showingModel_ = false;
+  });
+  connect(view, &QListWidget::itemSelectionChanged, this, [this, view, &model] {
+    if (!showingModel_) model.select(selectedRow(view));
+  });
 }
 
 }  // namespace zelk

@@ -20,7 +20,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "platform/code_page.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/handler_guard.h"
@@ -80,9 +79,9 @@ QString defaultSuffix(const QString& path, const char* suffix) {
 TmfStrokeSplit::~TmfStrokeSplit() {
   // Requests still running end before the controls their replies fill.
   delete requests_;
-  // The list empties itself as it goes; the strokes it would report are gone by then.
-  lbStrokeList->model()->disconnect(this);
+  // The lists empty themselves as they go; the models they would report to are gone by then.
   lbStrokeList->disconnect(this);
+  lbCoord->disconnect(this);
 }
 
 void TmfStrokeSplit::guarded(const std::function<void()>& handler) {
@@ -138,12 +137,6 @@ bool TmfStrokeSplit::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TmfStrokeSplit::FormResize() {
-  const int s = std::min(plLeft->width(), plLeft->height());
-  const int side = std::max(s - 2 * kGlyphMargin, 0);
-  plChar->resize(side, side);
-}
-
 void TmfStrokeSplit::Timer1Timer() {
   blinkTag_ = blinkTag_ ? 0 : 1;
   setStepOneColour(blinkTag_ == 0);
@@ -172,7 +165,7 @@ void TmfStrokeSplit::N4Click() {
 // ---- catalogue ----
 
 void TmfStrokeSplit::UpdateStrokeButtons() {
-  const int n = lbCoord->count();
+  const int n = points_.count();
   for (const CatalogueButton& b : strokeButtons) b.button->setEnabled(toolButtonEnabled(b.tag, n));
   for (const CatalogueItem& i : strokeItems) i.item->setEnabled(menuItemEnabled(i.helpContext, n));
 }
@@ -191,58 +184,13 @@ void TmfStrokeSplit::ToolButton1Click(QObject* sender) {
       known = true;
     }
   if (!known) return;
-  if (!strokes_.add(code, keyPointEntries())) return;
-  showStrokes();
-  lbCoord->clear();
-  imChar->clearOverlay();
-  UpdateStrokeButtons();
-  refreshStrokeCount();
+  if (strokes_.finishStroke(code, points_)) imChar->clearOverlay();
 }
 
 void TmfStrokeSplit::refreshStrokeCount() {
   const QString n = QString::number(strokes_.count());
   plList->setText(tr("汉字笔画列表(%1画)").arg(n));
   sbPanels[3]->setText(tr("笔画：%1").arg(n));
-}
-
-void TmfStrokeSplit::showStrokes() {
-  showingStrokes_ = true;
-  const QStringList& rows = strokes_.rows();
-  if (lbStrokeList->count() == rows.size()) {
-    for (int i = 0; i < rows.size(); ++i)
-      if (lbStrokeList->item(i)->text() != rows[i]) lbStrokeList->item(i)->setText(rows[i]);
-  } else {
-    // Rows before the first difference stay, and with them the scroll position.
-    int same = 0;
-    while (same < lbStrokeList->count() && same < rows.size() &&
-           lbStrokeList->item(same)->text() == rows[same])
-      ++same;
-    for (int i = lbStrokeList->count() - 1; i >= same; --i) delete lbStrokeList->takeItem(i);
-    lbStrokeList->addItems(rows.mid(same));
-  }
-  if (strokes_.selected() >= 0)
-    lbStrokeList->setCurrentRow(strokes_.selected());
-  else
-    lbStrokeList->clearSelection();
-  showingStrokes_ = false;
-}
-
-void TmfStrokeSplit::takeStrokesFromView() {
-  if (showingStrokes_) return;
-  QStringList rows;
-  int selected = -1;
-  for (int i = 0; i < lbStrokeList->count(); ++i) {
-    rows << lbStrokeList->item(i)->text();
-    if (selected < 0 && lbStrokeList->item(i)->isSelected()) selected = i;
-  }
-  strokes_.setRows(rows);
-  strokes_.select(selected);
-}
-
-QStringList TmfStrokeSplit::keyPointEntries() const {
-  QStringList entries;
-  for (int i = 0; i < lbCoord->count(); ++i) entries << lbCoord->item(i)->text();
-  return entries;
 }
 
 // ---- key points and strokes ----
@@ -259,18 +207,18 @@ void TmfStrokeSplit::imCharMouseDown(Qt::MouseButton button, Qt::KeyboardModifie
   if (picture.width() == 0 || picture.height() == 0) return;
   if (button == Qt::LeftButton) {
     const LeftClick click = leftClick(picture, imChar->size(), pos,
-                                      shift.testFlag(Qt::ControlModifier), lbCoord->count());
+                                      shift.testFlag(Qt::ControlModifier), points_.count());
     if (click.refused) {
       dialogs().message(this, QString(), QCoreApplication::translate("Strokes", kNotOnStrokeText));
       return;
     }
     imChar->addMarker(pos);
-    if (click.entry) lbCoord->addItem(*click.entry);
+    if (click.entry) points_.add(*click.entry);
     if (click.tooMany)
       dialogs().message(this, QString(),
                         QCoreApplication::translate("Strokes", kTooManyPointsText));
   } else if (button == Qt::RightButton) {
-    if (lbCoord->count() > 0) delete lbCoord->takeItem(lbCoord->count() - 1);
+    points_.removeLast();
   }
   UpdateStrokeButtons();
   sbPanels[3]->setText(tr("笔画：%1").arg(strokes_.count()));
@@ -284,69 +232,48 @@ bool deletionConfirmed(QWidget* parent) {
                            Dialogs::Icon::Question) == Dialogs::Answer::Ok;
 }
 
-// Asks the deletion question and removes the selected entries on OK.
-void deleteSelected(QListWidget* list, QWidget* parent) {
-  if (!deletionConfirmed(parent)) return;
-  for (int i = list->count() - 1; i >= 0; --i)
-    if (list->item(i)->isSelected()) delete list->takeItem(i);
-}
-
 }  // namespace
 
 void TmfStrokeSplit::SpeedButton1Click() {
-  if (lbCoord->count() > 0) deleteSelected(lbCoord, this);
+  if (points_.count() > 0 && deletionConfirmed(this)) points_.removeSelected();
   UpdateStrokeButtons();
 }
 
 void TmfStrokeSplit::SpeedButton2Click() {
-  if (lbCoord->count() == 0) return;
-  delete lbCoord->takeItem(lbCoord->count() - 1);
-  UpdateStrokeButtons();
+  points_.removeLast();
 }
 
 void TmfStrokeSplit::ToolButton3Click() {
-  if (strokes_.count() == 0) return;
-  if (deletionConfirmed(this) && strokes_.removeSelected()) showStrokes();
-  refreshStrokeCount();
+  if (strokes_.count() > 0 && deletionConfirmed(this)) strokes_.removeSelected();
 }
 
 void TmfStrokeSplit::ToolButton4Click() {
-  if (strokes_.moveSelectedUp()) showStrokes();
+  strokes_.moveSelectedUp();
 }
 
 void TmfStrokeSplit::ToolButton5Click() {
-  if (strokes_.moveSelectedDown()) showStrokes();
+  strokes_.moveSelectedDown();
 }
 
 void TmfStrokeSplit::ToolButton8Click() {
   if (strokes_.count() == 0) return;
   if (dialogs().message(this, tr(kPrompt), tr(kClearStrokesText), Dialogs::Buttons::OkCancel,
-                        Dialogs::Icon::Question) == Dialogs::Answer::Ok) {
+                        Dialogs::Icon::Question) == Dialogs::Answer::Ok)
     strokes_.clear();
-    showStrokes();
-  }
-  refreshStrokeCount();
 }
 
 void TmfStrokeSplit::lbStrokeListDblClick() {
   if (strokes_.selected() < 0) return;
   const std::optional<QString> text = dialogs().inputText(this, tr("修改"), tr("请仅修改笔画名称"),
                                                           strokes_.rows()[strokes_.selected()]);
-  if (text && strokes_.renameSelected(*text)) showStrokes();
+  if (text) strokes_.renameSelected(*text);
 }
 
 // ---- fetch ----
 
 ProxySettings TmfStrokeSplit::ApplyProxySettings() {
-  ProxySettings proxy;
-  if (cbUseProxy->isChecked()) {
-    proxy.host = settings_.Proxy;
-    proxy.port = settings_.ProxyPort;
-    proxy.user = settings_.ProxyUserName;
-    proxy.password = settings_.proxyPassword();
-  }
   settings_.UseProxy = cbUseProxy->isChecked() ? 1 : 0;
-  return proxy;
+  return proxyFor(settings_);
 }
 
 void TmfStrokeSplit::log(const QString& line) {
@@ -384,7 +311,7 @@ void TmfStrokeSplit::fetchFinished(const HttpReply& reply) {
   edUnicode->clear();
   edStrokeNum->clear();
   edPinYin->clear();
-  const GlyphReply glyph = ParseGlyph(splitLines(CodePage::fromGbk(reply.body)));
+  const GlyphReply glyph = ParseGlyphReply(reply.body);
   edUnicode->setText(glyph.unicode);
   edStrokeNum->setText(glyph.strokeNum);
   edPinYin->setText(glyph.pinyin);
@@ -392,10 +319,10 @@ void TmfStrokeSplit::fetchFinished(const HttpReply& reply) {
     dialogs().message(this, QString(), glyph.error);
   else
     imChar->setPicture(glyph.picture);
-  lbCoord->clear();
+  points_.clear();
   strokes_.clear();
-  showStrokes();
   setComment(QString());
+  // Shown even when both lists were empty already.
   UpdateStrokeButtons();
   refreshStrokeCount();
   stopBlinking();
@@ -489,12 +416,11 @@ void TmfStrokeSplit::ToolButton6Click() {
   const LoadedStrokes loaded = parseStrokeFile(file.readAll());
   if (loaded.unicode) edUnicode->setText(*loaded.unicode);
   if (loaded.contributor) edContributor->setText(*loaded.contributor);
-  strokes_.clear();
+  strokes_.select(-1);
   strokes_.setRows(loaded.strokes);
-  showStrokes();
   edStrokeNum->clear();
   edPinYin->clear();
-  refreshStrokeCount();
+  refreshStrokeCount();  // even for an empty file into an empty list
 }
 
 void TmfStrokeSplit::setComment(const QString& comment) {
@@ -576,33 +502,17 @@ void TmfStrokeSplit::btAniClick() {
   }
   btAni->setText(tr("停止"));
   imChar->clearOverlay();
-  aniSteps_ = animationSteps(strokes_.rows(), imChar->width(),
-                             [this] { return random_.bounded(16777216u); });
-  aniPos_ = 0;
-  aniPen_ = Qt::black;
-  aniAt_ = QPoint();
+  aniPlayer_.start(animationSteps(strokes_.rows(), imChar->width(),
+                                  [this] { return random_.bounded(16777216u); }));
   aniAdvance();
 }
 
 void TmfStrokeSplit::aniAdvance() {
-  while (aniTag_ != 0 && aniPos_ < aniSteps_.size()) {
-    const AnimationStep& step = aniSteps_[aniPos_++];
-    switch (step.kind) {
-      case AnimationStep::Kind::Colour:
-        aniPen_ = QColor::fromRgb(step.colour);
-        break;
-      case AnimationStep::Kind::MoveTo:
-        aniAt_ = step.point;
-        break;
-      case AnimationStep::Kind::LineTo:
-        imChar->addOverlayLine(QLine(aniAt_, step.point), aniPen_, 3);
-        aniAt_ = step.point;
-        break;
-      case AnimationStep::Kind::Pause:
-        break;
-    }
-    if (step.waitMs > 0) {
-      aniTimer_->start(step.waitMs);
+  if (aniTag_ != 0) {
+    const std::optional<int> wait = aniPlayer_.advance(
+        [this](QLine line, const QColor& pen) { imChar->addOverlayLine(line, pen, 3); });
+    if (wait) {
+      aniTimer_->start(*wait);
       return;
     }
   }
@@ -612,12 +522,12 @@ void TmfStrokeSplit::aniAdvance() {
 void TmfStrokeSplit::aniStop() {
   aniTimer_->stop();
   aniTag_ = 0;
-  aniSteps_.clear();
+  aniPlayer_.stop();
   btAni->setText(tr("笔画动态演示"));
 }
 
 void TmfStrokeSplit::btMarkTaiwanClick() {
-  if (strokes_.markSelectedTaiwan()) showStrokes();
+  strokes_.markSelectedTaiwan();
 }
 
 void TmfStrokeSplit::edUnicodeChange() {

@@ -60,6 +60,10 @@ class TmfStrokeSplit : public QDialog {
   // The character comment (the stroke list's hint).
   QString comment() const { return comment_; }
   void setComment(const QString& comment);
+  // The strokes and the key points of the stroke being drawn; lbStrokeList
+  // and lbCoord show them.
+  stroke::StrokeList& strokeList() { return strokes_; }
+  stroke::KeyPointList& keyPoints() { return points_; }
 
   // Top band.
   QLabel* lbStep1 = nullptr;
@@ -196,11 +200,8 @@ class TmfStrokeSplit : public QDialog {
   void stopBlinking();
   void setStepOneColour(bool red);
   void setProxyEditColours();
-  // The stroke list widget shows strokes_; rows put on the widget itself
-  // are taken over.
-  void showStrokes();
-  void takeStrokesFromView();
-  QStringList keyPointEntries() const;
+  // `view` shows `model`, and a row the user selects in it selects the row of the model.
+  void showModel(QListWidget* view, stroke::RowList& model);
   void sendWithShift(Qt::KeyboardModifiers shift);
   void startRequest(stroke::HttpRequest request,
                     std::function<void(const stroke::HttpReply&)> done);
@@ -214,16 +215,14 @@ class TmfStrokeSplit : public QDialog {
   QRandomGenerator random_;
   QString comment_;
   stroke::StrokeList strokes_;
-  bool showingStrokes_ = false;
+  stroke::KeyPointList points_;
+  bool showingModel_ = false;
   bool shown_ = false;
   int blinkTag_ = 0;
   stroke::StrokeRequests* requests_ = nullptr;
   // Animation.
   int aniTag_ = 0;
-  std::vector<stroke::AnimationStep> aniSteps_;
-  size_t aniPos_ = 0;
-  QColor aniPen_;
-  QPoint aniAt_;
+  stroke::AnimationPlayer aniPlayer_;
   QTimer* aniTimer_ = nullptr;
 };
 

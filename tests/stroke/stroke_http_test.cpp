@@ -222,7 +222,7 @@ class ProxiedGlyphServerTest : public StrokeNetworkTest {
     settings->ProxyUserName = QStringLiteral("lanfu");
     settings->setProxyPassword(QStringLiteral("s3cret"));
     open();
-    window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.1,0.2;0.2"));
+    window->strokeList().setRows({QStringLiteral("H,0.1;0.1,0.2;0.2")});
     window->setComment(QStringLiteral("old"));
   }
 
@@ -347,7 +347,7 @@ TEST_F(ProxiedGlyphServerTest, TheReminderIsAskedOncePerRun) {
 TEST_F(StrokeNetworkTest, ReminderAskedAgainAfterCancelAndCommentSent) {
   open();
   window->edUnicode->setText(QStringLiteral("4E00"));
-  for (int i = 0; i < 4; ++i) window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.5,0.9;0.5"));
+  window->strokeList().setRows(QStringList(4, QStringLiteral("H,0.1;0.5,0.9;0.5")));
   dialogs->queueAnswer(Answer::Cancel);
   window->N7Click();
   EXPECT_FALSE(window->requestRunning());
@@ -375,8 +375,8 @@ TEST_F(StrokeNetworkTest, FailedFetchesKeepTheAnalysis) {
   settings->setProxyPassword(QStringLiteral("wrong"));
   open();
   window->setRequestTimeout(300);
-  window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.1,0.2;0.2"));
-  window->lbCoord->addItem(QStringLiteral("0.1000;0.1000"));
+  window->strokeList().setRows({QStringLiteral("H,0.1;0.1,0.2;0.2")});
+  window->keyPoints().add(QStringLiteral("0.1000;0.1000"));
   window->setComment(QStringLiteral("kept"));
   const QImage picture = window->imChar->picture();
 
@@ -409,7 +409,7 @@ TEST_F(StrokeNetworkTest, BadGlyphShowsItsMessageButStillResets) {
   server.setGlyphs(
       {QByteArray("UNICODE 4E00\nSTROKENUM 1\nDWIDTH 301 0\nBBX 8 1 0 0\nBITMAP\nFF\nENDCHAR\n")});
   open();
-  window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.1,0.2;0.2"));
+  window->strokeList().setRows({QStringLiteral("H,0.1;0.1,0.2;0.2")});
   const QImage picture = window->imChar->picture();
   dialogs->queueAnswer(Answer::Ok);
   window->btGetCharClick();
@@ -430,7 +430,7 @@ TEST_F(StrokeNetworkTest, CountMismatchOnA40PixelGlyphNeedsTheUncheckedSend) {
   window->btGetCharClick();
   ASSERT_TRUE(waitForRequest());
   ASSERT_EQ(40, window->imChar->picture().width());
-  for (int i = 0; i < 10; ++i) window->lbStrokeList->addItem(QStringLiteral("S,0.5;0.1,0.5;0.9"));
+  window->strokeList().setRows(QStringList(10, QStringLiteral("S,0.5;0.1,0.5;0.9")));
   dialogs->queueAnswer(Answer::Ok);
   window->N7Click();
   EXPECT_EQ(QStringList{QString::fromUtf8(kStrokeCountText)}, dialogs->messages());
@@ -465,7 +465,7 @@ TEST_F(StrokeNetworkTest, NoSecondSendWhileOneRuns) {
   strokeOrderConfirmed() = true;
   open();
   window->edUnicode->setText(QStringLiteral("4E00"));
-  for (int i = 0; i < 4; ++i) window->lbStrokeList->addItem(QStringLiteral("H,0.1;0.5,0.9;0.5"));
+  window->strokeList().setRows(QStringList(4, QStringLiteral("H,0.1;0.5,0.9;0.5")));
   QTest::mouseClick(window->btPutChar, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() == 1; }, 5000));
   EXPECT_FALSE(window->btPutChar->isEnabled());
@@ -504,8 +504,8 @@ TEST_F(StrokeNetworkTest, EnterFetchesNothing) {
   QImage blue(40, 40, QImage::Format_RGB32);
   blue.fill(qRgb(0, 0, 255));
   window->imChar->setPicture(blue);
-  window->lbStrokeList->addItem(QStringLiteral("H,0.1000;0.1000,0.2000;0.2000"));
-  window->lbCoord->addItem(QStringLiteral("0.1000;0.1000"));
+  window->strokeList().setRows({QStringLiteral("H,0.1000;0.1000,0.2000;0.2000")});
+  window->keyPoints().add(QStringLiteral("0.1000;0.1000"));
   window->setComment(QStringLiteral("kept"));
   const QString log = window->mmLogWin->toPlainText();
 
@@ -575,7 +575,7 @@ TEST_F(StrokeNetworkTest, GlyphOf24PixelsSendsWithoutCountCheck) {
   window->btGetCharClick();
   ASSERT_TRUE(waitForRequest());
   ASSERT_EQ(24, window->imChar->picture().width());
-  for (int i = 0; i < 11; ++i) window->lbStrokeList->addItem(QStringLiteral("S,0.5;0.1,0.5;0.9"));
+  window->strokeList().setRows(QStringList(11, QStringLiteral("S,0.5;0.1,0.5;0.9")));
   dialogs->queueAnswer(Answer::Ok);
   window->N7Click();
   ASSERT_TRUE(waitForRequest());

@@ -403,5 +403,48 @@ TEST(Animation, StepsAndColours) {
   EXPECT_EQ(kAnimationPauseMs, steps[15].waitMs);
 }
 
+TEST(Animation, PlayerDrawsUpToEachWaitWithTheLatestPen) {
+  using Kind = AnimationStep::Kind;
+  const std::vector<AnimationStep> steps = {
+      {Kind::LineTo, 0, {4, 4}, 0},  // before any colour or move: black, from the origin
+      {Kind::Colour, 0xFF0000, {}, 0}, {Kind::MoveTo, 0, {10, 10}, 0},
+      {Kind::LineTo, 0, {20, 10}, 20}, {Kind::LineTo, 0, {20, 30}, 20},
+      {Kind::Pause, 0, {}, 200},       {Kind::Colour, 0x0000FF, {}, 0},
+      {Kind::LineTo, 0, {0, 30}, 0},
+  };
+  struct Drawn {
+    QLine line;
+    QColor pen;
+    bool operator==(const Drawn&) const = default;
+  };
+  std::vector<Drawn> drawn;
+  const AnimationPlayer::Draw draw = [&drawn](QLine line, const QColor& pen) {
+    drawn.push_back({line, pen});
+  };
+  AnimationPlayer player;
+  player.start(steps);
+  EXPECT_EQ(std::optional<int>(20), player.advance(draw));
+  EXPECT_EQ((std::vector<Drawn>{{QLine(0, 0, 4, 4), Qt::black},
+                                {QLine(10, 10, 20, 10), QColor(Qt::red)}}),
+            drawn);
+  EXPECT_EQ(std::optional<int>(20), player.advance(draw));
+  EXPECT_EQ(200, player.advance(draw));
+  EXPECT_EQ(3u, drawn.size());
+  // The last steps wait for nothing: drawn, and the play is over.
+  EXPECT_EQ(std::nullopt, player.advance(draw));
+  ASSERT_EQ(4u, drawn.size());
+  EXPECT_EQ((Drawn{QLine(20, 30, 0, 30), QColor(Qt::blue)}), drawn.back());
+  EXPECT_EQ(std::nullopt, player.advance(draw));
+
+  // A new start plays from the beginning, black again; a stop ends it.
+  drawn.clear();
+  player.start(steps);
+  EXPECT_EQ(std::optional<int>(20), player.advance(draw));
+  EXPECT_EQ(QColor(Qt::black), drawn.front().pen);
+  player.stop();
+  EXPECT_EQ(std::nullopt, player.advance(draw));
+  EXPECT_EQ(2u, drawn.size());
+}
+
 }  // namespace
 }  // namespace zelk::stroke

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <set>
 
 #include "platform/code_page.h"
@@ -57,16 +58,16 @@ class StrokeWindowTest : public ::testing::Test {
     window->imChar->setPicture(glyph);
   }
   void setPoints(int n) {
-    window->lbCoord->clear();
-    for (int i = 0; i < n; ++i) window->lbCoord->addItem(QStringLiteral("0.5000;0.5000"));
-    window->UpdateStrokeButtons();
+    window->keyPoints().setRows(QStringList(n, QStringLiteral("0.5000;0.5000")));
   }
-  void setStrokes(int n) {
-    window->lbStrokeList->clear();
+  static QStringList strokeRows(int n) {
+    QStringList rows;
     for (int i = 0; i < n; ++i)
-      window->lbStrokeList->addItem(QStringLiteral("H,0.%1;0.5000,0.9000;0.5000")
-                                        .arg(i % 10 * 1000, 4, 10, QLatin1Char('0')));
+      rows << QStringLiteral("H,0.%1;0.5000,0.9000;0.5000")
+                  .arg(i % 10 * 1000, 4, 10, QLatin1Char('0'));
+    return rows;
   }
+  void setStrokes(int n) { window->strokeList().setRows(strokeRows(n)); }
   QStringList strokes() const {
     QStringList list;
     for (int i = 0; i < window->lbStrokeList->count(); ++i)
@@ -160,8 +161,7 @@ TEST_F(StrokeWindowTest, ThreePointsEnableExactlyTheThreePointStrokes) {
 
 TEST_F(StrokeWindowTest, FinishingAStroke) {
   open();
-  window->lbCoord->addItems({QStringLiteral("0.1000;0.2000"), QStringLiteral("0.8000;0.2000")});
-  window->UpdateStrokeButtons();
+  window->keyPoints().setRows({QStringLiteral("0.1000;0.2000"), QStringLiteral("0.8000;0.2000")});
   window->ToolButton1Click(window->strokeButtons[0].button);  // 横
   EXPECT_EQ(QStringList{QStringLiteral("H,0.1000;0.2000,0.8000;0.2000")}, strokes());
   EXPECT_EQ(0, window->lbCoord->count());
@@ -258,7 +258,7 @@ TEST_F(StrokeWindowTest, MiddleClickIsHalfAtAnyWindowSize) {
   setGlyph(40);
   // Even sizes, so that the middle is a whole pixel.
   for (int side : {300, 512, 88}) {
-    window->lbCoord->clear();
+    window->keyPoints().clear();
     window->imChar->resize(side, side);
     const QSize s = window->imChar->size();
     click({s.width() / 2, s.height() / 2});
@@ -365,14 +365,70 @@ TEST_F(StrokeWindowTest, DeletingMovingAndEditingStrokes) {
 
 TEST_F(StrokeWindowTest, DeletingTheSelectedKeyPoint) {
   open();
-  window->lbCoord->addItems({QStringLiteral("0.1000;0.1000"), QStringLiteral("0.2000;0.2000"),
-                             QStringLiteral("0.3000;0.3000")});
+  window->keyPoints().setRows({QStringLiteral("0.1000;0.1000"), QStringLiteral("0.2000;0.2000"),
+                               QStringLiteral("0.3000;0.3000")});
   window->lbCoord->setCurrentRow(1);
   dialogs->queueAnswer(Answer::Ok);
   window->SpeedButton1Click();
   ASSERT_EQ(2, window->lbCoord->count());
   EXPECT_EQ(QStringLiteral("0.3000;0.3000"), window->lbCoord->item(1)->text());
   EXPECT_TRUE(window->strokeButtons[0].button->isEnabled());  // two points: 横
+
+  // The next point is selected now, so deleting again takes it; then the
+  // selection goes back to the point before it.
+  EXPECT_EQ(1, window->lbCoord->currentRow());
+  dialogs->queueAnswer(Answer::Ok);
+  window->SpeedButton1Click();
+  EXPECT_EQ(QStringList{QStringLiteral("0.1000;0.1000")}, window->keyPoints().rows());
+  EXPECT_TRUE(window->lbCoord->item(0)->isSelected());
+  // Undoing the selected last point leaves none to select.
+  window->SpeedButton2Click();
+  EXPECT_EQ(0, window->lbCoord->count());
+  EXPECT_EQ(-1, window->keyPoints().selected());
+}
+
+// Both lists only show their models; a row the user selects is the model's selection.
+TEST_F(StrokeWindowTest, ListsShowTheirModelsAndPassTheSelectionBack) {
+  open();
+  struct Case {
+    const char* what;
+    QListWidget* view;
+    RowList& model;
+    std::function<bool()> removeSelected;
+    int selectedAfterRemoval;  // a removed key point passes its selection on
+  };
+  const Case cases[] = {{"key points", window->lbCoord, window->keyPoints(),
+                         [this] { return window->keyPoints().removeSelected(); }, 0},
+                        {"strokes", window->lbStrokeList, window->strokeList(),
+                         [this] { return window->strokeList().removeSelected(); }, -1}};
+  const QStringList rows = {QStringLiteral("H,0.1000;0.1000"), QStringLiteral("S,0.2000;0.2000"),
+                            QStringLiteral("D,0.3000;0.3000")};
+  for (const Case& c : cases) {
+    auto shown = [&c] {
+      QStringList texts;
+      for (int i = 0; i < c.view->count(); ++i) texts << c.view->item(i)->text();
+      return texts;
+    };
+    c.model.setRows(rows);
+    EXPECT_EQ(rows, shown()) << c.what;
+    c.view->setCurrentRow(2);
+    EXPECT_EQ(2, c.model.selected()) << c.what;
+    c.view->clearSelection();
+    EXPECT_EQ(-1, c.model.selected()) << c.what;
+    c.model.select(0);
+    EXPECT_EQ(0, c.view->currentRow()) << c.what;
+    EXPECT_EQ(QList<QListWidgetItem*>{c.view->item(0)}, c.view->selectedItems()) << c.what;
+    ASSERT_TRUE(c.removeSelected()) << c.what;
+    EXPECT_EQ(rows.mid(1), shown()) << c.what;
+    EXPECT_EQ(c.selectedAfterRemoval, c.model.selected()) << c.what;
+    const QList<QListWidgetItem*> selectedItems = c.view->selectedItems();
+    EXPECT_EQ(c.selectedAfterRemoval < 0 ? 0 : 1, selectedItems.size()) << c.what;
+    if (c.selectedAfterRemoval >= 0 && !selectedItems.isEmpty()) {
+      EXPECT_EQ(c.view->item(c.selectedAfterRemoval), selectedItems[0]) << c.what;
+    }
+    c.model.clear();
+    EXPECT_EQ(0, c.view->count()) << c.what;
+  }
 }
 
 TEST_F(StrokeWindowTest, TaiwanMarkOnce) {
@@ -544,8 +600,9 @@ TEST_F(StrokeWindowTest, SaveThenLoad) {
   window->edContributor->setText(QStringLiteral("张三"));
   window->edStrokeNum->setText(QStringLiteral("5"));
   window->edPinYin->setText(QStringLiteral("yong"));
-  setStrokes(5);
-  window->lbStrokeList->item(4)->setText(QStringLiteral("TW:N,0.1000;0.1000,0.9000;0.9000"));
+  QStringList rows = strokeRows(5);
+  rows[4] = QStringLiteral("TW:N,0.1000;0.1000,0.9000;0.9000");
+  window->strokeList().setRows(rows);
   const QStringList saved = strokes();
   const QString path = dir.filePath(QStringLiteral("U6C38"));
   dialogs->queueText(path);
@@ -565,8 +622,8 @@ TEST_F(StrokeWindowTest, SaveThenLoad) {
 
   window->edUnicode->clear();
   window->edContributor->setText(QStringLiteral("李四"));
-  window->lbStrokeList->clear();
-  window->lbCoord->addItem(QStringLiteral("0.1000;0.1000"));
+  window->strokeList().clear();
+  window->keyPoints().add(QStringLiteral("0.1000;0.1000"));
   dialogs->queueText(path + QStringLiteral(".csi"));
   window->ToolButton6Click();
   EXPECT_EQ(QStringLiteral("6C38"), window->edUnicode->text());
@@ -596,8 +653,8 @@ TEST_F(StrokeWindowTest, AnimationWithEmptyListEndsAtOnce) {
 
 TEST_F(StrokeWindowTest, AnimationDrawsAndStopsOnSecondClick) {
   open();
-  window->lbStrokeList->addItems({QStringLiteral("H,0.1000;0.5000,0.9000;0.5000"),
-                                  QStringLiteral("S,0.5000;0.1000,0.5000;0.9000,0.6;0.9")});
+  window->strokeList().setRows({QStringLiteral("H,0.1000;0.5000,0.9000;0.5000"),
+                                QStringLiteral("S,0.5000;0.1000,0.5000;0.9000,0.6;0.9")});
   const QImage picture = window->imChar->picture();
   window->btAni->click();
   EXPECT_EQ(QStringLiteral("停止"), window->btAni->text());
