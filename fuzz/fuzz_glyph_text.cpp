@@ -20,7 +20,7 @@ namespace {
 using namespace zelk::stroke;
 
 void readGlyph(const QByteArray& bytes) {
-  const QStringList lines = splitLines(zelk::CodePage::fromGbk(bytes));
+  const QStringList lines = SplitLines(zelk::CodePage::fromGbk(bytes));
   for (const QString& line : lines)
     CHECK(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')));
   const GlyphReply reply = ParseGlyph(lines);
@@ -41,7 +41,7 @@ void readGlyph(const QByteArray& bytes) {
           reply.error == QString::fromLatin1(kIllegalRasterText));
   }
   try {
-    const CodeCharacter c = codeCharacter(reply.unicode);
+    const CodeCharacter c = CharacterForCode(reply.unicode);
     CHECK(c.applies == (reply.unicode.size() == 4 || reply.unicode.size() == 6));
     if (c.applies) CHECK(c.text.size() >= 1);
   } catch (const zelk::Error& e) {
@@ -66,7 +66,7 @@ void plotRaster(const uint8_t* data, size_t size) {
             y = readInt(data, size);
   const int n = static_cast<int>(static_cast<uint32_t>(readInt(data, size)) % (kMaxCellSize + 1));
   const QStringList rows =
-      splitLines(QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size)));
+      SplitLines(QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size)));
   long long bits = 0;
   for (const QString& row : rows)
     for (QChar c : row) {

@@ -47,7 +47,7 @@ int scanInts(QStringView text, int count, int* out) {
 
 }  // namespace
 
-QStringList splitLines(const QString& text) {
+QStringList SplitLines(const QString& text) {
   QStringList lines;
   qsizetype start = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -141,14 +141,14 @@ GlyphReply ParseGlyph(const QStringList& lines) {
 }
 
 GlyphReply ParseGlyphReply(const QByteArray& body) {
-  return ParseGlyph(splitLines(CodePage::fromGbk(body)));
+  return ParseGlyph(SplitLines(CodePage::fromGbk(body)));
 }
 
-QString requestToken(std::uint32_t a, std::uint32_t b) {
+QString RequestToken(std::uint32_t a, std::uint32_t b) {
   return QStringLiteral("%1").arg(static_cast<std::uint32_t>(a * b), 8, 16, QLatin1Char('0'));
 }
 
-CodeCharacter codeCharacter(const QString& code) {
+CodeCharacter CharacterForCode(const QString& code) {
   CodeCharacter result;
   if (code.size() != 4 && code.size() != 6) return result;
   bool ok = false;

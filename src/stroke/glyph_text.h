@@ -23,7 +23,7 @@ struct GlyphError {
 };
 
 // Lines split at CR, LF or CR LF; a final line break adds no empty line.
-QStringList splitLines(const QString& text);
+QStringList SplitLines(const QString& text);
 
 // Value of the two hexadecimal digits of `row` at `pos`; throws GlyphError.
 int HexByte(const QString& row, qsizetype pos);
@@ -47,7 +47,7 @@ GlyphReply ParseGlyph(const QStringList& lines);
 GlyphReply ParseGlyphReply(const QByteArray& body);
 
 // The request token: eight lowercase hexadecimal digits of a * b.
-QString requestToken(std::uint32_t a, std::uint32_t b);
+QString RequestToken(std::uint32_t a, std::uint32_t b);
 
 // The character for a code text of exactly 4 or 6 hexadecimal digits, its low
 // 16 bits taken as one UTF-16 unit. nullopt-like empty result with ok=false
@@ -56,6 +56,6 @@ struct CodeCharacter {
   bool applies = false;
   QString text;
 };
-CodeCharacter codeCharacter(const QString& code);
+CodeCharacter CharacterForCode(const QString& code);
 
 }  // namespace zelk::stroke

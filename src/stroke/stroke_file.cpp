@@ -33,7 +33,7 @@ QByteArray encodeLines(const QStringList& lines) {
 QByteArray submissionBody(const QStringList& lines, const QString& comment) {
   QStringList all = lines;
   if (!comment.isEmpty()) {
-    all << QString() << QStringLiteral("%COMMENT:") << splitLines(comment)
+    all << QString() << QStringLiteral("%COMMENT:") << SplitLines(comment)
         << QStringLiteral("%ENDCOMMENT");
   }
   return QByteArray(kBodyField) + encodeLines(all);
@@ -41,7 +41,7 @@ QByteArray submissionBody(const QStringList& lines, const QString& comment) {
 
 LoadedStrokes parseStrokeFile(const QByteArray& bytes) {
   LoadedStrokes loaded;
-  const QStringList lines = splitLines(CodePage::fromGbk(bytes));
+  const QStringList lines = SplitLines(CodePage::fromGbk(bytes));
   if (!lines.isEmpty()) {
     const QString& first = lines.first();
     if (first.startsWith(QLatin1String("%UNICODE:")))

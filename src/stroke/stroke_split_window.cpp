@@ -291,7 +291,7 @@ void TmfStrokeSplit::btGetCharClick() {
   if (edBaoju->text().isEmpty()) return;
   const HttpRequest request =
       fetchRequest(edBaoju->text(), ApplyProxySettings(),
-                   requestToken(random_.bounded(32768u), random_.bounded(32768u)));
+                   RequestToken(random_.bounded(32768u), random_.bounded(32768u)));
   btGetChar->setEnabled(false);
   miGetChar->setEnabled(false);
   if (cbUseProxy->isChecked())
@@ -531,7 +531,7 @@ void TmfStrokeSplit::btMarkTaiwanClick() {
 }
 
 void TmfStrokeSplit::edUnicodeChange() {
-  const CodeCharacter c = codeCharacter(edUnicode->text());
+  const CodeCharacter c = CharacterForCode(edUnicode->text());
   if (c.applies) lbUnicode->setText(c.text);
 }
 

@@ -154,13 +154,13 @@ TEST(KeyPoints, TaiwanMarkOnce) {
 // ---- glyph text ----
 
 QStringList glyphLines(const QString& text) {
-  return splitLines(text);
+  return SplitLines(text);
 }
 
 TEST(GlyphText, SplitLines) {
-  EXPECT_EQ((QStringList{"a", "b", "", "c"}), splitLines(QStringLiteral("a\r\nb\r\rc\n")));
-  EXPECT_EQ((QStringList{"a", "b"}), splitLines(QStringLiteral("a\nb")));
-  EXPECT_TRUE(splitLines(QString()).isEmpty());
+  EXPECT_EQ((QStringList{"a", "b", "", "c"}), SplitLines(QStringLiteral("a\r\nb\r\rc\n")));
+  EXPECT_EQ((QStringList{"a", "b"}), SplitLines(QStringLiteral("a\nb")));
+  EXPECT_TRUE(SplitLines(QString()).isEmpty());
 }
 
 TEST(GlyphText, HexByte) {
@@ -274,16 +274,16 @@ TEST(GlyphText, HugeBoxValuesStayInsideTheGrid) {
 }
 
 TEST(GlyphText, Token) {
-  EXPECT_EQ(QStringLiteral("00000000"), requestToken(0, 32767));
-  EXPECT_EQ(QStringLiteral("3fff0001"), requestToken(32767, 32767));
-  EXPECT_EQ(QStringLiteral("0000000c"), requestToken(3, 4));
+  EXPECT_EQ(QStringLiteral("00000000"), RequestToken(0, 32767));
+  EXPECT_EQ(QStringLiteral("3fff0001"), RequestToken(32767, 32767));
+  EXPECT_EQ(QStringLiteral("0000000c"), RequestToken(3, 4));
 }
 
 TEST(GlyphText, CodeCharacter) {
-  EXPECT_EQ(QStringLiteral("一"), codeCharacter(QStringLiteral("4E00")).text);
-  EXPECT_EQ(QStringLiteral("永"), codeCharacter(QStringLiteral("016C38")).text);
-  EXPECT_FALSE(codeCharacter(QStringLiteral("4E00A")).applies);
-  EXPECT_THROW(codeCharacter(QStringLiteral("4X00")), Error);
+  EXPECT_EQ(QStringLiteral("一"), CharacterForCode(QStringLiteral("4E00")).text);
+  EXPECT_EQ(QStringLiteral("永"), CharacterForCode(QStringLiteral("016C38")).text);
+  EXPECT_FALSE(CharacterForCode(QStringLiteral("4E00A")).applies);
+  EXPECT_THROW(CharacterForCode(QStringLiteral("4X00")), Error);
 }
 
 // ---- stroke files and submission ----

@@ -123,7 +123,7 @@ TEST(GlyphServerFonts, TheToolReadsEveryFontsGlyphText) {
     SCOPED_TRACE(font);
     const QByteArray text = GlyphServerProcess::printGlyph(
         QStringLiteral("6C38"), {QStringLiteral("--font"), QString::fromLatin1(font)});
-    const GlyphReply glyph = ParseGlyph(splitLines(CodePage::fromGbk(text)));
+    const GlyphReply glyph = ParseGlyph(SplitLines(CodePage::fromGbk(text)));
     ASSERT_TRUE(glyph.error.isEmpty()) << glyph.error.toStdString();
     EXPECT_EQ(QStringLiteral("6C38"), glyph.unicode);
     EXPECT_EQ(QStringLiteral("5"), glyph.strokeNum);
