@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "codecs/pdg_decode.h"
 #include "pages/page_image.h"
 #include "pages/page_info.h"
 #include "pages/page_loader.h"
@@ -18,10 +17,34 @@ const uint8_t* Bytes(const QByteArray& data) {
   return reinterpret_cast<const uint8_t*>(data.constData());
 }
 
-// The reason a PDG page's decode gives none, as LoadPage words it.
+// The reason a PDG page's decode gives none, as the commands word it.
 QString RefusedText(int width, int height, bool tooLarge) {
   return tooLarge ? PageTooLargeText(width, height)
                   : QStringLiteral("refused by the built-in decoder");
+}
+
+// Decodes a page read into memory once, as the viewer loads it (default
+// colours, figures read), except that a PDG page the decoder refuses or stops
+// on is an error here: the viewer shows such a page blank, a script wants to
+// know. Returns the error, or an empty text with `info` and `model` filled.
+QString DecodePage(const QString& path, const QByteArray& data, TPageInfo& info, PageModel& model) {
+  if (DetectPageFormat(data) != PageFormat::Pdg) {
+    LoadPageData(path, data, true, PageLoadOptions{}, info, model);
+    return model.IsNull() ? QStringLiteral("no picture in the page") : QString();
+  }
+  // The loader names the page and reads its type code without decoding when
+  // the built-in decoder is not chosen; the rows are decoded here, once.
+  PageLoadOptions noDecoder;
+  noDecoder.builtInDecoder = false;
+  LoadPageData(path, data, true, noDecoder, info, model);
+  PdgPageBuild build = BuildPdgPage(Bytes(data), static_cast<size_t>(data.size()));
+  if (build.model.IsNull() || build.rowsFailed || build.tooLarge)
+    return RefusedText(build.width, build.height, build.tooLarge);
+  model = std::move(build.model);
+  info.width = model.Width();
+  info.height = model.Height();
+  info.figureCount = build.figureCount;
+  return QString();
 }
 
 }  // namespace
@@ -34,25 +57,10 @@ LoadedPage LoadPage(const QString& path, bool wantImage) {
       page.error = QStringLiteral("empty file");
       return page;
     }
-    if (DetectPageFormat(data) == PageFormat::Pdg) {
-      // The viewer shows a refused page as an empty one; a script wants to
-      // know.
-      const auto size = static_cast<size_t>(data.size());
-      if (size > std::numeric_limits<uint32_t>::max()) {
-        page.error = QStringLiteral("file too large");
-        return page;
-      }
-      PdgDecode decoder;
-      if (decoder.Decode(Bytes(data), static_cast<uint32_t>(size)) != 0) {
-        page.error = RefusedText(decoder.GetWidth(), decoder.GetHeight(),
-                                 decoder.GetWidth() > 0 && decoder.GetBits() == nullptr);
-        return page;
-      }
-    }
-    // The page as the viewer loads it: default colours, figures drawn.
     TPageInfo info;
     PageModel model;
-    LoadPageData(path, data, true, PageLoadOptions{}, info, model);
+    page.error = DecodePage(path, data, info, model);
+    if (!page.error.isEmpty()) return page;
     page.fileName = info.fileName;
     page.format = info.formatName;
     page.width = info.width;
@@ -113,24 +121,9 @@ ModelPage LoadPageModel(const QString& path) {
       page.error = QStringLiteral("empty file");
       return page;
     }
-    if (DetectPageFormat(data) == PageFormat::Pdg) {
-      // As the loader builds it, but a page the decoder stopped on is an
-      // error here rather than the blank page the viewer shows.
-      PdgPageBuild build = BuildPdgPage(Bytes(data), static_cast<size_t>(data.size()));
-      if (build.model.IsNull() || build.rowsFailed || build.tooLarge) {
-        page.error = RefusedText(build.width, build.height, build.tooLarge);
-        return page;
-      }
-      page.model = std::move(build.model);
-    } else {
-      TPageInfo info;
-      LoadPageData(path, data, true, PageLoadOptions{}, info, page.model);
-      if (page.model.IsNull()) {
-        page.error = QStringLiteral("no picture in the page");
-        return page;
-      }
-    }
-    page.ok = true;
+    TPageInfo info;
+    page.error = DecodePage(path, data, info, page.model);
+    page.ok = page.error.isEmpty();
   } catch (const Error& e) {
     page.error = e.message();
   }
