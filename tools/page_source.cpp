@@ -1,7 +1,5 @@
 #include "tools/page_source.h"
 
-#include <limits>
-
 #include "pages/page_image.h"
 #include "pages/page_info.h"
 #include "pages/page_loader.h"
@@ -47,20 +45,32 @@ QString DecodePage(const QString& path, const QByteArray& data, TPageInfo& info,
   return QString();
 }
 
+// Reads the page file at `path` and hands its bytes to `decode`. A file that
+// cannot be read or is empty, or an error thrown while decoding, becomes the
+// page's error.
+template <typename Page, typename Decode>
+Page ReadAndDecode(const QString& path, Decode decode) {
+  Page page;
+  try {
+    const QByteArray data = ReadPageFile(path);
+    if (data.isEmpty())
+      page.error = QStringLiteral("empty file");
+    else
+      decode(data, page);
+  } catch (const Error& e) {
+    page.error = e.message();
+  }
+  return page;
+}
+
 }  // namespace
 
 LoadedPage LoadPage(const QString& path, bool wantImage) {
-  LoadedPage page;
-  try {
-    const QByteArray data = ReadPageFile(path);
-    if (data.isEmpty()) {
-      page.error = QStringLiteral("empty file");
-      return page;
-    }
+  return ReadAndDecode<LoadedPage>(path, [&](const QByteArray& data, LoadedPage& page) {
     TPageInfo info;
     PageModel model;
     page.error = DecodePage(path, data, info, model);
-    if (!page.error.isEmpty()) return page;
+    if (!page.error.isEmpty()) return;
     page.fileName = info.fileName;
     page.format = info.formatName;
     page.width = info.width;
@@ -70,64 +80,38 @@ LoadedPage LoadPage(const QString& path, bool wantImage) {
     page.figureCount = info.figureCount;
     if (wantImage) page.image = ComposePage(model, RenderOptions{});
     page.ok = true;
-  } catch (const Error& e) {
-    page.error = e.message();
-  }
-  return page;
+  });
 }
 
 PlanePage LoadPagePlane(const QString& path) {
-  PlanePage page;
-  try {
-    const QByteArray data = ReadPageFile(path);
-    if (data.isEmpty()) {
-      page.error = QStringLiteral("empty file");
-      return page;
-    }
+  return ReadAndDecode<PlanePage>(path, [](const QByteArray& data, PlanePage& page) {
     switch (DetectPageFormat(data)) {
       case PageFormat::Gif:
         page.error = QStringLiteral("GIF page: raw and pbm are for PDG pages");
-        return page;
+        return;
       case PageFormat::Jpeg:
         page.error = QStringLiteral("JPG page: raw and pbm are for PDG pages");
-        return page;
+        return;
       case PageFormat::Pdg:
         break;
     }
-    const auto size = static_cast<size_t>(data.size());
-    if (size > std::numeric_limits<uint32_t>::max()) {
-      page.error = QStringLiteral("file too large");
-      return page;
-    }
     // The loader's cap, checked before any row is allocated.
-    PdgPlaneDecode decoded = DecodePdgPlane(Bytes(data), size);
+    PdgPlaneDecode decoded = DecodePdgPlane(Bytes(data), static_cast<size_t>(data.size()));
     if (decoded.plane.rows == nullptr || decoded.rowsFailed) {
       page.error = RefusedText(decoded.width, decoded.height, decoded.tooLarge);
-      return page;
+      return;
     }
     page.plane = std::move(decoded.plane);
     page.ok = true;
-  } catch (const Error& e) {
-    page.error = e.message();
-  }
-  return page;
+  });
 }
 
 ModelPage LoadPageModel(const QString& path) {
-  ModelPage page;
-  try {
-    const QByteArray data = ReadPageFile(path);
-    if (data.isEmpty()) {
-      page.error = QStringLiteral("empty file");
-      return page;
-    }
+  return ReadAndDecode<ModelPage>(path, [&](const QByteArray& data, ModelPage& page) {
     TPageInfo info;
     page.error = DecodePage(path, data, info, page.model);
     page.ok = page.error.isEmpty();
-  } catch (const Error& e) {
-    page.error = e.message();
-  }
-  return page;
+  });
 }
 
 }  // namespace zelk::tools
