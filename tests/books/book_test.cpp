@@ -13,32 +13,14 @@
 #include "books/zip_book.h"
 #include "testkit/file_writes.h"
 #include "testkit/odd_files.h"
+#include "testkit/zip_books.h"
 
 namespace zelk {
 namespace {
 
 using test::Touch;
 using test::WriteFile;
-
-// A ZIP book at `zipPath` holding `pages` (name, bytes), written through a
-// scratch folder as the compress command writes books.
-void WriteZipBook(const QString& zipPath,
-                  const std::vector<std::pair<QString, QByteArray>>& pages) {
-  QTemporaryDir scratch;
-  ASSERT_TRUE(scratch.isValid());
-  // Written beside and renamed over, so an open archive keeps its own file.
-  const QString fresh = zipPath + QStringLiteral(".new");
-  ZipBookWriter writer(fresh);
-  ASSERT_TRUE(writer.begin()) << writer.errorText().toStdString();
-  for (const auto& [name, bytes] : pages) {
-    const QString file = scratch.filePath(name.section(u'/', -1));
-    WriteFile(file, bytes);
-    ASSERT_TRUE(writer.addFile(file, name)) << writer.errorText().toStdString();
-  }
-  ASSERT_TRUE(writer.finish()) << writer.errorText().toStdString();
-  QFile::remove(zipPath);
-  ASSERT_TRUE(QFile::rename(fresh, zipPath));
-}
+using test::WriteZipBook;
 
 TEST(FolderBook, ReadsPagesWithTheirStampsAndReportsFilesItCannotRead) {
   QTemporaryDir dir;

@@ -15,12 +15,14 @@
 #include "platform/errors.h"
 #include "testkit/file_writes.h"
 #include "testkit/page_fixtures.h"
+#include "testkit/zip_books.h"
 
 namespace zelk {
 namespace {
 
 using test::Touch;
 using test::WriteFile;
+using test::WriteZipBook;
 
 using test::BiLevel;
 using test::PdgPage;
@@ -306,22 +308,6 @@ TEST_F(ReadingSessionTest, TheCacheKeepsToItsBudgetDroppingTheLeastRecentlyUsed)
   session_.load(path("a.pdg"), false, builtIn_);  // larger than the whole budget
   EXPECT_EQ(cached(), "");
   EXPECT_EQ(session_.cacheBytes(), 0);
-}
-
-void WriteZipBook(const QString& zipPath,
-                  const std::vector<std::pair<QString, QByteArray>>& pages) {
-  QTemporaryDir scratch;
-  ASSERT_TRUE(scratch.isValid());
-  const QString fresh = zipPath + QStringLiteral(".new");
-  ZipBookWriter writer(fresh);
-  ASSERT_TRUE(writer.begin());
-  for (const auto& [name, bytes] : pages) {
-    WriteFile(scratch.filePath(name), bytes);
-    ASSERT_TRUE(writer.addFile(scratch.filePath(name), name));
-  }
-  ASSERT_TRUE(writer.finish()) << writer.errorText().toStdString();
-  QFile::remove(zipPath);
-  ASSERT_TRUE(QFile::rename(fresh, zipPath));
 }
 
 TEST_F(ReadingSessionTest, AZipBookIsReadWithOneOpenUntilTheArchiveIsReplaced) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QTemporaryDir>
@@ -14,6 +13,7 @@
 
 #include "codecs/pdg_encode.h"
 #include "testkit/allocation_peak.h"
+#include "testkit/file_writes.h"
 #include "tools/pdg_commands.h"
 
 namespace zelk {
@@ -55,11 +55,7 @@ TEST(ZelkPdgMemoryTest, DecodeAndRenderHoldNoFullSizeImage) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString page = dir.filePath(QStringLiteral("a4.pdg"));
-  {
-    QFile file(page);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(A4Page());
-  }
+  test::WriteFile(page, A4Page());
   const long long rowBytes = (kWidth + 31) / 32 * 4ll * kHeight;
   const struct {
     const char* name;
