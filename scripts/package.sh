@@ -45,3 +45,15 @@ echo "package: built"
 ls -l "$out"/*.deb
 echo "package: lintian"
 lintian --fail-on error --display-info "$changes"
+
+# The package holds exactly the files the project installs (man pages
+# gzipped, plus the package's own documentation).
+listed=$(grep -v '^#' packaging/package_files.txt | sort)
+packed=$(dpkg-deb --fsys-tarfile "$out/zelk-viewer_${version}_${arch}.deb" | tar -t | grep -v '/$' |
+  sed -e 's|^\./usr/||' -e 's|^\(share/man/.*\)\.gz$|\1|' | grep -v '^share/doc/zelk-viewer/' | sort)
+if [ "$listed" != "$packed" ]; then
+  echo "package: its files differ from packaging/package_files.txt:" >&2
+  diff <(echo "$listed") <(echo "$packed") >&2 || true
+  exit 1
+fi
+echo "package: file list matches packaging/package_files.txt"
