@@ -18,9 +18,24 @@ foreach(f bin/zelk-viewer bin/zelk-pdg lib/zelk-viewer/zelk-plugin-probe
   endif()
 endforeach()
 
+# Exactly the files of the package's list are installed: nothing lost, and
+# nothing built for the tests (test plug-ins, helpers) slipped in.
+file(STRINGS "${FILE_LIST}" expected REGEX "^[^#]")
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT expected)
+list(SORT installed)
+if(NOT installed STREQUAL expected)
+  set(missing ${expected})
+  list(REMOVE_ITEM missing ${installed})
+  set(extra ${installed})
+  list(REMOVE_ITEM extra ${expected})
+  message(FATAL_ERROR "installed files differ from packaging/package_files.txt\n"
+                      "  missing: ${missing}\n  not listed: ${extra}")
+endif()
+
 file(STRINGS "${PREFIX}/share/applications/zelk-viewer.desktop" entry)
 foreach(line "[Desktop Entry]" "Type=Application" "Name=Zelk Viewer" "Exec=zelk-viewer %f"
-             "Icon=zelk-viewer" "Terminal=false" "MimeType=application/x-pdg;application/zip;inode/directory;")
+             "Icon=zelk-viewer" "Terminal=false" "MimeType=application/x-pdg;")
   list(FIND entry "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "desktop entry lacks: ${line}")
