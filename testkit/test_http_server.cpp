@@ -83,13 +83,29 @@ void GlyphServer::handle(const ReceivedRequest& request, QTcpSocket* client) {
   if (request.method == "GET" && path == "/cgi-bin/getchar.cgi" && !glyphs_.isEmpty()) {
     const QByteArray glyph = glyphs_.value(std::min<int>(next_, int(glyphs_.size()) - 1));
     ++next_;
-    respond(client, 200, "OK", glyph);
+    answer(client, 200, "OK", glyph);
   } else if (request.method == "POST" && path == "/cgi-bin/putchar.cgi") {
     stored_.append(request.body);
-    respond(client, 200, "OK", "OK");
+    answer(client, 200, "OK", "OK");
   } else {
-    respond(client, 404, "Not Found", "no such script");
+    answer(client, 404, "Not Found", "no such script");
   }
+}
+
+void GlyphServer::answer(QTcpSocket* client, int status, const QByteArray& reason,
+                         const QByteArray& body) {
+  if (holding_)
+    answers_.push_back({client, status, reason, body});
+  else
+    respond(client, status, reason, body);
+}
+
+void GlyphServer::release() {
+  holding_ = false;
+  std::vector<HeldAnswer> answers;
+  answers.swap(answers_);
+  for (const HeldAnswer& a : answers)
+    if (a.client) respond(a.client, a.status, a.reason, a.body);
 }
 
 void ProxyServer::handle(const ReceivedRequest& request, QTcpSocket* client) {

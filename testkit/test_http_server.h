@@ -54,6 +54,11 @@ class GlyphServer : public HttpTestServer {
  public:
   enum class Mode { Normal, Hang, Oversized, Error500 };
   void setMode(Mode mode) { mode_ = mode; }
+  // While held, requests are taken in as usual (a body posted is kept, a glyph
+  // handed out) but their answers wait for release(), as a slow server's do.
+  void hold() { holding_ = true; }
+  void release();
+  int heldAnswers() const { return int(answers_.size()); }
   // The glyph texts handed out, in turn; the last one repeats.
   void setGlyphs(QList<QByteArray> glyphs) { glyphs_ = std::move(glyphs); }
   QString rootUrl() const { return QStringLiteral("http://127.0.0.1:%1/cgi-bin/").arg(port()); }
@@ -68,6 +73,15 @@ class GlyphServer : public HttpTestServer {
   int next_ = 0;
   QList<QByteArray> stored_;
   QList<QPointer<QTcpSocket>> held_;
+  struct HeldAnswer {
+    QPointer<QTcpSocket> client;
+    int status;
+    QByteArray reason;
+    QByteArray body;
+  };
+  bool holding_ = false;
+  std::vector<HeldAnswer> answers_;
+  void answer(QTcpSocket* client, int status, const QByteArray& reason, const QByteArray& body);
 };
 
 // An HTTP proxy that wants a user and password (Basic) and forwards requests.

@@ -1708,6 +1708,16 @@ When sending, this tool checks the stroke count only for glyphs from the CNS 116
         <source>&gt;&gt;无法连接服务器！请查看网络连接或者设置代理服务器！</source>
         <translation>&gt;&gt;Cannot connect to the server. Check the network connection or set up a proxy.</translation>
     </message>
+    <message>
+        <source>&gt;&gt;文件中的用户名超过%1个字符，已截为“%2”。</source>
+        <translation>&gt;&gt;The contributor name in the file is longer than %1 characters; it was cut to &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>笔画信息尚未发送，也没有保存到文件。
+关闭窗口将丢失这些笔画，确定要关闭吗？</source>
+        <translation>The strokes have been neither sent nor saved to a file.
+Closing the window loses them. Close it anyway?</translation>
+    </message>
 </context>
 <context>
     <name>zelk::stroke::TfmHelp</name>

@@ -1,5 +1,6 @@
 #include "platform/configure_settings.h"
 
+#include <QPromise>
 #include <QSettings>
 #include <QVariant>
 
@@ -37,11 +38,13 @@ bool readText(const QSettings& s, const char* key, QString& field) {
 RegsConfigure::RegsConfigure(std::unique_ptr<SecretStore> secrets)
     : secrets_(secrets ? std::move(secrets)
                        : makeSystemKeyring(QString::fromLatin1(kKeyringService))) {
+  passwordStores_.setMaxThreadCount(1);
   load();
 }
 
 RegsConfigure::~RegsConfigure() {
   save();
+  waitForPasswordStores();
 }
 
 void RegsConfigure::load() {
@@ -79,7 +82,8 @@ void RegsConfigure::load() {
   text("ContributorName", ContributorName);
 }
 
-void RegsConfigure::save() const {
+void RegsConfigure::save() {
+  storeProxyPassword();
   QSettings s{QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication)};
   if (fileUnreadable_ || s.status() != QSettings::NoError) return;
   s.beginGroup(QLatin1String(kGroup));
@@ -120,15 +124,41 @@ QString RegsConfigure::proxyPassword() {
 }
 
 RegsConfigure::PasswordKept RegsConfigure::setProxyPassword(const QString& password) {
+  editProxyPassword(password);
+  return storeProxyPassword()->result();
+}
+
+void RegsConfigure::editProxyPassword(const QString& password) {
   passwordLoaded_ = true;
+  passwordEdited_ = true;
   proxyPassword_ = password;
+}
+
+std::optional<QFuture<RegsConfigure::PasswordKept>> RegsConfigure::storeProxyPassword() {
+  if (!passwordEdited_) return std::nullopt;
+  passwordEdited_ = false;
+  auto promise = std::make_shared<QPromise<PasswordKept>>();
+  QFuture<PasswordKept> future = promise->future();
+  promise->start();
+  passwordStores_.start([this, promise, password = proxyPassword_] {
+    promise->addResult(keepPassword(password));
+    promise->finish();
+  });
+  return future;
+}
+
+void RegsConfigure::waitForPasswordStores() {
+  passwordStores_.waitForDone();
+}
+
+// Runs on the store thread.
+RegsConfigure::PasswordKept RegsConfigure::keepPassword(const QString& password) {
   const SecretStore::Status st = password.isEmpty()
                                      ? secrets_->remove(QLatin1String(kPasswordKey))
                                      : secrets_->write(QLatin1String(kPasswordKey), password);
   if (st != SecretStore::Status::Unavailable) return PasswordKept::InKeyring;
-  if (keyringWarned_) return PasswordKept::ForThisRun;
-  keyringWarned_ = true;
-  return PasswordKept::ForThisRunTellUser;
+  return keyringWarned_.exchange(true) ? PasswordKept::ForThisRun
+                                       : PasswordKept::ForThisRunTellUser;
 }
 
 }  // namespace zelk

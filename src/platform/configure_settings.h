@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QFuture>
 #include <QString>
+#include <QThreadPool>
 #include <QVariant>
 #include <QtGlobal>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/secret_store.h"
 
@@ -39,16 +43,17 @@ class RegsConfigure {
   RegsConfigure& operator=(const RegsConfigure&) = delete;
 
   // Writes every stored value, except one that could not be read at start
-  // and whose field has not changed. The destructor calls it; nothing else
-  // needs to.
-  void save() const;
+  // and whose field has not changed, and hands a password edited since its
+  // last store to the keyring. The destructor calls it; nothing else needs to.
+  void save();
 
   // True when the value `key` was stored at start but could not be read.
   bool unreadableAtStart(const char* key) const {
     return unreadable_.count(QLatin1String(key)) != 0;
   }
 
-  // The first call asks the keyring; later calls answer from memory.
+  // The first call asks the keyring, unless a password was set or edited
+  // before; later calls answer from memory.
   QString proxyPassword();
 
   enum class PasswordKept {
@@ -56,7 +61,19 @@ class RegsConfigure {
     ForThisRun,         // the keyring did not take it; the user was already told
     ForThisRunTellUser  // the keyring did not take it; tell the user now (once a run)
   };
+  // Sets the password and waits for the keyring to take it.
   PasswordKept setProxyPassword(const QString& password);
+
+  // Sets the password as the user types it, for this run at once; the keyring
+  // gets it only from storeProxyPassword() or save(), so typing never waits
+  // for the keyring.
+  void editProxyPassword(const QString& password);
+  // Hands the password edited since the last store to the keyring on a thread
+  // of the settings' own (stores run one at a time, in the order handed over).
+  // The future tells how it was kept; nullopt when nothing was edited since.
+  std::optional<QFuture<PasswordKept>> storeProxyPassword();
+  // Waits until every store handed over has ended.
+  void waitForPasswordStores();
 
   // Fields in the order the program keeps them.
   QString ContributorName;
@@ -78,6 +95,8 @@ class RegsConfigure {
 
  private:
   void load();
+  // Hands `password` to the keyring; runs on the store thread.
+  PasswordKept keepPassword(const QString& password);
 
   // Values present at start that could not be read, with their fields'
   // values after loading; save() leaves such a value as stored unless its
@@ -86,10 +105,15 @@ class RegsConfigure {
   // The file could not be read at start (damaged or unreadable); it is then
   // never written over, so what it holds is not lost.
   bool fileUnreadable_ = false;
+  // Read on this object's thread only, and only before the first store, so
+  // the store thread is its only user after that.
   std::unique_ptr<SecretStore> secrets_;
   QString proxyPassword_;
   bool passwordLoaded_ = false;
-  bool keyringWarned_ = false;
+  bool passwordEdited_ = false;
+  std::atomic_bool keyringWarned_{false};
+  // Declared last: destroyed first, it waits for the stores that use secrets_.
+  QThreadPool passwordStores_;
 };
 
 }  // namespace zelk

@@ -7,7 +7,9 @@
 namespace zelk {
 
 // Where secrets such as the proxy password live: the desktop's keyring, never
-// the settings file. Calls wait for the keyring's answer.
+// the settings file. Calls wait for the keyring's answer (up to 10 s when it
+// does not answer), so writes are made off the UI thread (RegsConfigure's
+// store thread); an object is used by one thread at a time.
 class SecretStore {
  public:
   enum class Status { Ok, NotFound, Unavailable };

@@ -54,6 +54,14 @@ LoadedStrokes parseStrokeFile(const QByteArray& bytes) {
   return loaded;
 }
 
+QString cutContributorName(const QString& name) {
+  if (name.size() <= kMaxContributorLength) return name;
+  const qsizetype keep = name.at(kMaxContributorLength - 1).isHighSurrogate()
+                             ? kMaxContributorLength - 1
+                             : kMaxContributorLength;
+  return name.left(keep);
+}
+
 QString cutComment(const QString& text) {
   return text.size() > kMaxCommentLength ? text.left(kMaxCommentLength) : text;
 }

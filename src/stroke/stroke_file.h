@@ -33,6 +33,11 @@ struct LoadedStrokes {
 };
 LoadedStrokes parseStrokeFile(const QByteArray& bytes);
 
+// A contributor name as the name edit takes it: at most 20 characters, never
+// half of a surrogate pair.
+inline constexpr int kMaxContributorLength = 20;
+QString cutContributorName(const QString& name);
+
 // The comment as the editor leaves it: at most 100 characters.
 inline constexpr int kMaxCommentLength = 100;
 QString cutComment(const QString& text);

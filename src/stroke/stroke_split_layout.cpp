@@ -456,6 +456,7 @@ QWidget* TmfStrokeSplit::buildLeftColumn() {
   // keyring must not write it back.
   connect(edProxyPass, &QLineEdit::textEdited, this,
           [this] { guarded([this] { edProxyPassChange(4); }); });
+  connect(edProxyPass, &QLineEdit::editingFinished, this, &TmfStrokeSplit::edProxyPassExit);
   setProxyEditColours();
   return Panel3;
 }

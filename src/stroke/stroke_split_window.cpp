@@ -1,12 +1,14 @@
 #include "stroke/stroke_split_window.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QFutureWatcher>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,6 +79,10 @@ QString defaultSuffix(const QString& path, const char* suffix) {
 }  // namespace
 
 TmfStrokeSplit::~TmfStrokeSplit() {
+  // A password typed but not yet stored, whichever way the window went. The
+  // edit reports leaving it once more as it goes, too late for this window.
+  edProxyPass->disconnect(this);
+  settings_.storeProxyPassword();
   // Requests still running end before the controls their replies fill.
   delete requests_;
   // The lists empty themselves as they go; the models they would report to are gone by then.
@@ -135,6 +141,22 @@ bool TmfStrokeSplit::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool TmfStrokeSplit::strokesUnkept() const {
+  return strokes_.count() > 0 && strokes_.rows() != keptStrokes_;
+}
+
+// Every way of closing ends here: 退出 (Ctrl+X, also when pressed in an edit),
+// the close box, the window system.
+void TmfStrokeSplit::closeEvent(QCloseEvent* event) {
+  if (isVisible() && strokesUnkept() &&
+      dialogs().message(this, tr(kPrompt), tr(kCloseUnkeptText), Dialogs::Buttons::YesNo,
+                        Dialogs::Icon::Question) != Dialogs::Answer::Yes) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 void TmfStrokeSplit::Timer1Timer() {
@@ -280,20 +302,30 @@ void TmfStrokeSplit::log(const QString& line) {
   mmLogWin->appendPlainText(line);
 }
 
+void TmfStrokeSplit::setRequestCommandsEnabled(bool enabled) {
+  btGetChar->setEnabled(enabled);
+  miGetChar->setEnabled(enabled);
+  btPutChar->setEnabled(enabled);
+  N7->setEnabled(enabled);
+  N12->setEnabled(enabled);
+}
+
+// A request runs alone: a fetch started during a send would cancel the send
+// the server may already have taken in, and then clear the strokes it carried.
 void TmfStrokeSplit::startRequest(HttpRequest request, std::function<void(const HttpReply&)> done) {
+  setRequestCommandsEnabled(false);
   requests_->start(std::move(request), [this, done](const HttpReply& reply) {
+    setRequestCommandsEnabled(true);
     guarded([&] { done(reply); });
     emit requestFinished();
   });
 }
 
 void TmfStrokeSplit::btGetCharClick() {
-  if (edBaoju->text().isEmpty()) return;
+  if (requests_->running() || edBaoju->text().isEmpty()) return;
   const HttpRequest request =
       fetchRequest(edBaoju->text(), ApplyProxySettings(),
                    RequestToken(random_.bounded(32768u), random_.bounded(32768u)));
-  btGetChar->setEnabled(false);
-  miGetChar->setEnabled(false);
   if (cbUseProxy->isChecked())
     log(tr(">>正在通过代理%1获取汉字点阵...").arg(edProxy->text()));
   else
@@ -302,8 +334,6 @@ void TmfStrokeSplit::btGetCharClick() {
 }
 
 void TmfStrokeSplit::fetchFinished(const HttpReply& reply) {
-  btGetChar->setEnabled(true);
-  miGetChar->setEnabled(true);
   if (!reply.ok) {
     log(tr(kFailureLine));
     return;
@@ -374,15 +404,27 @@ void TmfStrokeSplit::edProxyPassChange(int tag) {
       settings_.ProxyUserName = edProxyUser->text();
       break;
     case 4:
-      if (settings_.setProxyPassword(edProxyPass->text()) ==
-          RegsConfigure::PasswordKept::ForThisRunTellUser)
-        dialogs().message(
-            this, QString(),
-            QCoreApplication::translate("RegsConfigure", RegsConfigure::kKeyringUnavailableText));
+      settings_.editProxyPassword(edProxyPass->text());
       break;
     default:
       break;
   }
+}
+
+// The keyring may take seconds to answer, or never: it gets the password once
+// the user leaves the edit, on a thread of its own, and a missing keyring is
+// told in the log, not in a box that would take the rest of the typing.
+void TmfStrokeSplit::edProxyPassExit() {
+  const std::optional<QFuture<RegsConfigure::PasswordKept>> stored = settings_.storeProxyPassword();
+  if (!stored) return;
+  auto* watcher = new QFutureWatcher<RegsConfigure::PasswordKept>(this);
+  connect(watcher, &QFutureWatcher<RegsConfigure::PasswordKept>::finished, this, [this, watcher] {
+    watcher->deleteLater();
+    if (watcher->result() == RegsConfigure::PasswordKept::ForThisRunTellUser)
+      log(QStringLiteral(">>") +
+          QCoreApplication::translate("RegsConfigure", RegsConfigure::kKeyringUnavailableText));
+  });
+  watcher->setFuture(*stored);
 }
 
 // ---- stroke files and sending ----
@@ -400,6 +442,7 @@ void TmfStrokeSplit::ToolButton7Click() {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     throw Error(tr("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+  keptStrokes_ = strokes_.rows();
 }
 
 void TmfStrokeSplit::ToolButton6Click() {
@@ -415,9 +458,18 @@ void TmfStrokeSplit::ToolButton6Click() {
     throw Error(tr("\"%1\" is too large for a stroke file.").arg(path));
   const LoadedStrokes loaded = parseStrokeFile(file.readAll());
   if (loaded.unicode) edUnicode->setText(*loaded.unicode);
-  if (loaded.contributor) edContributor->setText(*loaded.contributor);
+  if (loaded.contributor) {
+    // The limit on typing holds for a name from a file too: a longer one
+    // would be kept, saved and sent.
+    const QString name = cutContributorName(*loaded.contributor);
+    if (name.size() < loaded.contributor->size())
+      log(tr(">>文件中的用户名超过%1个字符，已截为“%2”。")
+              .arg(QString::number(kMaxContributorLength), name));
+    edContributor->setText(name);
+  }
   strokes_.select(-1);
   strokes_.setRows(loaded.strokes);
+  keptStrokes_ = strokes_.rows();
   edStrokeNum->clear();
   edPinYin->clear();
   refreshStrokeCount();  // even for an empty file into an empty list
@@ -442,11 +494,13 @@ void TmfStrokeSplit::btPutCharMouseDown(Qt::KeyboardModifiers shift) {
 }
 
 void TmfStrokeSplit::N12Click() {
+  if (requests_->running()) return;
   checkUncheckedSend(strokes_.count(), edStrokeNum->text());
   sendWithShift(Qt::ControlModifier);
 }
 
 void TmfStrokeSplit::sendWithShift(Qt::KeyboardModifiers shift) {
+  if (requests_->running()) return;
   const bool ctrl = shift.testFlag(Qt::ControlModifier);
   if (const auto refusal = sendRefusal(strokes_.count(), edUnicode->text(), edStrokeNum->text(),
                                        imChar->picture().width(), ctrl)) {
@@ -474,19 +528,16 @@ void TmfStrokeSplit::sendWithShift(Qt::KeyboardModifiers shift) {
       submissionBody(strokeFileLines(edUnicode->text(), edContributor->text(),
                                      strokeDateText(QDateTime::currentDateTime()), strokes_.rows()),
                      comment_));
-  btPutChar->setEnabled(false);
-  N7->setEnabled(false);
-  N12->setEnabled(false);
   log(tr(">>正在发送汉字笔画信息...(如果此时计算机防火墙提示有外向的连接，请允许本次连接)"));
   const QString code = edUnicode->text();
-  startRequest(request, [this, code](const HttpReply& reply) {
-    btPutChar->setEnabled(true);
-    N7->setEnabled(true);
-    N12->setEnabled(true);
+  const QStringList sent = strokes_.rows();
+  startRequest(request, [this, code, sent](const HttpReply& reply) {
     if (!reply.ok) {
       log(tr(kFailureLine));
       return;
     }
+    // Strokes changed or loaded meanwhile are not the ones the server has.
+    if (strokes_.rows() == sent) keptStrokes_ = sent;
     log(tr(">>发送U%1成功！感谢您的贡献，请回到第一步获取下一个汉字。").arg(code));
     startBlinking();
   });

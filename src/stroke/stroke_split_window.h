@@ -8,6 +8,7 @@
 
 #include "platform/configure_settings.h"
 #include "stroke/stroke_animation.h"
+#include "stroke/stroke_file.h"
 #include "stroke/stroke_http.h"
 #include "stroke/stroke_list.h"
 #include "stroke/stroke_requests.h"
@@ -44,14 +45,19 @@ class TmfStrokeSplit : public QDialog {
   explicit TmfStrokeSplit(RegsConfigure& settings, QWidget* parent = nullptr);
   ~TmfStrokeSplit() override;
 
-  // Limits on what the user types; text the program sets is kept whole.
+  // Limits on what the user types (for the name also on what a stroke file
+  // brings); other text the program sets is kept whole.
   static constexpr int kMaxUnicodeLength = 8;
-  static constexpr int kMaxContributorLength = 20;
+  static constexpr int kMaxContributorLength = stroke::kMaxContributorLength;
   static constexpr int kGlyphMargin = 6;  // t: distance of plChar from the top of plLeft
   static constexpr int kInfoHeightOpen = 152;
   static constexpr int kInfoHeightClosed = 58;
   static constexpr const char* kFailureLine = QT_TRANSLATE_NOOP(
       "zelk::TmfStrokeSplit", ">>无法连接服务器！请查看网络连接或者设置代理服务器！");
+  // Asked before closing the window on strokes that are neither sent nor saved.
+  static constexpr const char* kCloseUnkeptText = QT_TRANSLATE_NOOP(
+      "zelk::TmfStrokeSplit",
+      "笔画信息尚未发送，也没有保存到文件。\n关闭窗口将丢失这些笔画，确定要关闭吗？");
 
   // How long a fetch or send may take before it counts as failed.
   void setRequestTimeout(int ms) { requests_->setTimeout(ms); }
@@ -161,6 +167,7 @@ class TmfStrokeSplit : public QDialog {
   void btHideProxyClick();
   void edBaojuChange();
   void edProxyPassChange(int tag);
+  void edProxyPassExit();
   // Stroke files and sending.
   void ToolButton7Click();
   void ToolButton6Click();
@@ -186,6 +193,7 @@ class TmfStrokeSplit : public QDialog {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -195,6 +203,8 @@ class TmfStrokeSplit : public QDialog {
   void buildMenus();
   void FormShow();
   void refreshStrokeCount();
+  // Strokes that neither a file nor the server holds since their last change.
+  bool strokesUnkept() const;
   void log(const QString& line);
   void startBlinking();
   void stopBlinking();
@@ -203,6 +213,8 @@ class TmfStrokeSplit : public QDialog {
   // `view` shows `model`, and a row the user selects in it selects the row of the model.
   void showModel(QListWidget* view, stroke::RowList& model);
   void sendWithShift(Qt::KeyboardModifiers shift);
+  // The fetch and send buttons and their menu items (and so their shortcuts).
+  void setRequestCommandsEnabled(bool enabled);
   void startRequest(stroke::HttpRequest request,
                     std::function<void(const stroke::HttpReply&)> done);
   void fetchFinished(const stroke::HttpReply& reply);
@@ -216,6 +228,8 @@ class TmfStrokeSplit : public QDialog {
   QString comment_;
   stroke::StrokeList strokes_;
   stroke::KeyPointList points_;
+  // The strokes as last saved to a file, loaded from one or sent.
+  QStringList keptStrokes_;
   bool showingModel_ = false;
   bool shown_ = false;
   int blinkTag_ = 0;

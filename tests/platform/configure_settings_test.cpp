@@ -259,5 +259,36 @@ TEST_F(RegsConfigureTest, WithoutAKeyringThePasswordLastsThisRunAndTheUserIsTold
   EXPECT_TRUE(next->proxyPassword().isEmpty());
 }
 
+// Typing only sets the password for the run; the keyring gets it when it is
+// stored or the settings are saved, and then only once.
+TEST_F(RegsConfigureTest, EditedPasswordReachesTheKeyringOnStoreOrSave) {
+  const QString key = QString::fromLatin1(RegsConfigure::kPasswordKey);
+  {
+    auto c = open();
+    EXPECT_FALSE(c->storeProxyPassword().has_value());  // nothing edited
+    c->editProxyPassword(QStringLiteral("p"));
+    c->editProxyPassword(QStringLiteral("pw"));
+    EXPECT_EQ(c->proxyPassword(), QStringLiteral("pw"));
+    EXPECT_TRUE(keyring_.empty());
+    const auto stored = c->storeProxyPassword();
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->result(), RegsConfigure::PasswordKept::InKeyring);
+    EXPECT_EQ(keyring_[key], QStringLiteral("pw"));
+    EXPECT_FALSE(c->storeProxyPassword().has_value());
+
+    c->editProxyPassword(QStringLiteral("pw2"));
+  }
+  EXPECT_EQ(keyring_[key], QStringLiteral("pw2"));
+  EXPECT_FALSE(stored("ProxyPassword").isValid());
+
+  auto noKeyring = open(false);
+  noKeyring->editProxyPassword(QStringLiteral("x"));
+  EXPECT_EQ(noKeyring->storeProxyPassword()->result(),
+            RegsConfigure::PasswordKept::ForThisRunTellUser);
+  noKeyring->editProxyPassword(QStringLiteral("xy"));
+  EXPECT_EQ(noKeyring->storeProxyPassword()->result(), RegsConfigure::PasswordKept::ForThisRun);
+  EXPECT_EQ(noKeyring->proxyPassword(), QStringLiteral("xy"));
+}
+
 }  // namespace
 }  // namespace zelk

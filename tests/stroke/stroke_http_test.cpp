@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QtConcurrent>
@@ -461,7 +463,7 @@ TEST_F(StrokeNetworkTest, ClosingDuringAHangingRequestDoesNotWait) {
 }
 
 TEST_F(StrokeNetworkTest, NoSecondSendWhileOneRuns) {
-  server.setMode(GlyphServer::Mode::Hang);
+  server.hold();
   strokeOrderConfirmed() = true;
   open();
   window->edUnicode->setText(QStringLiteral("4E00"));
@@ -471,15 +473,235 @@ TEST_F(StrokeNetworkTest, NoSecondSendWhileOneRuns) {
   EXPECT_FALSE(window->btPutChar->isEnabled());
   const QString log = window->mmLogWin->toPlainText();
   QTest::mouseClick(window->btPutChar, Qt::LeftButton);
+  window->N7Click();
   EXPECT_EQ(log, window->mmLogWin->toPlainText());  // no second send began
   EXPECT_TRUE(window->requestRunning());
-  // A fetch started after the clicks reaches the server after any send they
-  // would have started; then the first send is still the only one.
+  // Once every request has ended, any send the clicks started has reached the server.
+  server.release();
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(1u, server.requests().size());
+  EXPECT_EQ(1, server.stored().size());
+}
+
+// Ctrl+S, then Ctrl+N while the server holds the answer to the send: the fetch
+// must neither cancel the send the server has taken in nor clear its strokes.
+// Nor may a send start while a fetch runs.
+TEST_F(StrokeNetworkTest, OneRequestAtATimeWhateverStartsTheOther) {
+  strokeOrderConfirmed() = true;
+  open();
+  QApplication::setActiveWindow(window.get());
+  window->setFocus();
+  window->edUnicode->setText(QStringLiteral("4E00"));
+  const QStringList five(5, QStringLiteral("H,0.1000;0.5000,0.9000;0.5000"));
+  window->strokeList().setRows(five);
+  auto enabledCommands = [this] {
+    QStringList names;
+    const std::pair<const char*, bool> commands[] = {{"btGetChar", window->btGetChar->isEnabled()},
+                                                     {"miGetChar", window->miGetChar->isEnabled()},
+                                                     {"btPutChar", window->btPutChar->isEnabled()},
+                                                     {"N7", window->N7->isEnabled()},
+                                                     {"N12", window->N12->isEnabled()}};
+    for (const auto& [name, enabled] : commands)
+      if (enabled) names << QString::fromLatin1(name);
+    return names;
+  };
+  const QStringList all = enabledCommands();
+  ASSERT_EQ(5, all.size());
+  // Every way of starting a fetch or a send: shortcuts, buttons, menu items, handlers.
+  auto tryEveryCommand = [this] {
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::mouseClick(window->btGetChar, Qt::LeftButton);
+    QTest::mouseClick(window->btPutChar, Qt::LeftButton);
+    window->miGetChar->trigger();
+    window->N7->trigger();
+    window->N12->trigger();
+    window->btGetCharClick();
+    window->N7Click();
+    window->N12Click();
+  };
+
+  server.hold();
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(window->requestRunning());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.stored().size() == 1; }, 5000));
+  EXPECT_TRUE(enabledCommands().isEmpty()) << enabledCommands().join(' ').toStdString();
+  QString log = window->mmLogWin->toPlainText();
+  tryEveryCommand();
+  EXPECT_EQ(log, window->mmLogWin->toPlainText());
+  EXPECT_EQ(five, window->strokeList().rows());
+  server.release();
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_TRUE(lastLog().startsWith(QStringLiteral(">>发送U4E00"))) << lastLog().toStdString();
+  EXPECT_FALSE(
+      window->mmLogWin->toPlainText().contains(QString::fromUtf8(TmfStrokeSplit::kFailureLine)));
+  EXPECT_EQ(five, window->strokeList().rows());
+  EXPECT_EQ(all, enabledCommands());
+  EXPECT_EQ(1u, server.requests().size());
+
+  server.hold();
+  QTest::keyClick(window.get(), Qt::Key_N, Qt::ControlModifier);
+  ASSERT_TRUE(window->requestRunning());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldAnswers() == 1; }, 5000));
+  EXPECT_TRUE(enabledCommands().isEmpty()) << enabledCommands().join(' ').toStdString();
+  log = window->mmLogWin->toPlainText();
+  tryEveryCommand();
+  EXPECT_EQ(log, window->mmLogWin->toPlainText());
+  server.release();
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(QStringLiteral(">>获取成功：U_6C38"), lastLog());
+  EXPECT_EQ(all, enabledCommands());
+  EXPECT_EQ(2u, server.requests().size());
+  EXPECT_EQ(1, server.stored().size());
+  EXPECT_TRUE(dialogs->shown().empty());
+}
+
+// Strokes that neither the server nor a file holds since their last change
+// are lost with the window: every way of closing it asks first, and "no"
+// keeps it open. Ctrl+X closes even from an edit, where one expects "cut".
+TEST_F(StrokeNetworkTest, ClosingAsksWhileTheStrokesAreNeitherSentNorSaved) {
+  strokeOrderConfirmed() = true;
+  open();
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("U4E00.csi"));
+  auto reopen = [this] {
+    window->show();
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(window.get());
+  };
+  reopen();
+  window->edUnicode->setText(QStringLiteral("4E00"));
+  const QStringList five(5, QStringLiteral("H,0.1000;0.5000,0.9000;0.5000"));
+  window->strokeList().setRows(five);
+
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"Ctrl+X in an edit",
+       [this] {
+         window->edUnicode->setFocus();
+         QTest::keyClick(window->edUnicode, Qt::Key_X, Qt::ControlModifier);
+       }},
+      {"退出", [this] { window->N4->trigger(); }},
+      {"close box",
+       [this] {
+         QCloseEvent closeBox;
+         QCoreApplication::sendEvent(window->windowHandle(), &closeBox);
+       }},
+  };
+  // Closes the window one way; true when it asked first.
+  auto closeBy = [&](const std::function<void()>& way) {
+    const size_t before = dialogs->shown().size();
+    way();
+    QCoreApplication::processEvents();
+    return dialogs->shown().size() > before;
+  };
+  for (const auto& [what, way] : ways) {
+    dialogs->queueAnswer(Answer::No);
+    EXPECT_TRUE(closeBy(way)) << what;
+    EXPECT_TRUE(window->isVisible()) << what;
+    EXPECT_EQ(five, window->strokeList().rows()) << what;
+    ASSERT_FALSE(dialogs->shown().empty());
+    const auto& asked = dialogs->shown().back();
+    EXPECT_EQ(QStringLiteral("提示"), asked.title) << what;
+    EXPECT_EQ(QString::fromUtf8(TmfStrokeSplit::kCloseUnkeptText), asked.text) << what;
+    EXPECT_EQ(Dialogs::Buttons::YesNo, asked.buttons) << what;
+  }
+  dialogs->queueAnswer(Answer::Yes);
+  EXPECT_TRUE(closeBy(ways[0].second));
+  EXPECT_FALSE(window->isVisible());
+  reopen();
+
+  // Saved: every way closes without a word, until a stroke changes.
+  dialogs->queueText(file);
+  window->ToolButton7Click();
+  for (const auto& [what, way] : ways) {
+    EXPECT_FALSE(closeBy(way)) << what;
+    EXPECT_FALSE(window->isVisible()) << what;
+    reopen();
+  }
+  window->strokeList().select(2);
+  window->btMarkTaiwanClick();
+  dialogs->queueAnswer(Answer::No);
+  EXPECT_TRUE(closeBy(ways[1].second));
+  EXPECT_TRUE(window->isVisible());
+  // Loaded from the file, the strokes are kept there again.
+  dialogs->queueText(file);
+  window->ToolButton6Click();
+  EXPECT_FALSE(closeBy(ways[1].second));
+  reopen();
+
+  // Sent: not while the server still holds the answer, nor after a failure;
+  // once the send has gone through.
+  const QStringList six(6, QStringLiteral("S,0.5000;0.1000,0.5000;0.9000"));
+  window->strokeList().setRows(six);
+  server.hold();
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(window->requestRunning());
+  dialogs->queueAnswer(Answer::No);
+  EXPECT_TRUE(closeBy(ways[2].second));
+  EXPECT_TRUE(window->isVisible());
+  server.release();
+  ASSERT_TRUE(waitForRequest());
+  ASSERT_TRUE(lastLog().startsWith(QStringLiteral(">>发送U4E00"))) << lastLog().toStdString();
+  EXPECT_FALSE(closeBy(ways[2].second));
+  EXPECT_FALSE(window->isVisible());
+  reopen();
+
+  window->strokeList().setRows(QStringList(4, QStringLiteral("P,0.5000;0.1000,0.5000;0.9000")));
+  server.setMode(GlyphServer::Mode::Error500);
+  window->N7Click();
+  ASSERT_TRUE(waitForRequest());
+  ASSERT_EQ(QString::fromUtf8(TmfStrokeSplit::kFailureLine), lastLog());
+  dialogs->queueAnswer(Answer::No);
+  EXPECT_TRUE(closeBy(ways[0].second));
+  EXPECT_TRUE(window->isVisible());
+
+  // A fetch clears the strokes: nothing left to lose.
+  server.setMode(GlyphServer::Mode::Normal);
   window->btGetCharClick();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() >= 2; }, 5000));
-  const auto sends = std::count_if(server.requests().begin(), server.requests().end(),
-                                   [](const ReceivedRequest& r) { return r.method == "POST"; });
-  EXPECT_EQ(1, sends);
+  ASSERT_TRUE(waitForRequest());
+  EXPECT_EQ(0, window->strokeList().count());
+  EXPECT_FALSE(closeBy(ways[0].second));
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(0u, dialogs->pending());
+}
+
+// A name from a stroke file keeps the name edit's limit of 20 characters, in
+// the window, in the files it saves and in what it sends.
+TEST_F(StrokeNetworkTest, LongNameFromAStrokeFileIsCutBeforeItIsSavedOrSent) {
+  strokeOrderConfirmed() = true;
+  open();
+  QTemporaryDir dir;
+  const QString name = QStringLiteral("贡献者的名字比二十个字符还要长得多的一位朋友ABC");
+  ASSERT_GT(name.size(), 20);
+  const QString cut = name.left(20);
+  const QString loadedPath = dir.filePath(QStringLiteral("named.csi"));
+  {
+    QFile file(loadedPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(encodeLines(QStringList{QStringLiteral("%CREATOR: ") + name} +
+                           QStringList(4, QStringLiteral("H,0.1000;0.5000,0.9000;0.5000"))));
+  }
+  dialogs->queueText(loadedPath);
+  window->ToolButton6Click();
+  EXPECT_EQ(cut, window->edContributor->text());
+  EXPECT_EQ(cut, settings->ContributorName);
+  EXPECT_EQ(QStringLiteral(">>文件中的用户名超过20个字符，已截为“%1”。").arg(cut), lastLog());
+
+  const QString savedPath = dir.filePath(QStringLiteral("U4E00.csi"));
+  window->edUnicode->setText(QStringLiteral("4E00"));
+  dialogs->queueText(savedPath);
+  window->ToolButton7Click();
+  QFile saved(savedPath);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray savedBytes = saved.readAll();
+  EXPECT_TRUE(savedBytes.contains("%CREATOR: " + CodePage::toGbk(cut) + "\r\n"));
+
+  window->N7Click();
+  ASSERT_TRUE(waitForRequest());
+  ASSERT_EQ(1, server.stored().size());
+  EXPECT_TRUE(server.stored()[0].contains("%CREATOR: " + CodePage::toGbk(cut) + "\r\n"))
+      << server.stored()[0].constData();
+  EXPECT_FALSE(server.stored()[0].contains(CodePage::toGbk(name.mid(20))));
 }
 
 TEST_F(StrokeNetworkTest, EmptyServerAddressDoesNothing) {

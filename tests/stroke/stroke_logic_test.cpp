@@ -339,6 +339,25 @@ TEST(Submission, CommentCut) {
   EXPECT_EQ(QStringLiteral("abc"), cutComment(QStringLiteral("abc")));
 }
 
+TEST(StrokeFile, ContributorNameCutToTheLimit) {
+  const QString twenty(20, QChar(0x5F20));
+  const QString emoji = QString::fromUcs4(U"\U0001F600");
+  const struct {
+    QString name;
+    QString kept;
+  } cases[] = {
+      {QString(), QString()},
+      {twenty, twenty},
+      {twenty + QStringLiteral("x"), twenty},
+      {QString(30, QLatin1Char('a')), QString(20, QLatin1Char('a'))},
+      // The 20th unit opens a surrogate pair: the pair goes whole.
+      {QString(19, QLatin1Char('a')) + emoji, QString(19, QLatin1Char('a'))},
+      {QString(18, QLatin1Char('a')) + emoji + QStringLiteral("b"),
+       QString(18, QLatin1Char('a')) + emoji},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.kept, cutContributorName(c.name)) << c.name.size();
+}
+
 TEST(SendRules, ChecksInOrder) {
   const QString u = QStringLiteral("4E00");
   EXPECT_EQ(QString::fromUtf8(kNoStrokesText),

@@ -18,17 +18,20 @@ namespace zelk::stroke::test {
 using zelk::test::FakeKeyring;
 
 // Settings on a clean store, with the help window off unless a test wants it.
-inline std::unique_ptr<RegsConfigure> freshSettings(std::map<QString, QString>* keyring,
-                                                    bool keyringAvailable = true) {
+inline std::unique_ptr<RegsConfigure> freshSettings(std::unique_ptr<SecretStore> keyring) {
   QSettings s(QString::fromLatin1(RegsConfigure::kOrganization),
               QString::fromLatin1(RegsConfigure::kApplication));
   s.clear();
   s.sync();
-  auto settings =
-      std::make_unique<RegsConfigure>(std::make_unique<FakeKeyring>(keyring, keyringAvailable));
+  auto settings = std::make_unique<RegsConfigure>(std::move(keyring));
   settings->StartShow = false;
   settings->RootURL.clear();
   return settings;
+}
+
+inline std::unique_ptr<RegsConfigure> freshSettings(std::map<QString, QString>* keyring,
+                                                    bool keyringAvailable = true) {
+  return freshSettings(std::make_unique<FakeKeyring>(keyring, keyringAvailable));
 }
 
 // Acts on the next modal window once it is open (polling, so it does not

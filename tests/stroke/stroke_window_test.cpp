@@ -12,10 +12,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <set>
 
 #include "platform/code_page.h"
@@ -561,6 +566,9 @@ TEST_F(StrokeWindowTest, ConnectionControlsFollowTheSettings) {
   EXPECT_EQ(QStringLiteral("http://k/"), settings->RootURL);
   window->edProxyPass->selectAll();
   QTest::keyClicks(window->edProxyPass, QStringLiteral("pw2"));
+  EXPECT_EQ(QStringLiteral("pw2"), settings->proxyPassword());
+  window->edProxyPassExit();  // as leaving the edit does
+  settings->waitForPasswordStores();
   EXPECT_EQ(QStringLiteral("pw2"), keyring[QString::fromLatin1(RegsConfigure::kPasswordKey)]);
 
   window->cbUseProxy->click();
@@ -578,17 +586,116 @@ TEST_F(StrokeWindowTest, ConnectionControlsFollowTheSettings) {
   EXPECT_EQ(152, window->plInfo->height());
 }
 
-TEST_F(StrokeWindowTest, KeyringRefusalIsToldOnce) {
+// A keyring that takes its time: a write waits until the test opens the gate.
+// It notes the values written and whether the UI thread was the one waiting.
+class SlowKeyring final : public SecretStore {
+ public:
+  struct State {
+    std::mutex mutex;
+    QStringList written;
+    int writesOnUiThread = 0;
+    std::atomic_int entered = 0;
+    QSemaphore gate;
+    bool available = true;
+  };
+  explicit SlowKeyring(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  ReadResult read(const QString&) override {
+    return {state_->available ? Status::NotFound : Status::Unavailable, {}};
+  }
+  Status write(const QString&, const QString& value) override {
+    ++state_->entered;
+    const bool onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    // The UI thread is never held: a failing test must not hang in here.
+    if (!onUiThread) state_->gate.tryAcquire(1, 10000);
+    std::lock_guard lock(state_->mutex);
+    state_->written << value;
+    if (onUiThread) ++state_->writesOnUiThread;
+    return state_->available ? Status::Ok : Status::Unavailable;
+  }
+  Status remove(const QString& key) override { return write(key, QString()); }
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+class ProxyPasswordTest : public StrokeWindowTest {
+ protected:
+  void openWith(bool keyringAvailable) {
+    keyringState->available = keyringAvailable;
+    settings.reset();
+    settings = freshSettings(std::make_unique<SlowKeyring>(keyringState));
+    settings->UseProxy = 1;
+    open();
+    QApplication::setActiveWindow(window.get());
+  }
+  // Types into 口令 and leaves it for the next edit, as the user does.
+  void typePassword(const QString& text, bool leave = true) {
+    window->edProxyPass->setFocus();
+    window->edProxyPass->end(false);
+    QTest::keyClicks(window->edProxyPass, text);
+    if (leave) QTest::keyClick(window->edProxyPass, Qt::Key_Tab);
+  }
+  QStringList written() {
+    std::lock_guard lock(keyringState->mutex);
+    return keyringState->written;
+  }
+  std::shared_ptr<SlowKeyring::State> keyringState = std::make_shared<SlowKeyring::State>();
+};
+
+// Typing waits for no keyring: it gets the password once the edit is left, on
+// a thread of its own, while the user can go on typing.
+TEST_F(ProxyPasswordTest, StoredOnLeavingTheEditWhileTypingGoesOn) {
+  openWith(true);
+  typePassword(QStringLiteral("pass"), false);
+  EXPECT_EQ(0, keyringState->entered.load());
+  EXPECT_EQ(QStringLiteral("pass"), settings->proxyPassword());
+  QTest::keyClick(window->edProxyPass, Qt::Key_Tab);
+  EXPECT_NE(window->edProxyPass, QApplication::focusWidget());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return keyringState->entered.load() == 1; }, 5000));
+
+  // The keyring still holds the first store.
+  typePassword(QStringLiteral("word"));
+  EXPECT_EQ(QStringLiteral("password"), window->edProxyPass->text());
+  EXPECT_EQ(QStringLiteral("password"), settings->proxyPassword());
+  keyringState->gate.release(100);
+  settings->waitForPasswordStores();
+  EXPECT_EQ((QStringList{QStringLiteral("pass"), QStringLiteral("password")}), written());
+
+  // Typed but never left: the window going and the settings being saved store it.
+  typePassword(QStringLiteral("!"), false);
+  window.reset();
   settings.reset();
-  settings = freshSettings(&keyring, false);
-  open();
-  window->cbUseProxy->click();
-  dialogs->queueAnswer(Answer::Ok);
-  QTest::keyClicks(window->edProxyPass, QStringLiteral("ab"));
-  EXPECT_EQ(QStringList{QString::fromUtf8(RegsConfigure::kKeyringUnavailableText)},
-            dialogs->messages());
-  EXPECT_EQ(QStringLiteral("ab"), settings->proxyPassword());
-  EXPECT_TRUE(keyring.empty());
+  EXPECT_EQ(QStringLiteral("password!"), written().value(2));
+  EXPECT_EQ(3, written().size());
+  EXPECT_EQ(0, keyringState->writesOnUiThread);
+  EXPECT_TRUE(dialogs->shown().empty());
+}
+
+// Without a keyring the log says so once; no box takes the rest of the typing,
+// and the password stays out of the settings file.
+TEST_F(ProxyPasswordTest, MissingKeyringIsToldOnceInTheLog) {
+  openWith(false);
+  keyringState->gate.release(100);
+  const QString told =
+      QStringLiteral(">>") + QString::fromUtf8(RegsConfigure::kKeyringUnavailableText);
+  typePassword(QStringLiteral("ab"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lastLog() == told; }, 5000));
+  typePassword(QStringLiteral("cd"));
+  settings->waitForPasswordStores();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(1, window->mmLogWin->toPlainText().count(told));
+  EXPECT_EQ(QStringLiteral("abcd"), window->edProxyPass->text());
+  EXPECT_EQ(QStringLiteral("abcd"), settings->proxyPassword());
+  EXPECT_TRUE(dialogs->shown().empty());
+  EXPECT_EQ(0, keyringState->writesOnUiThread);
+
+  window.reset();
+  settings.reset();
+  QSettings stored(QString::fromLatin1(RegsConfigure::kOrganization),
+                   QString::fromLatin1(RegsConfigure::kApplication));
+  QFile file(stored.fileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(file.readAll().contains("abcd"));
 }
 
 // ---- stroke files ----
@@ -774,16 +881,21 @@ TEST_F(StrokeWindowTest, EscKeepsTheWindowOpen) {
   }
   EXPECT_EQ(three, strokes());
 
+  // The three strokes are unsent: each way out asks first.
   window->setFocus();
+  dialogs->queueAnswer(Answer::Yes);
   QTest::keyClick(window.get(), Qt::Key_X, Qt::ControlModifier);
   EXPECT_FALSE(window->isVisible());
 
   window->show();
   QCoreApplication::processEvents();
   ASSERT_TRUE(window->isVisible());
+  dialogs->queueAnswer(Answer::Yes);
   QCloseEvent closeBox;  // as the window system sends it
   QCoreApplication::sendEvent(window->windowHandle(), &closeBox);
   EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(QStringList(2, QString::fromUtf8(TmfStrokeSplit::kCloseUnkeptText)),
+            dialogs->messages());
 }
 
 // Running modally, as the main window opens it.
@@ -828,7 +940,8 @@ TEST_F(StrokeWindowTest, LongContributorNameSurvivesAStartAndAStop) {
   EXPECT_EQ(QStringLiteral("abcdefghijklmnopqrst"), settings->ContributorName);
 }
 
-TEST_F(StrokeWindowTest, LongValuesFromAStrokeFileLoadWhole) {
+// The code from a file loads whole; a name goes to the name edit's limit.
+TEST_F(StrokeWindowTest, LongValuesFromAStrokeFile) {
   open();
   QTemporaryDir dir;
   const QString code = QStringLiteral("0000006C38AB");
@@ -847,8 +960,10 @@ TEST_F(StrokeWindowTest, LongValuesFromAStrokeFileLoadWhole) {
     window->ToolButton6Click();
   }
   EXPECT_EQ(code, window->edUnicode->text());
-  EXPECT_EQ(name, window->edContributor->text());
-  EXPECT_EQ(name, settings->ContributorName);
+  EXPECT_EQ(name.left(20), window->edContributor->text());
+  EXPECT_EQ(name.left(20), settings->ContributorName);
+  EXPECT_EQ(QStringLiteral(">>文件中的用户名超过20个字符，已截为“%1”。").arg(name.left(20)),
+            lastLog());
 }
 
 TEST_F(StrokeWindowTest, StepOneLabelBlinks) {

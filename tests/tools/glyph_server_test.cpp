@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "glyph_http_server.h"
 #include "platform/code_page.h"
 #include "stroke/glyph_text.h"
 #include "stroke/stroke_http.h"
@@ -274,6 +275,57 @@ TEST(GlyphServer, ListensOnTheGivenPortOnly) {
   GlyphServerProcess second({QStringLiteral("--port"), QString::number(port)});
   EXPECT_FALSE(second.listening());
   EXPECT_TRUE(second.log().contains(QStringLiteral("cannot listen"))) << second.log().toStdString();
+}
+
+TEST(GlyphServerLog, EscapesWhatIsNotPrintable) {
+  const struct {
+    QByteArray raw;
+    QByteArray logged;
+  } cases[] = {
+      {"GET /cgi-bin/getchar.cgi?00c0ffee HTTP/1.0", "GET /cgi-bin/getchar.cgi?00c0ffee HTTP/1.0"},
+      {"\x1b[2J\x1b]0;owned\x07", "\\x1B[2J\\x1B]0;owned\\x07"},
+      {QByteArray("a\0b\r\n\t\x7f", 7), "a\\x00b\\x0D\\x0A\\x09\\x7F"},
+      // C1 controls (CSI is 9BH) and any other byte above 7FH.
+      {"\x9b"
+       "31m\xc2\x9b\xd5\xc5",
+       "\\x9B31m\\xC2\\x9B\\xD5\\xC5"},
+      // A backslash of the client's cannot pass for an escape of ours.
+      {"\\x1B", "\\\\x1B"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.logged, glyphserver::printableForLog(c.raw)) << c.logged.constData();
+}
+
+// A client's request line reaches the operator's terminal only escaped: no
+// escape sequence, no control character, one log line per request.
+TEST(GlyphServer, LogsRequestLinesEscaped) {
+  GlyphServerProcess server({QStringLiteral("--codes"), QStringLiteral("6C38")});
+  ASSERT_TRUE(server.listening()) << server.log().toStdString();
+  const QByteArray lines[] = {
+      "GET /cgi-bin/\x1b[2J\x1b]0;owned\x07\x9b"
+      "31m.cgi HTTP/1.0\r\n\r\n",
+      "\x1b[31mBREW\x08\x08\x08\x08 /\r\n\r\n",
+  };
+  for (const QByteArray& request : lines) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write(request);
+    QByteArray answer;
+    while (socket.waitForReadyRead(5000)) answer += socket.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.0 40")) << answer.constData();
+  }
+  ASSERT_TRUE(get(server, QStringLiteral("getchar.cgi?00000001")).ok);
+  const QString log = server.log();
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("GET /cgi-bin/\\x1B[2J\\x1B]0;owned\\x07\\x9B31m.cgi HTTP/1.0 -> 404")))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("\\x1B[31mBREW\\x08\\x08\\x08\\x08 / -> 400")))
+      << log.toStdString();
+  for (const QChar c : log)
+    EXPECT_TRUE(c == QLatin1Char('\n') || (c >= QLatin1Char(' ') && c < QChar(0x7F)))
+        << "U+" << std::hex << int(c.unicode());
 }
 
 }  // namespace

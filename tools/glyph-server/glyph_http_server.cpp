@@ -39,6 +39,25 @@ std::optional<char32_t> submittedCode(const QByteArray& body) {
   return char32_t(m.captured(1).toUInt(nullptr, 16));
 }
 
+QByteArray printableForLog(const QByteArray& bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  QByteArray out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
+  }
+  return out;
+}
+
 int connectionCap(qint64 openFileLimit) {
   if (openFileLimit <= 0) return kMaxConnections;
   return int(std::clamp<qint64>(openFileLimit - kReservedFiles - kMaxPending, 1, kMaxConnections));
@@ -255,8 +274,10 @@ void GlyphHttpServer::send(QTcpSocket* client, const QByteArray& requestLine, co
   out += "Connection: close\r\n" + reply.extraHeaders + "\r\n" + reply.body;
   client->write(out);
   client->disconnectFromHost();
-  std::fprintf(stderr, "zelk-glyph-server: %s -> %d %s\n", requestLine.left(200).constData(),
-               reply.status, reply.note.constData());
+  // The request line is the client's: escaped, it cannot drive the terminal.
+  std::fprintf(stderr, "zelk-glyph-server: %s -> %d %s\n",
+               printableForLog(requestLine.left(200)).constData(), reply.status,
+               printableForLog(reply.note).constData());
 }
 
 }  // namespace zelk::glyphserver

@@ -99,6 +99,12 @@ class GlyphHttpServer : public QObject {
   QTimer retry_;  // takes waiting connections again once one may be closed
 };
 
+// `bytes` as the log may show them to an operator's terminal: printable ASCII
+// as it is, a backslash doubled, every other byte (control characters, DEL,
+// bytes above 7FH) as "\xHH", so that no escape sequence from a client reaches
+// the terminal and the log stays one line per request.
+QByteArray printableForLog(const QByteArray& bytes);
+
 // The code a submission body names in its first line ("LNFCSI=%UNICODE: 6C38").
 std::optional<char32_t> submittedCode(const QByteArray& body);
 
