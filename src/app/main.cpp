@@ -1,12 +1,21 @@
 #include <cstdio>
+#include <cstring>
 
 #include "app/application.h"
 #include "app/zelk_view.h"
 #include "platform/handler_guard.h"
 #include "platform/language.h"
 #include "platform/shell.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
+  // Answered before the application object exists: no display is needed.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("zelk-viewer %s\n", zelk::kZelkVersion);
+      return 0;
+    }
+  }
   zelk::ZelkApplication app(argc, argv);
   // The translators go in before any window exists, so every text is made
   // in the chosen language.
