@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,48 @@ class FifoFeeder {
  private:
   std::atomic<bool> stop_{false};
   std::atomic<bool> fed_{false};
+  std::thread thread_;
+};
+
+// Reads whatever is written into the FIFO at `path` from now until take().
+// It opens its end without waiting, so a writer that never comes (because
+// the FIFO was replaced by a file, say) leaves it with nothing instead of
+// hanging the test.
+class FifoDrain {
+ public:
+  explicit FifoDrain(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+        thread_([this] {
+          if (fd_ < 0) return;
+          char buffer[65536];
+          for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            ::poll(&p, 1, 20);
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n > 0) {
+              bytes_.append(buffer, n);
+              continue;
+            }
+            // Nothing now: done once asked to stop (after the writer was run).
+            if (stop_) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }) {}
+  ~FifoDrain() { take(); }
+  bool opened() const { return fd_ >= 0; }
+  // Stops reading once the FIFO holds nothing more, and gives all it read.
+  QByteArray take() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    return bytes_;
+  }
+
+ private:
+  int fd_;
+  std::atomic<bool> stop_{false};
+  QByteArray bytes_;
   std::thread thread_;
 };
 

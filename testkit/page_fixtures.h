@@ -98,4 +98,18 @@ inline QByteArray TinyGif(int width, int height, bool transparent) {
   return out;
 }
 
+// A JPEG page of 16 x 16 pixels whose frame header claims `side` x `side`;
+// libjpeg fills in what the data does not cover. A few hundred bytes that
+// cost 4 * side^2 bytes when decoded at full size.
+inline QByteArray JpegClaimingASquareOf(int side) {
+  QByteArray jpeg = samples::WriteJpeg(Solid(16, 16, qRgb(90, 90, 90)), 90);
+  const qsizetype frame = jpeg.indexOf("\xFF\xC0");  // baseline frame header
+  if (frame < 0) return {};
+  for (const qsizetype at : {frame + 5, frame + 7}) {  // height, then width, big-endian
+    jpeg[at] = static_cast<char>(side >> 8);
+    jpeg[at + 1] = static_cast<char>(side & 0xFF);
+  }
+  return jpeg;
+}
+
 }  // namespace zelk::test

@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace zelk::test {
 
@@ -15,8 +18,23 @@ struct ToolRun {
   QByteArray err;
 };
 
-inline ToolRun ZelkPdg(const QStringList& args) {
+// Runs the tool under an English locale (its messages are then English,
+// whatever the machine's), with `environment` (NAME, VALUE) set on top; an
+// empty VALUE removes the variable.
+inline ToolRun ZelkPdg(const QStringList& args,
+                       const std::vector<std::pair<QString, QString>>& environment = {}) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("LANGUAGE"));
+  env.remove(QStringLiteral("LC_MESSAGES"));
+  env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+  for (const auto& [name, value] : environment) {
+    if (value.isEmpty())
+      env.remove(name);
+    else
+      env.insert(name, value);
+  }
   QProcess p;
+  p.setProcessEnvironment(env);
   p.start(QStringLiteral(ZELK_PDG_PATH), args);
   EXPECT_TRUE(p.waitForFinished(60000));
   ToolRun r;

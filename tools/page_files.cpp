@@ -1,9 +1,11 @@
 #include "tools/page_files.h"
 
-#include <QSaveFile>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include "platform/output_file.h"
 
 namespace zelk::tools {
 namespace {
@@ -11,24 +13,14 @@ namespace {
 // Rows go out in blocks of about this many bytes.
 constexpr qsizetype kBlockBytes = 256 * 1024;
 
-// Opens `path` for a whole-or-nothing write and hands it to `write`, which
-// returns false when a write fails.
-template <typename Write>
-bool SaveFile(const QString& path, QString* error, Write write) {
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && write(file) && file.commit()) return true;
-  *error = QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
-  return false;
-}
-
-bool WriteAll(QSaveFile& file, const char* data, qsizetype size) {
+bool WriteAll(QIODevice& file, const char* data, qsizetype size) {
   return file.write(data, size) == size;
 }
 
 // Writes `header`, then `height` rows of `rowBytes`, each made into the block
 // by `makeRow(y, out)`.
 template <typename MakeRow>
-bool WriteRows(QSaveFile& file, const QByteArray& header, int height, qsizetype rowBytes,
+bool WriteRows(QIODevice& file, const QByteArray& header, int height, qsizetype rowBytes,
                MakeRow makeRow) {
   if (!WriteAll(file, header.constData(), header.size())) return false;
   if (height <= 0 || rowBytes <= 0) return true;
@@ -46,8 +38,32 @@ bool WriteRows(QSaveFile& file, const QByteArray& header, int height, qsizetype 
 
 }  // namespace
 
+QString CannotWriteText(const QString& path, const QString& reason) {
+  return QCoreApplication::translate("ZelkPdg", "无法写入 %1：%2").arg(path, reason);
+}
+
+bool WriteOutput(const QString& path, QString* error,
+                 const std::function<bool(QIODevice& file)>& write) {
+  OutputFile file(path);
+  QString reason;
+  if (!file.open(QIODevice::WriteOnly)) {
+    reason = file.errorString();
+  } else if (!write(file)) {
+    // A writer can stop without a failed write: an encoder that refused.
+    reason = file.writeFailed() ? file.errorString()
+                                : QCoreApplication::translate("ZelkPdg", "无法编码图像");
+    file.cancelWriting();
+  } else if (file.commit()) {
+    return true;
+  } else {
+    reason = file.errorString();
+  }
+  *error = CannotWriteText(path, reason);
+  return false;
+}
+
 bool WriteRawRows(const QString& path, const BiLevelPlane& plane, QString* error) {
-  return SaveFile(path, error, [&](QSaveFile& file) {
+  return WriteOutput(path, error, [&](QIODevice& file) {
     return plane.rows == nullptr ||
            WriteAll(file, reinterpret_cast<const char*>(plane.rows.get()), plane.ByteSize());
   });
@@ -59,7 +75,7 @@ bool WritePbm(const QString& path, const BiLevelPlane& plane, QString* error) {
   const qsizetype rowBytes = (plane.width + 7) / 8;
   const uint8_t lastMask =
       plane.width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - plane.width % 8));
-  return SaveFile(path, error, [&](QSaveFile& file) {
+  return WriteOutput(path, error, [&](QIODevice& file) {
     const int height = plane.rows == nullptr ? 0 : plane.height;
     return WriteRows(file, header, height, rowBytes, [&](int y, uint8_t* out) {
       const uint8_t* row = plane.Row(y);
@@ -74,7 +90,7 @@ bool WritePpm(const QString& path, const QImage& image, QString* error) {
   const QByteArray header =
       QStringLiteral("P6\n%1 %2\n255\n").arg(rgb32.width()).arg(rgb32.height()).toLatin1();
   const int width = rgb32.width();
-  return SaveFile(path, error, [&](QSaveFile& file) {
+  return WriteOutput(path, error, [&](QIODevice& file) {
     return WriteRows(file, header, rgb32.height(), qsizetype{width} * 3, [&](int y, uint8_t* out) {
       const auto* in = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
       for (int x = 0; x < width; ++x, out += 3) {
@@ -87,7 +103,7 @@ bool WritePpm(const QString& path, const QImage& image, QString* error) {
 }
 
 bool WritePng(const QString& path, const QImage& image, QString* error) {
-  return SaveFile(path, error, [&](QSaveFile& file) { return image.save(&file, "PNG"); });
+  return WriteOutput(path, error, [&](QIODevice& file) { return image.save(&file, "PNG"); });
 }
 
 QSize FittedSize(const QSize& page, int width, int height) {

@@ -1,16 +1,28 @@
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 #include "pages/page_model.h"
 
 namespace zelk::tools {
 
+// "cannot write PATH: REASON" in the interface language.
+QString CannotWriteText(const QString& path, const QString& reason);
+
+// Writes a command's result to `path` through an OutputFile ("-" is standard
+// output; a file is replaced only when whole, a device or FIFO written
+// straight into): `write` gets the open device and returns false when it
+// could not write everything. On failure `error` says why.
+bool WriteOutput(const QString& path, QString* error,
+                 const std::function<bool(QIODevice& file)>& write);
+
 // Page files written straight from what they are made of: no copy of the
-// whole page is made on the way. Each is written in full or not at all; on
-// failure `error` says why.
+// whole page is made on the way. Each goes through WriteOutput; on failure
+// `error` says why.
 
 // The plane's row block as the decoder leaves it: height × stride bytes,
 // 1 = white, padding as decoded.

@@ -1,5 +1,7 @@
 #include "tools/page_source.h"
 
+#include <QCoreApplication>
+
 #include "pages/page_image.h"
 #include "pages/page_info.h"
 #include "pages/page_loader.h"
@@ -18,17 +20,27 @@ const uint8_t* Bytes(const QByteArray& data) {
 // The reason a PDG page's decode gives none, as the commands word it.
 QString RefusedText(int width, int height, bool tooLarge) {
   return tooLarge ? PageTooLargeText(width, height)
-                  : QStringLiteral("refused by the built-in decoder");
+                  : QCoreApplication::translate("ZelkPdg", "内置解码器拒绝此页");
 }
+
+// What the page needs decoding for.
+enum class Want { Record, Picture };
 
 // Decodes a page read into memory once, as the viewer loads it (default
 // colours, figures read), except that a PDG page the decoder refuses or stops
 // on is an error here: the viewer shows such a page blank, a script wants to
-// know. Returns the error, or an empty text with `info` and `model` filled.
-QString DecodePage(const QString& path, const QByteArray& data, TPageInfo& info, PageModel& model) {
+// know. A record the decoder takes with a width or height of 0 is an empty
+// page, 0 x 0 with a null model, as the viewer has it. For the record alone a
+// JPEG page's header is read, not its picture. Returns the error, or an empty
+// text with `info` and `model` filled.
+QString DecodePage(const QString& path, const QByteArray& data, Want want, TPageInfo& info,
+                   PageModel& model) {
   if (DetectPageFormat(data) != PageFormat::Pdg) {
-    LoadPageData(path, data, true, PageLoadOptions{}, info, model);
-    return model.IsNull() ? QStringLiteral("no picture in the page") : QString();
+    PageLoadOptions options;
+    options.recordOnly = want == Want::Record;
+    LoadPageData(path, data, true, options, info, model);
+    if (options.recordOnly && DetectPageFormat(data) == PageFormat::Jpeg) return QString();
+    return model.IsNull() ? QCoreApplication::translate("ZelkPdg", "页面中没有图像") : QString();
   }
   // The loader names the page and reads its type code without decoding when
   // the built-in decoder is not chosen; the rows are decoded here, once.
@@ -36,7 +48,7 @@ QString DecodePage(const QString& path, const QByteArray& data, TPageInfo& info,
   noDecoder.builtInDecoder = false;
   LoadPageData(path, data, true, noDecoder, info, model);
   PdgPageBuild build = BuildPdgPage(Bytes(data), static_cast<size_t>(data.size()));
-  if (build.model.IsNull() || build.rowsFailed || build.tooLarge)
+  if (build.refused || build.rowsFailed || build.tooLarge)
     return RefusedText(build.width, build.height, build.tooLarge);
   model = std::move(build.model);
   info.width = model.Width();
@@ -54,7 +66,7 @@ Page ReadAndDecode(const QString& path, Decode decode) {
   try {
     const QByteArray data = ReadPageFile(path);
     if (data.isEmpty())
-      page.error = QStringLiteral("empty file");
+      page.error = QCoreApplication::translate("ZelkPdg", "空文件");
     else
       decode(data, page);
   } catch (const Error& e) {
@@ -69,7 +81,7 @@ LoadedPage LoadPage(const QString& path, bool wantImage) {
   return ReadAndDecode<LoadedPage>(path, [&](const QByteArray& data, LoadedPage& page) {
     TPageInfo info;
     PageModel model;
-    page.error = DecodePage(path, data, info, model);
+    page.error = DecodePage(path, data, wantImage ? Want::Picture : Want::Record, info, model);
     if (!page.error.isEmpty()) return;
     page.fileName = info.fileName;
     page.format = info.formatName;
@@ -87,21 +99,23 @@ PlanePage LoadPagePlane(const QString& path) {
   return ReadAndDecode<PlanePage>(path, [](const QByteArray& data, PlanePage& page) {
     switch (DetectPageFormat(data)) {
       case PageFormat::Gif:
-        page.error = QStringLiteral("GIF page: raw and pbm are for PDG pages");
+        page.error = QCoreApplication::translate("ZelkPdg", "GIF页面：raw 和 pbm 只用于PDG页面");
         return;
       case PageFormat::Jpeg:
-        page.error = QStringLiteral("JPG page: raw and pbm are for PDG pages");
+        page.error = QCoreApplication::translate("ZelkPdg", "JPG页面：raw 和 pbm 只用于PDG页面");
         return;
       case PageFormat::Pdg:
         break;
     }
     // The loader's cap, checked before any row is allocated.
     PdgPlaneDecode decoded = DecodePdgPlane(Bytes(data), static_cast<size_t>(data.size()));
-    if (decoded.plane.rows == nullptr || decoded.rowsFailed) {
+    if (decoded.refused || decoded.tooLarge || decoded.rowsFailed) {
       page.error = RefusedText(decoded.width, decoded.height, decoded.tooLarge);
       return;
     }
-    page.plane = std::move(decoded.plane);
+    // An empty page (width or height 0) has no rows: 0 x 0, as LoadPage
+    // reports it.
+    if (decoded.plane.rows != nullptr) page.plane = std::move(decoded.plane);
     page.ok = true;
   });
 }
@@ -109,7 +123,7 @@ PlanePage LoadPagePlane(const QString& path) {
 ModelPage LoadPageModel(const QString& path) {
   return ReadAndDecode<ModelPage>(path, [&](const QByteArray& data, ModelPage& page) {
     TPageInfo info;
-    page.error = DecodePage(path, data, info, page.model);
+    page.error = DecodePage(path, data, Want::Picture, info, page.model);
     page.ok = page.error.isEmpty();
   });
 }

@@ -27,12 +27,14 @@ struct LoadedPage {
 
 // Reads and decodes one page through the viewer's page loader. Not ok, with
 // the reason, when the file cannot be read, is empty, is a PDG page the
-// built-in decoder refuses, or the loader cannot decode it.
+// built-in decoder refuses, or the loader cannot decode it. A PDG record the
+// decoder takes with a width or height of 0 is an empty page: ok, 0 x 0, no
+// image. Without `wantImage` a JPEG page's header alone is read.
 LoadedPage LoadPage(const QString& path, bool wantImage);
 
 // A PDG page's bi-level plane, decoded once and nothing else: no figures, no
 // 32-bit image. Not ok, with the reason, for the failures LoadPage reports
-// and for GIF and JPEG pages.
+// and for GIF and JPEG pages; an empty page's plane is 0 x 0 with no rows.
 struct PlanePage {
   bool ok = false;
   QString error;

@@ -1,18 +1,20 @@
 #include "tools/pdg_commands.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QSaveFile>
 #include <optional>
 #include <vector>
 
 #include "books/book_folder.h"
+#include "books/book_info.h"
 #include "books/zip_book.h"
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_record.h"
@@ -21,6 +23,8 @@
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
 #include "platform/errors.h"
+#include "platform/version.h"
+#include "tools/output_guard.h"
 #include "tools/page_files.h"
 #include "tools/page_source.h"
 #include "tools/thumbnail.h"
@@ -32,20 +36,29 @@ constexpr int kMaxThumbnailSize = 4096;
 // QImage's own limit on a side.
 constexpr int kMaxRenderSide = 32767;
 
-const char kUsage[] =
-    "usage: zelk-pdg info [--json] PAGE...\n"
-    "       zelk-pdg decode --raw|--pbm|--png PAGE -o OUT\n"
-    "       zelk-pdg decode --format raw|pbm|png -d DIR PAGE...\n"
-    "       zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) "
-    "PAGE...\n"
-    "       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure "
-    "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n"
-    "       zelk-pdg list [--json] BOOK\n"
-    "       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]\n"
-    "       zelk-pdg thumbnail -s SIZE PAGE OUT.png\n";
+// The synopsis; OUT "-" is standard output.
+QString UsageText() {
+  return QCoreApplication::translate(
+             "ZelkPdg",
+             "用法: zelk-pdg info [--json] PAGE...\n"
+             "      zelk-pdg decode --raw|--pbm|--png PAGE -o OUT\n"
+             "      zelk-pdg decode --format raw|pbm|png -d DIR PAGE...\n"
+             "      zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) "
+             "PAGE...\n"
+             "      zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure "
+             "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n"
+             "      zelk-pdg list [--json] BOOK\n"
+             "      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N 为 %1 到 %2，默认 %3)\n"
+             "      zelk-pdg thumbnail -s SIZE PAGE OUT.png\n"
+             "      zelk-pdg --version\n"
+             "OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。\n")
+      .arg(kMinExportDpi)
+      .arg(kMaxExportDpi)
+      .arg(kDefaultExportDpi);
+}
 
 int Usage(QTextStream& err, const QString& problem) {
-  err << "zelk-pdg: " << problem << "\n" << kUsage;
+  err << "zelk-pdg: " << problem << "\n" << UsageText();
   err.flush();
   return kExitUsage;
 }
@@ -55,13 +68,23 @@ void PageFailed(QTextStream& err, const QString& file, const QString& reason) {
   err.flush();
 }
 
+QString UnknownOption(const QString& option) {
+  return QCoreApplication::translate("ZelkPdg", "未知选项 %1").arg(option);
+}
+
+// Refuses a result that would land on an input or on an earlier page's
+// result: one line on err, and false.
+bool MayWrite(const OutputGuard& guard, const QString& page, const QString& outPath,
+              QTextStream& err) {
+  const QString refusal = guard.Refusal(outPath);
+  if (refusal.isEmpty()) return true;
+  PageFailed(err, page, refusal);
+  return false;
+}
+
 bool WriteFile(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    *error = QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString();
-    return false;
-  }
-  return true;
+  return WriteOutput(path, error,
+                     [&](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }
 
 enum class OutputFormat { kRaw, kPbm, kPng };
@@ -76,7 +99,8 @@ std::optional<OutputFormat> ParseFormat(const QString& name) {
 // Decodes one page into `outPath`; false (and one line on err) on failure.
 // Raw and PBM files are written from the decoder's rows as they are.
 bool DecodeOne(const QString& pagePath, OutputFormat format, const QString& outPath,
-               QTextStream& err) {
+               OutputGuard& guard, QTextStream& err) {
+  if (!MayWrite(guard, pagePath, outPath, err)) return false;
   QString error;
   if (format != OutputFormat::kPng) {
     const PlanePage page = LoadPagePlane(pagePath);
@@ -86,7 +110,10 @@ bool DecodeOne(const QString& pagePath, OutputFormat format, const QString& outP
     }
     const bool written = format == OutputFormat::kRaw ? WriteRawRows(outPath, page.plane, &error)
                                                       : WritePbm(outPath, page.plane, &error);
-    if (written) return true;
+    if (written) {
+      guard.Written(outPath, pagePath);
+      return true;
+    }
     PageFailed(err, pagePath, error);
     return false;
   }
@@ -96,10 +123,13 @@ bool DecodeOne(const QString& pagePath, OutputFormat format, const QString& outP
     return false;
   }
   if (page.image.isNull()) {
-    PageFailed(err, pagePath, QStringLiteral("an empty page cannot be written as PNG"));
+    PageFailed(err, pagePath, QCoreApplication::translate("ZelkPdg", "空页面不能写成PNG"));
     return false;
   }
-  if (WritePng(outPath, page.image, &error)) return true;
+  if (WritePng(outPath, page.image, &error)) {
+    guard.Written(outPath, pagePath);
+    return true;
+  }
   PageFailed(err, pagePath, error);
   return false;
 }
@@ -111,12 +141,13 @@ int Info(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (a == QStringLiteral("--json")) {
       json = true;
     } else if (a.startsWith(u'-') && a.size() > 1) {
-      return Usage(err, QStringLiteral("unknown option ") + a);
+      return Usage(err, UnknownOption(a));
     } else {
       pages << a;
     }
   }
-  if (pages.isEmpty()) return Usage(err, QStringLiteral("info needs at least one page"));
+  if (pages.isEmpty())
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "info 需要至少一个页面"));
   int status = kExitOk;
   QJsonArray array;
   for (const QString& path : pages) {
@@ -160,35 +191,43 @@ int Decode(const QStringList& args, QTextStream& err) {
     };
     if (a == QStringLiteral("--raw") || a == QStringLiteral("--pbm") ||
         a == QStringLiteral("--png")) {
-      if (format) return Usage(err, QStringLiteral("more than one output format"));
+      if (format) return Usage(err, QCoreApplication::translate("ZelkPdg", "输出格式多于一种"));
       format = ParseFormat(a.mid(2));
     } else if (a == QStringLiteral("--format")) {
       QString name;
-      if (!value(name)) return Usage(err, QStringLiteral("--format needs raw, pbm or png"));
-      if (format) return Usage(err, QStringLiteral("more than one output format"));
+      if (!value(name))
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "--format 需要 raw、pbm 或 png"));
+      if (format) return Usage(err, QCoreApplication::translate("ZelkPdg", "输出格式多于一种"));
       format = ParseFormat(name);
-      if (!format) return Usage(err, QStringLiteral("unknown format ") + name);
+      if (!format)
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "未知格式 %1").arg(name));
     } else if (a == QStringLiteral("-o")) {
-      if (!value(outPath)) return Usage(err, QStringLiteral("-o needs a file"));
+      if (!value(outPath))
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "-o 需要一个文件"));
     } else if (a == QStringLiteral("-d")) {
-      if (!value(dir)) return Usage(err, QStringLiteral("-d needs a folder"));
+      if (!value(dir))
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "-d 需要一个文件夹"));
     } else if (a.startsWith(u'-') && a.size() > 1) {
-      return Usage(err, QStringLiteral("unknown option ") + a);
+      return Usage(err, UnknownOption(a));
     } else {
       pages << a;
     }
   }
-  if (!format) return Usage(err, QStringLiteral("decode needs an output format"));
+  if (!format) return Usage(err, QCoreApplication::translate("ZelkPdg", "decode 需要输出格式"));
   if (outPath.isEmpty() == dir.isEmpty()) {
-    return Usage(err, QStringLiteral("decode needs either -o OUT or -d DIR"));
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "decode 需要 -o OUT 或 -d DIR 之一"));
   }
-  if (pages.isEmpty()) return Usage(err, QStringLiteral("decode needs a page"));
+  if (pages.isEmpty())
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "decode 需要一个页面"));
+  OutputGuard guard;
+  for (const QString& page : pages) guard.AddInput(page);
   if (!outPath.isEmpty()) {
-    if (pages.size() != 1) return Usage(err, QStringLiteral("-o takes exactly one page"));
-    return DecodeOne(pages[0], *format, outPath, err) ? kExitOk : kExitPageFailed;
+    if (pages.size() != 1)
+      return Usage(err, QCoreApplication::translate("ZelkPdg", "-o 只接受一个页面"));
+    return DecodeOne(pages[0], *format, outPath, guard, err) ? kExitOk : kExitPageFailed;
   }
   if (!QDir().mkpath(dir)) {
-    PageFailed(err, dir, QStringLiteral("cannot create the folder"));
+    PageFailed(err, dir, QCoreApplication::translate("ZelkPdg", "无法创建文件夹"));
     return kExitPageFailed;
   }
   static const char* const kExtensions[] = {"raw", "pbm", "png"};
@@ -196,7 +235,7 @@ int Decode(const QStringList& args, QTextStream& err) {
   int status = kExitOk;
   for (const QString& page : pages) {
     const QString out = QDir(dir).filePath(QFileInfo(page).completeBaseName() + u'.' + extension);
-    if (!DecodeOne(page, *format, out, err)) status = kExitPageFailed;
+    if (!DecodeOne(page, *format, out, guard, err)) status = kExitPageFailed;
   }
   return status;
 }
@@ -206,7 +245,8 @@ enum class RenderFormat { kPng, kPpm };
 // Renders one page as the viewer shows it (smoothing on, default colours,
 // figures drawn) into `outPath`; false (and one line on err) on failure.
 bool RenderOne(const QString& pagePath, int width, int height, RenderFormat format,
-               const QString& outPath, QTextStream& err) {
+               const QString& outPath, OutputGuard& guard, QTextStream& err) {
+  if (!MayWrite(guard, pagePath, outPath, err)) return false;
   const ModelPage page = LoadPageModel(pagePath);
   if (!page.ok) {
     PageFailed(err, pagePath, page.error);
@@ -214,7 +254,7 @@ bool RenderOne(const QString& pagePath, int width, int height, RenderFormat form
   }
   const QSize size = FittedSize(page.model.Size(), width, height);
   if (size.isEmpty()) {
-    PageFailed(err, pagePath, QStringLiteral("an empty page cannot be rendered"));
+    PageFailed(err, pagePath, QCoreApplication::translate("ZelkPdg", "空页面不能绘制"));
     return false;
   }
   if (!PageImageFits(size.width(), size.height())) {
@@ -226,9 +266,12 @@ bool RenderOne(const QString& pagePath, int width, int height, RenderFormat form
   const QImage image = RenderPage(page.model, size, options);
   QString error;
   if (image.isNull()) {
-    error = QStringLiteral("cannot render at %1 x %2").arg(size.width()).arg(size.height());
+    error = QCoreApplication::translate("ZelkPdg", "无法以 %1 x %2 绘制")
+                .arg(size.width())
+                .arg(size.height());
   } else if (format == RenderFormat::kPpm ? WritePpm(outPath, image, &error)
                                           : WritePng(outPath, image, &error)) {
+    guard.Written(outPath, pagePath);
     return true;
   }
   PageFailed(err, pagePath, error);
@@ -247,8 +290,9 @@ int Render(const QStringList& args, QTextStream& err) {
       bool ok = false;
       const int value = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
       if (!ok || value < 1 || value > kMaxRenderSide) {
-        return Usage(
-            err, a + QStringLiteral(" needs a number of pixels from 1 to %1").arg(kMaxRenderSide));
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "%1 需要 1 到 %2 之间的像素数")
+                              .arg(a)
+                              .arg(kMaxRenderSide));
       }
       (a == QStringLiteral("--width") ? width : height) = value;
     } else if (a == QStringLiteral("--format")) {
@@ -258,28 +302,35 @@ int Render(const QStringList& args, QTextStream& err) {
       } else if (name == QStringLiteral("ppm")) {
         format = RenderFormat::kPpm;
       } else {
-        return Usage(err, QStringLiteral("--format needs png or ppm"));
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "--format 需要 png 或 ppm"));
       }
     } else if (a == QStringLiteral("-o") || a == QStringLiteral("-d")) {
-      if (i + 1 >= args.size()) return Usage(err, a + QStringLiteral(" needs a value"));
+      if (i + 1 >= args.size())
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "%1 需要一个值").arg(a));
       (a == QStringLiteral("-o") ? outPath : dir) = args[++i];
     } else if (a.startsWith(u'-') && a.size() > 1) {
-      return Usage(err, QStringLiteral("unknown option ") + a);
+      return Usage(err, UnknownOption(a));
     } else {
       pages << a;
     }
   }
-  if (width == 0) return Usage(err, QStringLiteral("render needs --width W"));
+  if (width == 0)
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "render 需要 --width W"));
   if (outPath.isEmpty() == dir.isEmpty()) {
-    return Usage(err, QStringLiteral("render needs either -o OUT or -d DIR"));
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "render 需要 -o OUT 或 -d DIR 之一"));
   }
-  if (pages.isEmpty()) return Usage(err, QStringLiteral("render needs a page"));
+  if (pages.isEmpty())
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "render 需要一个页面"));
+  OutputGuard guard;
+  for (const QString& page : pages) guard.AddInput(page);
   if (!outPath.isEmpty()) {
-    if (pages.size() != 1) return Usage(err, QStringLiteral("-o takes exactly one page"));
-    return RenderOne(pages[0], width, height, format, outPath, err) ? kExitOk : kExitPageFailed;
+    if (pages.size() != 1)
+      return Usage(err, QCoreApplication::translate("ZelkPdg", "-o 只接受一个页面"));
+    return RenderOne(pages[0], width, height, format, outPath, guard, err) ? kExitOk
+                                                                           : kExitPageFailed;
   }
   if (!QDir().mkpath(dir)) {
-    PageFailed(err, dir, QStringLiteral("cannot create the folder"));
+    PageFailed(err, dir, QCoreApplication::translate("ZelkPdg", "无法创建文件夹"));
     return kExitPageFailed;
   }
   const QString extension =
@@ -287,7 +338,7 @@ int Render(const QStringList& args, QTextStream& err) {
   int status = kExitOk;
   for (const QString& page : pages) {
     const QString out = QDir(dir).filePath(QFileInfo(page).completeBaseName() + u'.' + extension);
-    if (!RenderOne(page, width, height, format, out, err)) status = kExitPageFailed;
+    if (!RenderOne(page, width, height, format, out, guard, err)) status = kExitPageFailed;
   }
   return status;
 }
@@ -353,53 +404,64 @@ int Encode(const QStringList& args, QTextStream& err) {
   for (int i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == QStringLiteral("-o")) {
-      if (i + 1 >= args.size()) return Usage(err, QStringLiteral("-o needs a file"));
+      if (i + 1 >= args.size())
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "-o 需要一个文件"));
       outPath = args[++i];
     } else if (a == QStringLiteral("--type")) {
       if (i + 1 >= args.size())
-        return Usage(err, QStringLiteral("--type needs a hexadecimal byte"));
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "--type 需要一个十六进制字节"));
       const auto type = ParseType(args[++i]);
-      if (!type) return Usage(err, QStringLiteral("bad type code ") + args[i]);
+      if (!type)
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "错误的类型码 %1").arg(args[i]));
       options.typeCode = *type;
     } else if (a == QStringLiteral("--figure")) {
-      if (i + 1 >= args.size()) return Usage(err, QStringLiteral("--figure needs a value"));
+      if (i + 1 >= args.size())
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "--figure 需要一个值"));
       const auto figure = ParseFigure(args[++i]);
-      if (!figure) return Usage(err, QStringLiteral("bad figure ") + args[i]);
+      if (!figure)
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "错误的插图 %1").arg(args[i]));
       options.figures.push_back(figure->first);
       figurePaths.push_back(figure->second);
     } else if (a.startsWith(u'-') && a.size() > 1) {
-      return Usage(err, QStringLiteral("unknown option ") + a);
+      return Usage(err, UnknownOption(a));
     } else if (imagePath.isEmpty()) {
       imagePath = a;
     } else {
-      return Usage(err, QStringLiteral("encode takes one image"));
+      return Usage(err, QCoreApplication::translate("ZelkPdg", "encode 只接受一个图像"));
     }
   }
   if (imagePath.isEmpty() || outPath.isEmpty()) {
-    return Usage(err, QStringLiteral("encode needs IMAGE and -o PAGE.pdg"));
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "encode 需要 IMAGE 和 -o PAGE.pdg"));
   }
   if (options.figures.size() > static_cast<size_t>(pdg::kMaxFigures)) {
-    return Usage(err, QStringLiteral("at most ten figures"));
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "最多十个插图"));
   }
+  OutputGuard guard;
+  guard.AddInput(imagePath);
+  for (const QString& figure : figurePaths) guard.AddInput(figure);
+  if (!MayWrite(guard, imagePath, outPath, err)) return kExitPageFailed;
   for (size_t i = 0; i < figurePaths.size(); ++i) {
     QFile file(figurePaths[i]);
     if (!file.open(QIODevice::ReadOnly)) {
-      PageFailed(err, figurePaths[i], QStringLiteral("cannot open: ") + file.errorString());
+      PageFailed(err, figurePaths[i],
+                 QCoreApplication::translate("ZelkPdg", "无法打开：%1").arg(file.errorString()));
       return kExitPageFailed;
     }
     const QByteArray jpeg = file.readAll();
     options.figures[i].jpeg.assign(jpeg.begin(), jpeg.end());
   }
-  const QImage source(imagePath);
+  QImageReader reader(imagePath);
+  const QImage source = reader.read();
   if (source.isNull()) {
-    PageFailed(err, imagePath, QStringLiteral("cannot read the image"));
+    PageFailed(err, imagePath,
+               QCoreApplication::translate("ZelkPdg", "无法读取图像：%1").arg(reader.errorString()));
     return kExitPageFailed;
   }
   const std::vector<uint8_t> record = PdgEncode(ToBiLevel(source), options);
   if (record.empty()) {
     PageFailed(err, imagePath,
-               QStringLiteral("cannot be made a PDG page (larger than 65535 pixels, or a row "
-                              "with too many colour changes)"));
+               QCoreApplication::translate(
+                   "ZelkPdg", "无法做成PDG页面（大于65535像素，或某一行颜色变化太多）"));
     return kExitPageFailed;
   }
   QString error;
@@ -421,14 +483,14 @@ int List(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (a == QStringLiteral("--json")) {
       json = true;
     } else if (a.startsWith(u'-') && a.size() > 1) {
-      return Usage(err, QStringLiteral("unknown option ") + a);
+      return Usage(err, UnknownOption(a));
     } else if (book.isEmpty()) {
       book = a;
     } else {
-      return Usage(err, QStringLiteral("list takes one book"));
+      return Usage(err, QCoreApplication::translate("ZelkPdg", "list 只接受一本书"));
     }
   }
-  if (book.isEmpty()) return Usage(err, QStringLiteral("list needs a book"));
+  if (book.isEmpty()) return Usage(err, QCoreApplication::translate("ZelkPdg", "list 需要一本书"));
   const bool zip = QFileInfo(book).isFile();
   std::optional<BookFolderListing> listing;
   try {
@@ -438,7 +500,8 @@ int List(const QStringList& args, QTextStream& out, QTextStream& err) {
     return kExitPageFailed;
   }
   if (!listing) {
-    err << "zelk-pdg: " << book << ": no such book folder or ZIP file\n";
+    err << "zelk-pdg: " << book << ": "
+        << QCoreApplication::translate("ZelkPdg", "没有这样的图书文件夹或ZIP文件") << "\n";
     return kExitPageFailed;
   }
   out << QString::fromUtf8(FormatBookListing(*listing, zip, json));
@@ -454,7 +517,8 @@ int Pdf(const QStringList& args, QTextStream& err) {
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
     if (a == QStringLiteral("-o") || a == QStringLiteral("--dpi")) {
-      if (i + 1 >= args.size()) return Usage(err, a + QStringLiteral(" needs a value"));
+      if (i + 1 >= args.size())
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "%1 需要一个值").arg(a));
       const QString value = args[++i];
       if (a == QStringLiteral("-o")) {
         outPath = value;
@@ -463,20 +527,21 @@ int Pdf(const QStringList& args, QTextStream& err) {
       bool ok = false;
       options.dpi = value.toInt(&ok);
       if (!ok || options.dpi < kMinExportDpi || options.dpi > kMaxExportDpi) {
-        return Usage(err, QStringLiteral("--dpi takes a whole number from %1 to %2")
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "--dpi 需要 %1 到 %2 之间的整数")
                               .arg(kMinExportDpi)
                               .arg(kMaxExportDpi));
       }
     } else if (a.startsWith(u'-') && a.size() > 1) {
-      return Usage(err, QStringLiteral("unknown option ") + a);
+      return Usage(err, UnknownOption(a));
     } else if (book.isEmpty()) {
       book = a;
     } else {
-      return Usage(err, QStringLiteral("pdf takes one book"));
+      return Usage(err, QCoreApplication::translate("ZelkPdg", "pdf 只接受一本书"));
     }
   }
-  if (book.isEmpty()) return Usage(err, QStringLiteral("pdf needs a book"));
-  if (outPath.isEmpty()) return Usage(err, QStringLiteral("pdf needs -o OUT.pdf"));
+  if (book.isEmpty()) return Usage(err, QCoreApplication::translate("ZelkPdg", "pdf 需要一本书"));
+  if (outPath.isEmpty())
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "pdf 需要 -o OUT.pdf"));
   std::optional<ExportBook> listed;
   try {
     listed = ListBookForExport(book);
@@ -485,7 +550,20 @@ int Pdf(const QStringList& args, QTextStream& err) {
     return kExitPageFailed;
   }
   if (!listed) {
-    err << "zelk-pdg: " << book << ": no such book folder or ZIP file\n";
+    err << "zelk-pdg: " << book << ": "
+        << QCoreApplication::translate("ZelkPdg", "没有这样的图书文件夹或ZIP文件") << "\n";
+    return kExitPageFailed;
+  }
+  // The book's own files: a ZIP book, or a folder's pages and information.
+  OutputGuard guard;
+  guard.AddInput(listed->location);
+  if (!listed->zip) {
+    const QDir folder(listed->location);
+    guard.AddInput(folder.filePath(QLatin1String(kBookInfoFileName)));
+    for (const QString& page : listed->pages) guard.AddInput(folder.filePath(page));
+  }
+  if (const QString refusal = guard.Refusal(outPath); !refusal.isEmpty()) {
+    err << "zelk-pdg: " << refusal << "\n";
     return kExitPageFailed;
   }
   const PdfExportResult result = ExportBookToPdf(*listed, outPath, options);
@@ -512,15 +590,21 @@ int Thumbnail(const QStringList& args, QTextStream& err) {
       bool ok = false;
       if (i + 1 < args.size()) size = args[++i].toInt(&ok);
       if (!ok || size < 1 || size > kMaxThumbnailSize)
-        return Usage(err, QStringLiteral("-s needs a size from 1 to %1").arg(kMaxThumbnailSize));
+        return Usage(err, QCoreApplication::translate("ZelkPdg", "-s 需要 1 到 %1 之间的大小")
+                              .arg(kMaxThumbnailSize));
     } else if (a.startsWith(u'-') && a.size() > 1) {
-      return Usage(err, QStringLiteral("unknown option ") + a);
+      return Usage(err, UnknownOption(a));
     } else {
       files << a;
     }
   }
-  if (size == 0) return Usage(err, QStringLiteral("thumbnail needs -s SIZE"));
-  if (files.size() != 2) return Usage(err, QStringLiteral("thumbnail needs PAGE and OUT.png"));
+  if (size == 0)
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "thumbnail 需要 -s SIZE"));
+  if (files.size() != 2)
+    return Usage(err, QCoreApplication::translate("ZelkPdg", "thumbnail 需要 PAGE 和 OUT.png"));
+  OutputGuard guard;
+  guard.AddInput(files[0]);
+  if (!MayWrite(guard, files[0], files[1], err)) return kExitPageFailed;
   QString error;
   QImage thumbnail;
   try {
@@ -532,30 +616,44 @@ int Thumbnail(const QStringList& args, QTextStream& err) {
     PageFailed(err, files[0], error);
     return kExitPageFailed;
   }
-  QSaveFile file(files[1]);
-  if (!file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "PNG") || !file.commit()) {
-    PageFailed(err, files[1], QStringLiteral("cannot write: ") + file.errorString());
+  if (!WritePng(files[1], thumbnail, &error)) {
+    PageFailed(err, files[0], error);
     return kExitPageFailed;
   }
   return kExitOk;
 }
 
+int UsageError(QTextStream& err, const QString& problem) {
+  return Usage(err, problem);
+}
+
 int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
-  if (args.isEmpty()) return Usage(err, QStringLiteral("no command"));
+  if (args.isEmpty()) return Usage(err, QCoreApplication::translate("ZelkPdg", "没有命令"));
   const QString command = args[0];
   const QStringList rest = args.mid(1);
-  if (command == QStringLiteral("info")) return Info(rest, out, err);
-  if (command == QStringLiteral("decode")) return Decode(rest, err);
-  if (command == QStringLiteral("render")) return Render(rest, err);
-  if (command == QStringLiteral("encode")) return Encode(rest, err);
-  if (command == QStringLiteral("list")) return List(rest, out, err);
-  if (command == QStringLiteral("pdf")) return Pdf(rest, err);
-  if (command == QStringLiteral("thumbnail")) return Thumbnail(rest, err);
+  // Whatever escapes a command ends it with its cause named.
+  try {
+    if (command == QStringLiteral("info")) return Info(rest, out, err);
+    if (command == QStringLiteral("decode")) return Decode(rest, err);
+    if (command == QStringLiteral("render")) return Render(rest, err);
+    if (command == QStringLiteral("encode")) return Encode(rest, err);
+    if (command == QStringLiteral("list")) return List(rest, out, err);
+    if (command == QStringLiteral("pdf")) return Pdf(rest, err);
+    if (command == QStringLiteral("thumbnail")) return Thumbnail(rest, err);
+  } catch (...) {
+    err << "zelk-pdg: " << errorText(std::current_exception()) << "\n";
+    err.flush();
+    return kExitPageFailed;
+  }
   if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
-    out << kUsage;
+    out << UsageText();
     return kExitOk;
   }
-  return Usage(err, QStringLiteral("unknown command ") + command);
+  if (command == QStringLiteral("--version")) {
+    out << "zelk-pdg " << kZelkVersion << "\n";
+    return kExitOk;
+  }
+  return Usage(err, QCoreApplication::translate("ZelkPdg", "未知命令 %1").arg(command));
 }
 
 }  // namespace zelk::tools

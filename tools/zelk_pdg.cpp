@@ -2,6 +2,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "platform/language.h"
 #include "tools/pdg_commands.h"
 
 int main(int argc, char** argv) {
@@ -10,5 +11,13 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
-  return zelk::tools::RunZelkPdg(QCoreApplication::arguments().mid(1), out, err);
+  // Messages follow the viewer's choice: --lang, then the viewer's setting,
+  // then the locale.
+  const zelk::LanguageArguments arguments = zelk::takeLanguageOption(app.arguments());
+  zelk::installTranslators(app,
+                           zelk::chooseLanguage(arguments.forced, zelk::storedLanguageSetting(),
+                                                zelk::interfaceLocale()));
+  if (arguments.problem != zelk::LanguageArguments::Problem::None)
+    return zelk::tools::UsageError(err, zelk::languageOptionProblemText(arguments));
+  return zelk::tools::RunZelkPdg(arguments.rest.mid(1), out, err);
 }

@@ -559,6 +559,13 @@ The file does not exist.</translation>
     </message>
 </context>
 <context>
+    <name>Errors</name>
+    <message>
+        <source>内存不足</source>
+        <translation>not enough memory</translation>
+    </message>
+</context>
+<context>
     <name>FileAssociation</name>
     <message>
         <source>无法创建文件夹 %1</source>
@@ -590,6 +597,37 @@ The file does not exist.</translation>
     <message>
         <source>file too large (%1 bytes)</source>
         <translation>file too large (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>只能打开一次，且只用于写入</source>
+        <translation>can be opened once, for writing only</translation>
+    </message>
+    <message>
+        <source>文件描述符 %1 不是为写入打开的</source>
+        <translation>descriptor %1 is not open for writing</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹</source>
+        <translation>is a folder</translation>
+    </message>
+    <message>
+        <source>打开时文件被替换了</source>
+        <translation>the file was replaced while it was opened</translation>
+    </message>
+    <message>
+        <source>不是普通文件、字符设备或FIFO</source>
+        <translation>not a regular file, character device or FIFO</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>--lang 后面需要 zh 或 en</source>
+        <translation>--lang needs zh or en</translation>
+    </message>
+    <message>
+        <source>--lang 只接受 zh 或 en，不接受“%1”</source>
+        <translation>--lang takes zh or en, not &quot;%1&quot;</translation>
     </message>
 </context>
 <context>
@@ -1014,6 +1052,245 @@ Click OK when you have checked it.</translation>
     <message>
         <source>HTTP status %1</source>
         <translation>HTTP status %1</translation>
+    </message>
+</context>
+<context>
+    <name>ZelkPdg</name>
+    <message>
+        <source>%1 是输入文件之一，未写入</source>
+        <translation>%1 is one of the inputs; not written</translation>
+    </message>
+    <message>
+        <source>%1 已存放 %2 的结果，未写入</source>
+        <translation>%1 already holds the result of %2; not written</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>无法编码图像</source>
+        <translation>the picture could not be encoded</translation>
+    </message>
+    <message>
+        <source>内置解码器拒绝此页</source>
+        <translation>refused by the built-in decoder</translation>
+    </message>
+    <message>
+        <source>页面中没有图像</source>
+        <translation>no picture in the page</translation>
+    </message>
+    <message>
+        <source>空文件</source>
+        <translation>empty file</translation>
+    </message>
+    <message>
+        <source>GIF页面：raw 和 pbm 只用于PDG页面</source>
+        <translation>GIF page: raw and pbm are for PDG pages</translation>
+    </message>
+    <message>
+        <source>JPG页面：raw 和 pbm 只用于PDG页面</source>
+        <translation>JPG page: raw and pbm are for PDG pages</translation>
+    </message>
+    <message>
+        <source>用法: zelk-pdg info [--json] PAGE...
+      zelk-pdg decode --raw|--pbm|--png PAGE -o OUT
+      zelk-pdg decode --format raw|pbm|png -d DIR PAGE...
+      zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) PAGE...
+      zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure LEFT,TOP,RIGHT,BOTTOM,JPEG]...
+      zelk-pdg list [--json] BOOK
+      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N 为 %1 到 %2，默认 %3)
+      zelk-pdg thumbnail -s SIZE PAGE OUT.png
+      zelk-pdg --version
+OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。
+</source>
+        <translation>usage: zelk-pdg info [--json] PAGE...
+       zelk-pdg decode --raw|--pbm|--png PAGE -o OUT
+       zelk-pdg decode --format raw|pbm|png -d DIR PAGE...
+       zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) PAGE...
+       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure LEFT,TOP,RIGHT,BOTTOM,JPEG]...
+       zelk-pdg list [--json] BOOK
+       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N from %1 to %2, default %3)
+       zelk-pdg thumbnail -s SIZE PAGE OUT.png
+       zelk-pdg --version
+OUT may be - for standard output. --lang zh|en chooses the language of the messages.
+</translation>
+    </message>
+    <message>
+        <source>未知选项 %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>空页面不能写成PNG</source>
+        <translation>an empty page cannot be written as PNG</translation>
+    </message>
+    <message>
+        <source>info 需要至少一个页面</source>
+        <translation>info needs at least one page</translation>
+    </message>
+    <message>
+        <source>输出格式多于一种</source>
+        <translation>more than one output format</translation>
+    </message>
+    <message>
+        <source>--format 需要 raw、pbm 或 png</source>
+        <translation>--format needs raw, pbm or png</translation>
+    </message>
+    <message>
+        <source>未知格式 %1</source>
+        <translation>unknown format %1</translation>
+    </message>
+    <message>
+        <source>-o 需要一个文件</source>
+        <translation>-o needs a file</translation>
+    </message>
+    <message>
+        <source>-d 需要一个文件夹</source>
+        <translation>-d needs a folder</translation>
+    </message>
+    <message>
+        <source>decode 需要输出格式</source>
+        <translation>decode needs an output format</translation>
+    </message>
+    <message>
+        <source>decode 需要 -o OUT 或 -d DIR 之一</source>
+        <translation>decode needs either -o OUT or -d DIR</translation>
+    </message>
+    <message>
+        <source>decode 需要一个页面</source>
+        <translation>decode needs a page</translation>
+    </message>
+    <message>
+        <source>-o 只接受一个页面</source>
+        <translation>-o takes exactly one page</translation>
+    </message>
+    <message>
+        <source>无法创建文件夹</source>
+        <translation>cannot create the folder</translation>
+    </message>
+    <message>
+        <source>空页面不能绘制</source>
+        <translation>an empty page cannot be rendered</translation>
+    </message>
+    <message>
+        <source>无法以 %1 x %2 绘制</source>
+        <translation>cannot render at %1 x %2</translation>
+    </message>
+    <message>
+        <source>%1 需要 1 到 %2 之间的像素数</source>
+        <translation>%1 needs a number of pixels from 1 to %2</translation>
+    </message>
+    <message>
+        <source>--format 需要 png 或 ppm</source>
+        <translation>--format needs png or ppm</translation>
+    </message>
+    <message>
+        <source>%1 需要一个值</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>render 需要 --width W</source>
+        <translation>render needs --width W</translation>
+    </message>
+    <message>
+        <source>render 需要 -o OUT 或 -d DIR 之一</source>
+        <translation>render needs either -o OUT or -d DIR</translation>
+    </message>
+    <message>
+        <source>render 需要一个页面</source>
+        <translation>render needs a page</translation>
+    </message>
+    <message>
+        <source>--type 需要一个十六进制字节</source>
+        <translation>--type needs a hexadecimal byte</translation>
+    </message>
+    <message>
+        <source>错误的类型码 %1</source>
+        <translation>bad type code %1</translation>
+    </message>
+    <message>
+        <source>--figure 需要一个值</source>
+        <translation>--figure needs a value</translation>
+    </message>
+    <message>
+        <source>错误的插图 %1</source>
+        <translation>bad figure %1</translation>
+    </message>
+    <message>
+        <source>encode 只接受一个图像</source>
+        <translation>encode takes one image</translation>
+    </message>
+    <message>
+        <source>encode 需要 IMAGE 和 -o PAGE.pdg</source>
+        <translation>encode needs IMAGE and -o PAGE.pdg</translation>
+    </message>
+    <message>
+        <source>最多十个插图</source>
+        <translation>at most ten figures</translation>
+    </message>
+    <message>
+        <source>无法打开：%1</source>
+        <translation>cannot open: %1</translation>
+    </message>
+    <message>
+        <source>无法读取图像：%1</source>
+        <translation>cannot read the image: %1</translation>
+    </message>
+    <message>
+        <source>无法做成PDG页面（大于65535像素，或某一行颜色变化太多）</source>
+        <translation>cannot be made a PDG page (larger than 65535 pixels, or a row with too many colour changes)</translation>
+    </message>
+    <message>
+        <source>list 只接受一本书</source>
+        <translation>list takes one book</translation>
+    </message>
+    <message>
+        <source>list 需要一本书</source>
+        <translation>list needs a book</translation>
+    </message>
+    <message>
+        <source>没有这样的图书文件夹或ZIP文件</source>
+        <translation>no such book folder or ZIP file</translation>
+    </message>
+    <message>
+        <source>--dpi 需要 %1 到 %2 之间的整数</source>
+        <translation>--dpi takes a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>pdf 只接受一本书</source>
+        <translation>pdf takes one book</translation>
+    </message>
+    <message>
+        <source>pdf 需要一本书</source>
+        <translation>pdf needs a book</translation>
+    </message>
+    <message>
+        <source>pdf 需要 -o OUT.pdf</source>
+        <translation>pdf needs -o OUT.pdf</translation>
+    </message>
+    <message>
+        <source>-s 需要 1 到 %1 之间的大小</source>
+        <translation>-s needs a size from 1 to %1</translation>
+    </message>
+    <message>
+        <source>thumbnail 需要 -s SIZE</source>
+        <translation>thumbnail needs -s SIZE</translation>
+    </message>
+    <message>
+        <source>thumbnail 需要 PAGE 和 OUT.png</source>
+        <translation>thumbnail needs PAGE and OUT.png</translation>
+    </message>
+    <message>
+        <source>没有命令</source>
+        <translation>no command</translation>
+    </message>
+    <message>
+        <source>未知命令 %1</source>
+        <translation>unknown command %1</translation>
+    </message>
+    <message>
+        <source>空页面没有缩略图</source>
+        <translation>an empty page has no thumbnail</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,21 @@
+#include <cstdio>
+#include <cstring>
+
 #include "app/application.h"
-#include "app/language.h"
 #include "app/zelk_view.h"
 #include "platform/handler_guard.h"
+#include "platform/language.h"
 #include "platform/shell.h"
+#include "platform/version.h"
 
 int main(int argc, char** argv) {
+  // Answered before the application object exists: no display is needed.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("zelk-viewer %s\n", zelk::kZelkVersion);
+      return 0;
+    }
+  }
   zelk::ZelkApplication app(argc, argv);
   // The translators go in before any window exists, so every text is made
   // in the chosen language.
@@ -12,6 +23,13 @@ int main(int argc, char** argv) {
   zelk::installTranslators(app,
                            zelk::chooseLanguage(arguments.forced, zelk::storedLanguageSetting(),
                                                 zelk::interfaceLocale()));
+  // A language option that names none would have swallowed the page path
+  // after it; it is refused rather than guessed at.
+  if (arguments.problem != zelk::LanguageArguments::Problem::None) {
+    std::fprintf(stderr, "zelk-viewer: %s\n",
+                 zelk::languageOptionProblemText(arguments).toLocal8Bit().constData());
+    return 2;
+  }
   // New windows keep a language given on the command line.
   if (!arguments.forced.isEmpty())
     zelk::setViewerCopyOptions({QString::fromLatin1(zelk::kLanguageOption), arguments.forced});

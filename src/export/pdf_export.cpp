@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -24,6 +23,7 @@
 #include "export/jpeg_header.h"
 #include "pages/page_loader.h"
 #include "platform/errors.h"
+#include "platform/output_file.h"
 
 namespace zelk {
 namespace {
@@ -226,7 +226,7 @@ bool AddPage(QPDF& pdf, int dpi, const QString& name, const QByteArray& data, QS
 // The writer's output, into the file that is renamed when complete.
 class SaveFilePipeline : public Pipeline {
  public:
-  explicit SaveFilePipeline(QSaveFile& file) : Pipeline("save file", nullptr), file_(file) {}
+  explicit SaveFilePipeline(OutputFile& file) : Pipeline("save file", nullptr), file_(file) {}
   void write(unsigned char const* data, size_t len) override {
     if (file_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(len)) !=
         static_cast<qint64>(len)) {
@@ -236,7 +236,7 @@ class SaveFilePipeline : public Pipeline {
   void finish() override {}
 
  private:
-  QSaveFile& file_;
+  OutputFile& file_;
 };
 
 }  // namespace
@@ -333,7 +333,7 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
     info.replaceKey("/Creator", Handle::newUnicodeString("Zelk Viewer"));
     pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
 
-    QSaveFile file(outPath);
+    OutputFile file(outPath);
     if (!file.open(QIODevice::WriteOnly)) {
       result.error = QCoreApplication::translate("PdfExport", "cannot write %1: %2")
                          .arg(outPath, file.errorString());
@@ -356,8 +356,8 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
       result.pagesWritten = 0;
       return result;
     }
-  } catch (const std::exception& e) {
-    result.error = QString::fromStdString(e.what());
+  } catch (const std::exception&) {
+    result.error = errorText(std::current_exception());
     result.pagesWritten = 0;
     return result;
   }

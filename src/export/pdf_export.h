@@ -12,9 +12,11 @@ namespace zelk {
 // Scanned book pages are mostly scanned at 300 dpi, and a PDG record carries
 // no resolution of its own; so a page of W × H pixels becomes a PDF page of
 // W × H / 300 inches unless the caller asks for another resolution.
+// Below 50 dpi a page of ten thousand pixels passes the 200 inches a PDF
+// page may have; above 4800 no scanner goes.
 inline constexpr int kDefaultExportDpi = 300;
-inline constexpr int kMinExportDpi = 10;
-inline constexpr int kMaxExportDpi = 2400;
+inline constexpr int kMinExportDpi = 50;
+inline constexpr int kMaxExportDpi = 4800;
 
 // A book to export: where it lies, what it is, and its pages in list order.
 struct ExportBook {
@@ -60,7 +62,8 @@ struct PdfExportResult {
 // page that cannot be read is listed in `failed` and the export goes on. The
 // file is written beside the target under a temporary name and renamed only
 // when whole, so an existing file at `outPath` is replaced only by a complete
-// PDF. With no page readable nothing is written.
+// PDF; "-", a character device or a FIFO is written straight into (see
+// platform/output_file.h). With no page readable nothing is written.
 //
 // Bi-level PDG pages become Group 4 images, JPEG pages and a PDG page's JPEG
 // figures keep their own streams, GIF pages are stored losslessly with Flate.

@@ -27,11 +27,14 @@ struct JpegReadOptions {
   // size that still covers it, for pictures drawn shrunk into a rectangle.
   QSize coverSize = QSize();
   int maxScans = kMaxJpegScans;
+  // Only the header is read: the result gives the size the picture would be
+  // decoded at (and whether it is too large), and no picture.
+  bool sizeOnly = false;
 };
 
 struct JpegReadResult {
-  QImage image;   // opaque Format_ARGB32; null on failure
-  QString error;  // the reader's own message on failure
+  QImage image;   // opaque Format_ARGB32; null on failure, and when sizeOnly
+  QString error;  // the reader's own message on failure; empty on success
   bool tooLarge = false;
   int width = 0;  // as decoded (after scaling), also when too large
   int height = 0;

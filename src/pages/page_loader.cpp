@@ -111,9 +111,15 @@ void LoadJpeg(const QByteArray& data, const PageLoadOptions& options, const TPag
   JpegReadOptions jpeg;
   jpeg.fast = true;
   jpeg.maxImageBytes = options.maxBytes;
+  jpeg.sizeOnly = options.recordOnly;
   JpegReadResult read = ReadJpeg(reinterpret_cast<const uint8_t*>(data.constData()),
                                  static_cast<size_t>(data.size()), jpeg);
   if (read.tooLarge) ThrowTooLarge(before, info, read.width, read.height);
+  if (options.recordOnly && read.error.isEmpty()) {
+    info.width = read.width;
+    info.height = read.height;
+    return;
+  }
   if (read.image.isNull()) throw Error(read.error);
   page = PageModel(std::move(read.image));
   info.width = page.Width();

@@ -31,6 +31,10 @@ struct PageLoadOptions {
   bool builtInDecoder = true;
   // The most decoded data the page may take (see kMaxPageDataBytes).
   qint64 maxBytes = kMaxPageDataBytes;
+  // Only the record is wanted: a JPEG page's size comes from its header, no
+  // picture is decoded and `page` is left as it was. Other formats load as
+  // usual.
+  bool recordOnly = false;
 };
 
 enum class PageLoadResult {

@@ -74,6 +74,7 @@ PdgPlaneDecode DecodePdgPlane(const uint8_t* data, size_t size, qint64 maxBytes)
 PdgPageBuild BuildPdgPage(const uint8_t* data, size_t size, qint64 maxBytes) {
   PdgPageBuild build;
   PdgPlaneDecode decoded = DecodePdgPlane(data, size, maxBytes);
+  build.refused = decoded.refused;
   build.tooLarge = decoded.tooLarge;
   build.rowsFailed = decoded.rowsFailed;
   build.width = decoded.width;

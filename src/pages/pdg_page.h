@@ -10,8 +10,11 @@
 namespace zelk {
 
 struct PdgPageBuild {
-  PageModel model;      // null when the record was refused or too large
-  int figureCount = 0;  // figure entries counted, drawn or not
+  // Null when the record was refused or too large, and for a record the
+  // decoder takes whose width or height is 0: an empty page.
+  PageModel model;
+  int figureCount = 0;   // figure entries counted, drawn or not
+  bool refused = false;  // the decoder did not take the record
   bool tooLarge = false;
   // The decoder took the header but not the rows: the model holds the blank
   // rows it leaves then, which is how the viewer shows such a page.

@@ -1,5 +1,8 @@
 #include "platform/errors.h"
 
+#include <QCoreApplication>
+#include <new>
+
 namespace zelk {
 
 Error::Error(const QString& message)
@@ -10,6 +13,9 @@ QString errorText(const std::exception_ptr& error) {
     std::rethrow_exception(error);
   } catch (const Error& e) {
     return e.message();
+  } catch (const std::bad_alloc&) {
+    // Its own text names the type, not the cause.
+    return QCoreApplication::translate("Errors", "内存不足");
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());
   } catch (...) {

@@ -16,7 +16,8 @@ class Error : public std::runtime_error {
   QString message_;
 };
 
-// The text the general error report shows for whatever was thrown.
+// The text the general error report shows for whatever was thrown; a failed
+// allocation is "not enough memory" in the interface language.
 QString errorText(const std::exception_ptr& error);
 
 }  // namespace zelk

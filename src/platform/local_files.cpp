@@ -86,6 +86,12 @@ QByteArray NativeFilePath(const QString& path) {
   return found.isEmpty() ? plain : found;
 }
 
+std::optional<FileIdentity> IdentifyFile(const QByteArray& nativePath) {
+  struct stat st {};
+  if (nativePath.isEmpty() || ::stat(nativePath.constData(), &st) != 0) return std::nullopt;
+  return FileIdentity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+}
+
 RegularFile::~RegularFile() {
   close();
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 namespace zelk {
@@ -29,6 +30,18 @@ std::vector<FolderFile> ListRegularFiles(const QString& folder);
 // FileNameText() is found again by that text; any other path is encoded as
 // the platform encodes file names.
 QByteArray NativeFilePath(const QString& path);
+
+// What tells two paths apart however they are spelt: the device a file lies
+// on and its number there.
+struct FileIdentity {
+  quint64 device = 0;
+  quint64 inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file `nativePath` names, links followed; none when
+// there is no such file.
+std::optional<FileIdentity> IdentifyFile(const QByteArray& nativePath);
 
 // A regular file opened for reading. Opening never blocks (a FIFO is refused,
 // not waited on) and reads stop at the size the file had when it was opened.

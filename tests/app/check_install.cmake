@@ -33,6 +33,34 @@ if(NOT installed STREQUAL expected)
                       "  missing: ${missing}\n  not listed: ${extra}")
 endif()
 
+# One version everywhere: both programs' --version, the manual pages and the
+# metainfo's newest release say the project's version.
+foreach(program zelk-viewer zelk-pdg)
+  execute_process(COMMAND "${PREFIX}/bin/${program}" --version RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "${program} ${VERSION}\n")
+    message(FATAL_ERROR "${program} --version: exit ${rc}, printed '${out}' '${err}', "
+                        "expected '${program} ${VERSION}'")
+  endif()
+endforeach()
+foreach(page zelk-viewer zelk-pdg)
+  file(STRINGS "${PREFIX}/share/man/man1/${page}.1" th REGEX "^\\.TH ")
+  if(NOT th MATCHES "\"Zelk Viewer ${VERSION}\"")
+    message(FATAL_ERROR "${page}.1 names another version: ${th}")
+  endif()
+endforeach()
+file(READ "${PREFIX}/share/metainfo/org.zelk.Viewer.metainfo.xml" metainfo)
+string(REGEX MATCH "<release version=\"[^\"]*\"" newest "${metainfo}")
+if(NOT newest STREQUAL "<release version=\"${VERSION}\"")
+  message(FATAL_ERROR "the metainfo's newest release is not ${VERSION}: ${newest}")
+endif()
+
+# The Debian package carries the same version.
+file(STRINGS "${SOURCE}/debian/changelog" changelog LIMIT_COUNT 1)
+if(NOT changelog MATCHES "^zelk-viewer \\(${VERSION}\\) ")
+  message(FATAL_ERROR "debian/changelog's newest entry is not ${VERSION}: ${changelog}")
+endif()
+
 file(STRINGS "${PREFIX}/share/applications/zelk-viewer.desktop" entry)
 foreach(line "[Desktop Entry]" "Type=Application" "Name=Zelk Viewer" "Exec=zelk-viewer %f"
              "Icon=zelk-viewer" "Terminal=false" "MimeType=application/x-pdg;")

@@ -1,4 +1,4 @@
-# Runs lupdate over the sources into a copy of the shipped English .ts and
+# Runs lupdate over the sources (src/ and tools/) into a copy of the shipped English .ts and
 # fails when a text has no translation (new, or changed since it was
 # translated) or when the .ts holds texts the sources no longer have.
 # Fix either by running scripts/update_translations.sh and translating.
@@ -9,7 +9,7 @@ set(fresh "${WORK}/zelk_en.ts")
 file(COPY_FILE "${shipped}" "${fresh}")
 execute_process(
   COMMAND "${LUPDATE}" -silent -no-obsolete -locations none -source-language zh_CN
-          -target-language en "${SOURCE}/src" -ts "${fresh}"
+          -target-language en "${SOURCE}/src" "${SOURCE}/tools" -ts "${fresh}"
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "lupdate failed: ${rc}")

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "app/language.h"
+#include "platform/language.h"
 #include "app/zelk_view.h"
 #include "platform/code_page.h"
 #include "shaded_book.h"

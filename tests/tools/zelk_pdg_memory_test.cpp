@@ -14,6 +14,7 @@
 #include "codecs/pdg_encode.h"
 #include "testkit/allocation_peak.h"
 #include "testkit/file_writes.h"
+#include "testkit/page_fixtures.h"
 #include "tools/pdg_commands.h"
 
 namespace zelk {
@@ -81,6 +82,39 @@ TEST(ZelkPdgMemoryTest, DecodeAndRenderHoldNoFullSizeImage) {
     // ...and a quarter of a 32-bit page is far more than rows, file and
     // figure (or the 900 x 1273 render) take together.
     EXPECT_LT(peak, kFullImageBytes / 4);
+  }
+}
+
+// A JPEG page that claims 4096 x 4096 pixels (64 MiB at 32 bits) in a few
+// hundred bytes: a thumbnail decodes it at 1/8 (512 x 512, 1 MiB) and the
+// page's information needs only its header.
+TEST(ZelkPdgMemoryTest, JpegThumbnailsAndInformationDecodeNoFullSizePicture) {
+  if (!test::kCountsAllocations) GTEST_SKIP() << "this build cannot count allocations";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString page = dir.filePath(QStringLiteral("claims_4096.jpg"));
+  test::WriteFile(page, test::JpegClaimingASquareOf(4096));
+  constexpr long long kFullPicture = 4ll * 4096 * 4096;
+  const struct {
+    const char* name;
+    QStringList args;
+    long long limit;
+  } cases[] = {
+      {"thumbnail", {"thumbnail", "-s", "64", page, dir.filePath("thumb.png")}, kFullPicture / 16},
+      {"info", {"info", page}, kFullPicture / 64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int status = -1;
+    QString outText, errText;
+    const long long peak = test::AllocationPeak([&] {
+      QTextStream out(&outText);
+      QTextStream err(&errText);
+      status = tools::RunZelkPdg(c.args, out, err);
+    });
+    EXPECT_EQ(status, 0) << errText.toStdString();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, c.limit);
   }
 }
 

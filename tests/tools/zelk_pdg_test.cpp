@@ -1,6 +1,9 @@
 // Runs the built zelk-pdg and checks what scripts rely on: output, files,
 // stderr lines and exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -10,14 +13,22 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_figures.h"
+#include "codecs/pdg_record.h"
 #include "page_writers.h"
+#include "platform/version.h"
+#include "testkit/odd_files.h"
+#include "testkit/page_fixtures.h"
 #include "testkit/zelk_pdg_run.h"
+#include "testkit/zip_books.h"
 
 namespace zelk {
 namespace {
@@ -467,6 +478,360 @@ TEST_F(ZelkPdgTest, WrongUsageExitsTwoWithTheUsageText) {
     EXPECT_TRUE(r.out.isEmpty());
   }
   EXPECT_FALSE(QFile::exists(Path("o")));
+}
+
+mode_t NodeType(const QString& path) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+  return st.st_mode & S_IFMT;
+}
+
+bool MakeCharDevice(const QString& path, unsigned int major, unsigned int minor) {
+  return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(major, minor)) == 0;
+}
+
+bool HasHan(const QString& text) {
+  for (const QChar c : text) {
+    if (c.script() == QChar::Script_Han) return true;
+  }
+  return false;
+}
+
+// Every command that writes a file, with OUT standing for its output; `exact`
+// when two runs write the same bytes (a PDF carries a fresh /ID each time).
+struct OutputCommand {
+  const char* name;
+  QStringList args;
+  QByteArray signature;
+  bool exact;
+};
+
+std::vector<OutputCommand> OutputCommands(const QString& page, const QString& book,
+                                          const QString& image) {
+  return {
+      {"thumbnail", {"thumbnail", "-s", "16", page, "OUT"}, "\x89PNG", true},
+      {"pdf", {"pdf", book, "-o", "OUT"}, "%PDF-", false},
+      {"render png", {"render", "--width", "20", page, "-o", "OUT"}, "\x89PNG", true},
+      {"render ppm",
+       {"render", "--width", "20", "--format", "ppm", page, "-o", "OUT"},
+       "P6\n",
+       true},
+      {"decode pbm", {"decode", "--pbm", page, "-o", "OUT"}, "P4\n", true},
+      {"decode png", {"decode", "--png", page, "-o", "OUT"}, "\x89PNG", true},
+      {"encode", {"encode", image, "-o", "OUT"}, QByteArray(), true},
+  };
+}
+
+QStringList WithOutput(QStringList args, const QString& out) {
+  args.replaceInStrings(QRegularExpression(QStringLiteral("^OUT$")), out);
+  return args;
+}
+
+// "-" and /dev/stdout are standard output; a character device (the test's
+// own copy of the null device) and a FIFO are written into and stay what
+// they are: nothing is renamed over them.
+TEST_F(ZelkPdgTest, OutputsGoIntoStandardOutputDevicesAndFifos) {
+  const QString book = Path("book");
+  ASSERT_TRUE(QDir().mkpath(book));
+  Write("book/000001.pdg", Read("plain.pdg"));
+  QImage source(37, 11, QImage::Format_RGB32);
+  source.fill(Qt::white);
+  ASSERT_TRUE(source.save(Path("src.png")));
+  const QString null = Path("null");
+  const bool devices = MakeCharDevice(null, 1, 3);
+  for (const OutputCommand& c : OutputCommands(Path("plain.pdg"), book, Path("src.png"))) {
+    SCOPED_TRACE(c.name);
+    const QString file = Path("reference.out");
+    const ToolRun reference = ZelkPdg(WithOutput(c.args, file));
+    ASSERT_EQ(reference.exitCode, 0) << reference.err.toStdString();
+    const QByteArray expected = Read("reference.out");
+    ASSERT_TRUE(expected.startsWith(c.signature));
+    const auto matches = [&](const QByteArray& bytes) {
+      return c.exact ? bytes == expected
+                     : bytes.startsWith(c.signature) && bytes.trimmed().endsWith("%%EOF");
+    };
+
+    for (const QString& out : {QStringLiteral("-"), QStringLiteral("/dev/stdout")}) {
+      const ToolRun r = ZelkPdg(WithOutput(c.args, out));
+      EXPECT_EQ(r.exitCode, 0) << out.toStdString() << ": " << r.err.toStdString();
+      EXPECT_TRUE(matches(r.out)) << out.toStdString() << ": " << r.out.size() << " bytes";
+    }
+    EXPECT_FALSE(QFile::exists(Path("-")));
+
+    const QString fifo = Path("fifo");
+    ASSERT_TRUE(test::MakeFifo(fifo));
+    test::FifoDrain drain(fifo);
+    ASSERT_TRUE(drain.opened());
+    const ToolRun piped = ZelkPdg(WithOutput(c.args, fifo));
+    EXPECT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_TRUE(matches(drain.take()));
+    EXPECT_EQ(NodeType(fifo), S_IFIFO);
+    ASSERT_TRUE(QFile::remove(fifo));
+
+    if (devices) {
+      const ToolRun r = ZelkPdg(WithOutput(c.args, null));
+      EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+      EXPECT_EQ(NodeType(null), S_IFCHR);
+    }
+  }
+  if (!devices) GTEST_SKIP() << "cannot make device nodes here: " << std::strerror(errno);
+}
+
+// The test's own copy of the full device: every write fails with ENOSPC, and
+// the message names that cause.
+TEST_F(ZelkPdgTest, AFailedWriteNamesItsCause) {
+  const QString full = Path("full");
+  if (!MakeCharDevice(full, 1, 7))
+    GTEST_SKIP() << "cannot make device nodes here: " << std::strerror(errno);
+  for (const QStringList& args :
+       {QStringList{"thumbnail", "-s", "16", Path("plain.pdg"), full},
+        QStringList{"decode", "--pbm", Path("plain.pdg"), "-o", full},
+        QStringList{"render", "--width", "20", Path("plain.pdg"), "-o", full}}) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    const ToolRun r = ZelkPdg(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(std::strerror(ENOSPC))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("Unknown error")) << r.err.toStdString();
+    EXPECT_EQ(NodeType(full), S_IFCHR);
+  }
+}
+
+// However OUT is spelt (the same path, "./", a hard link), a result is never
+// written over a file the command reads; the input is left as it was.
+TEST_F(ZelkPdgTest, AnOutputThatIsAnInputIsRefused) {
+  const QString book = Path("book");
+  ASSERT_TRUE(QDir().mkpath(book));
+  for (const char* name : {"000001.pdg", "000002.pdg", "000003.pdg"})
+    Write(QStringLiteral("book/") + name, Read("plain.pdg"));
+  QImage source(37, 11, QImage::Format_RGB32);
+  source.fill(Qt::white);
+  ASSERT_TRUE(source.save(Path("src.png")));
+  test::WriteZipBook(Path("book.zip"), {{QStringLiteral("000001.pdg"), Read("plain.pdg")}});
+  ASSERT_EQ(::link(QFile::encodeName(Path("plain.pdg")).constData(),
+                   QFile::encodeName(Path("alias.pdg")).constData()),
+            0);
+  // A PDG page that happens to carry the name its decoded PBM would get.
+  ASSERT_TRUE(QDir().mkpath(Path("pages")));
+  Write("pages/scan.pbm", Read("plain.pdg"));
+
+  const QString page = Path("plain.pdg");
+  const struct {
+    QStringList args;
+    const char* input;  // the file that must stay as it was
+  } cases[] = {
+      {{"thumbnail", "-s", "16", page, page}, "plain.pdg"},
+      {{"thumbnail", "-s", "16", page, dir_.path() + "/./plain.pdg"}, "plain.pdg"},
+      {{"thumbnail", "-s", "16", page, Path("alias.pdg")}, "plain.pdg"},
+      {{"render", "--width", "20", page, "-o", page}, "plain.pdg"},
+      {{"decode", "--png", page, "-o", Path("alias.pdg")}, "plain.pdg"},
+      {{"decode", "--format", "pbm", "-d", Path("pages"), Path("pages/scan.pbm")},
+       "pages/scan.pbm"},
+      {{"encode", Path("src.png"), "-o", Path("src.png")}, "src.png"},
+      {{"encode", Path("src.png"), "-o", Path("red.jpg"), "--figure", "1,1,5,5," + Path("red.jpg")},
+       "red.jpg"},
+      {{"pdf", Path("book.zip"), "-o", Path("book.zip")}, "book.zip"},
+      {{"pdf", book, "-o", Path("book/000003.pdg")}, "book/000003.pdg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(u' ').toStdString());
+    const QByteArray before = Read(QString::fromLatin1(c.input));
+    ASSERT_FALSE(before.isEmpty());
+    const ToolRun r = ZelkPdg(c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("is one of the inputs")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_EQ(Read(QString::fromLatin1(c.input)), before);
+  }
+}
+
+// Two books' pages of the same name into one folder: the second would land
+// on the first one's result. It is refused and named; the first stays.
+TEST_F(ZelkPdgTest, PagesOfTheSameNameInOneFolderAreNotWrittenOverEachOther) {
+  ASSERT_TRUE(QDir().mkpath(Path("a")));
+  ASSERT_TRUE(QDir().mkpath(Path("b")));
+  Write("a/000002.pdg", Read("plain.pdg"));
+  Write("b/000002.pdg", Read("fig.pdg"));  // draws a red figure where a/ has paper
+  const struct {
+    QStringList args;
+    const char* result;
+  } cases[] = {
+      {{"render", "--width", "37"}, "000002.png"},
+      {{"render", "--width", "37", "--format", "ppm"}, "000002.ppm"},
+      {{"decode", "--format", "png"}, "000002.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(u' ').toStdString());
+    const QString out = Path("out");
+    QDir(out).removeRecursively();
+    const ToolRun r =
+        ZelkPdg(c.args + QStringList{"-d", out, Path("a/000002.pdg"), Path("b/000002.pdg")});
+    EXPECT_EQ(r.exitCode, 1);
+    const QList<QByteArray> lines = r.err.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1) << r.err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(Path("b/000002.pdg").toUtf8() + ": ")) << lines[0].data();
+    EXPECT_TRUE(lines[0].contains("already holds the result of " + Path("a/000002.pdg").toUtf8()))
+        << lines[0].data();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList{c.result});
+    // The page from a/: paper where b/'s page has its red figure.
+    const QImage written(QDir(out).filePath(c.result));
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.pixel(25, 2), qRgb(255, 255, 255));
+  }
+  // Running again over the same folder replaces this run's own results.
+  const ToolRun again =
+      ZelkPdg({"render", "--width", "37", "-d", Path("out"), Path("a/000002.pdg")});
+  EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+}
+
+// A record the decoder takes with a width or a height of 0: an empty page,
+// as the viewer shows it. Made from a real page with the field cleared.
+QByteArray EmptyPageRecord(size_t sizeField) {
+  std::vector<uint8_t> record = PdgEncode(TestImage());
+  record[sizeField] = 0;
+  record[sizeField + 1] = 0;
+  return ToBytes(record);
+}
+
+TEST_F(ZelkPdgTest, AnEmptyPageIsAPageNotARefusal) {
+  Write("width_zero.pdg", EmptyPageRecord(pdg::kWidthOffset));
+  Write("height_zero.pdg", EmptyPageRecord(pdg::kHeightOffset));
+  for (const char* name : {"width_zero.pdg", "height_zero.pdg"}) {
+    SCOPED_TRACE(name);
+    const QByteArray page = Read(name);
+    PdgDecode decoder;
+    ASSERT_EQ(decoder.Decode(reinterpret_cast<const uint8_t*>(page.constData()),
+                             static_cast<uint32_t>(page.size())),
+              0);
+
+    const ToolRun info = ZelkPdg({"info", Path(name)});
+    EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_EQ(info.out,
+              QByteArray("File:") + name + "\t0X0\t1bit\tFormat:PDG\tType:00H\tFigures:0\n");
+
+    const QString raw = Path(QString::fromLatin1(name) + ".raw");
+    const ToolRun decoded = ZelkPdg({"decode", "--raw", Path(name), "-o", raw});
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
+    EXPECT_TRUE(QFile::exists(raw));
+    EXPECT_EQ(QFileInfo(raw).size(), 0);
+
+    const QString pbm = Path(QString::fromLatin1(name) + ".pbm");
+    EXPECT_EQ(ZelkPdg({"decode", "--pbm", Path(name), "-o", pbm}).exitCode, 0);
+    EXPECT_EQ(Read(QString::fromLatin1(name) + ".pbm"), "P4\n0 0\n");
+
+    // There is nothing to draw: those still fail, saying so.
+    const ToolRun rendered = ZelkPdg({"render", "--width", "20", Path(name), "-o", Path("e.png")});
+    EXPECT_EQ(rendered.exitCode, 1);
+    EXPECT_TRUE(rendered.err.contains("empty page")) << rendered.err.toStdString();
+  }
+}
+
+TEST_F(ZelkPdgTest, AJpegClaimingAHugePictureIsMeasuredFromItsHeader) {
+  Write("claims_4096.jpg", test::JpegClaimingASquareOf(4096));
+  const ToolRun info = ZelkPdg({"info", Path("claims_4096.jpg")});
+  EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+  EXPECT_TRUE(info.out.startsWith("File:claims_4096.jpg\t4096X4096\t24bit\tFormat:JPG\t"))
+      << info.out.toStdString();
+  const ToolRun thumb =
+      ZelkPdg({"thumbnail", "-s", "64", Path("claims_4096.jpg"), Path("claims.png")});
+  EXPECT_EQ(thumb.exitCode, 0) << thumb.err.toStdString();
+  EXPECT_EQ(QImage(Path("claims.png")).size(), QSize(64, 64));
+}
+
+TEST_F(ZelkPdgTest, DpiStaysWithinItsBounds) {
+  const QString book = Path("book");
+  ASSERT_TRUE(QDir().mkpath(book));
+  Write("book/000001.pdg", Read("plain.pdg"));
+  const struct {
+    const char* dpi;
+    int exitCode;
+  } cases[] = {{"10", 2}, {"49", 2}, {"50", 0}, {"4800", 0}, {"4801", 2}, {"300dpi", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    const QString pdf = Path("out.pdf");
+    QFile::remove(pdf);
+    const ToolRun r = ZelkPdg({"pdf", book, "-o", pdf, "--dpi", c.dpi});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    EXPECT_EQ(QFile::exists(pdf), c.exitCode == 0);
+    if (c.exitCode == 2) {
+      EXPECT_TRUE(r.err.contains("--dpi takes a whole number from 50 to 4800"));
+    }
+  }
+  // The help names the bounds and standard output.
+  const ToolRun help = ZelkPdg({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.contains("[--dpi N]")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("50")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("4800")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("- for standard output")) << help.out.toStdString();
+}
+
+// --lang takes zh or en; anything else is a mistake, never a path swallowed.
+TEST_F(ZelkPdgTest, TheLanguageOptionNeedsALanguage) {
+  for (const QStringList& args : {QStringList{"list", "--lang", Path("book")},
+                                  QStringList{"info", Path("plain.pdg"), "--lang"},
+                                  QStringList{"--lang=fr", "info", Path("plain.pdg")}}) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    const ToolRun r = ZelkPdg(args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.startsWith("zelk-pdg: --lang")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("usage: zelk-pdg info"));
+    EXPECT_TRUE(r.out.isEmpty());
+  }
+  const ToolRun named = ZelkPdg({"list", "--lang", Path("book")});
+  EXPECT_TRUE(named.err.contains(Path("book").toUtf8())) << named.err.toStdString();
+  // Given properly, it may stand anywhere.
+  const ToolRun english = ZelkPdg({"info", "--lang", "en", Path("plain.pdg")});
+  EXPECT_EQ(english.exitCode, 0) << english.err.toStdString();
+  EXPECT_TRUE(english.out.startsWith("File:plain.pdg\t"));
+}
+
+// Messages follow the locale, the viewer's setting and --lang, the tool's
+// own and those of the layers below alike (a ZIP book that is no archive).
+TEST_F(ZelkPdgTest, MessagesFollowTheLocaleAndTheLanguageOption) {
+  Write("broken.zip", "this is no archive");
+  const QStringList list{"list", Path("broken.zip")};
+  const QStringList unknown{"info", "--xml", Path("plain.pdg")};
+  const std::vector<std::pair<QString, QString>> chinese = {{"LC_ALL", "zh_CN.UTF-8"}};
+  const struct {
+    const char* name;
+    QStringList extra;
+    std::vector<std::pair<QString, QString>> environment;
+    bool han;
+  } cases[] = {
+      {"English locale", {}, {}, false},
+      {"Chinese locale", {}, chinese, true},
+      {"Chinese locale, --lang en", {"--lang", "en"}, chinese, false},
+      {"English locale, --lang zh", {"--lang=zh"}, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun broken = ZelkPdg(list + c.extra, c.environment);
+    EXPECT_EQ(broken.exitCode, 1);
+    const QString brokenText = QString::fromUtf8(broken.err).remove(Path("broken.zip"));
+    EXPECT_EQ(HasHan(brokenText), c.han) << broken.err.toStdString();
+    const ToolRun usage = ZelkPdg(unknown + c.extra, c.environment);
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(HasHan(QString::fromUtf8(usage.err)), c.han) << usage.err.toStdString();
+    EXPECT_TRUE(usage.err.contains("--xml"));
+  }
+  // The viewer's setting counts when there is no option.
+  const QString config = QDir::homePath() + QStringLiteral("/.config/Zelk");
+  ASSERT_TRUE(QDir().mkpath(config));
+  {
+    QFile settings(config + QStringLiteral("/Viewer.conf"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[Interface]\nLanguage=zh\n");
+  }
+  const ToolRun stored = ZelkPdg(unknown);
+  QFile::remove(config + QStringLiteral("/Viewer.conf"));
+  EXPECT_TRUE(HasHan(QString::fromUtf8(stored.err))) << stored.err.toStdString();
+}
+
+TEST_F(ZelkPdgTest, VersionIsTheBuildsVersion) {
+  const ToolRun r = ZelkPdg({"--version"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, QByteArray("zelk-pdg ") + kZelkVersion + "\n");
+  EXPECT_TRUE(r.err.isEmpty());
 }
 
 }  // namespace

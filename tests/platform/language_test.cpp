@@ -7,8 +7,8 @@
 #include <QSettings>
 #include <QTranslator>
 
-#include "app/language.h"
 #include "platform/configure_settings.h"
+#include "platform/language.h"
 
 namespace zelk {
 namespace {
@@ -54,26 +54,48 @@ TEST(LanguageChoice, OptionBeatsSettingBeatsLocale) {
 }
 
 TEST(LanguageChoice, TheOptionIsTakenOffTheCommandLineAndAPagePathStaysFirst) {
+  using Problem = LanguageArguments::Problem;
   struct Case {
     QStringList arguments;
     QStringList rest;
     const char* forced;
+    Problem problem;
   } cases[] = {
-      {{"zelk-viewer"}, {"zelk-viewer"}, ""},
-      {{"zelk-viewer", "/b/1.pdg"}, {"zelk-viewer", "/b/1.pdg"}, ""},
-      {{"zelk-viewer", "--lang", "en", "/b/1.pdg"}, {"zelk-viewer", "/b/1.pdg"}, "en"},
-      {{"zelk-viewer", "/b/1.pdg", "--lang", "zh"}, {"zelk-viewer", "/b/1.pdg"}, "zh"},
-      {{"zelk-viewer", "--lang=zh", "/b/1.pdg"}, {"zelk-viewer", "/b/1.pdg"}, "zh"},
-      // An option without its value is dropped and forces nothing.
-      {{"zelk-viewer", "--lang"}, {"zelk-viewer"}, ""},
+      {{"zelk-viewer"}, {"zelk-viewer"}, "", Problem::None},
+      {{"zelk-viewer", "/b/1.pdg"}, {"zelk-viewer", "/b/1.pdg"}, "", Problem::None},
+      {{"zelk-viewer", "--lang", "en", "/b/1.pdg"},
+       {"zelk-viewer", "/b/1.pdg"},
+       "en",
+       Problem::None},
+      {{"zelk-viewer", "/b/1.pdg", "--lang", "zh"},
+       {"zelk-viewer", "/b/1.pdg"},
+       "zh",
+       Problem::None},
+      {{"zelk-viewer", "--lang=zh", "/b/1.pdg"}, {"zelk-viewer", "/b/1.pdg"}, "zh", Problem::None},
       // The program's own name is never read as the option.
-      {{"--lang", "/b/1.pdg"}, {"--lang", "/b/1.pdg"}, ""},
+      {{"--lang", "/b/1.pdg"}, {"--lang", "/b/1.pdg"}, "", Problem::None},
+      // An option without its value, or with one that names no language, is
+      // a mistake, not a quiet fall-back to the locale: a book path after it
+      // would otherwise be taken for the value and never opened.
+      {{"zelk-viewer", "--lang"}, {"zelk-viewer"}, "", Problem::MissingValue},
+      {{"zelk-viewer", "--lang="}, {"zelk-viewer"}, "", Problem::MissingValue},
+      {{"zelk-viewer", "--lang", "/b/book.zip"}, {"zelk-viewer"}, "", Problem::UnknownValue},
+      {{"zelk-viewer", "--lang=fr", "/b/1.pdg"},
+       {"zelk-viewer", "/b/1.pdg"},
+       "",
+       Problem::UnknownValue},
   };
   for (const Case& c : cases) {
     const LanguageArguments taken = takeLanguageOption(c.arguments);
-    EXPECT_EQ(taken.rest, c.rest) << c.arguments.join(u' ').toStdString();
-    EXPECT_EQ(taken.forced, QString::fromLatin1(c.forced)) << c.arguments.join(u' ').toStdString();
+    const std::string trace = c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(taken.rest, c.rest) << trace;
+    EXPECT_EQ(taken.forced, QString::fromLatin1(c.forced)) << trace;
+    EXPECT_EQ(taken.problem, c.problem) << trace;
+    EXPECT_EQ(languageOptionProblemText(taken).isEmpty(), c.problem == Problem::None) << trace;
   }
+  // The unknown value is named, so the user sees what was swallowed.
+  EXPECT_TRUE(languageOptionProblemText(takeLanguageOption({"zelk-pdg", "--lang", "book.zip"}))
+                  .contains(QStringLiteral("book.zip")));
 }
 
 TEST(LanguageChoice, TheSettingIsReadFromItsOwnGroupBesideTheConfiguration) {

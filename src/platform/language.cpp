@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "platform/language.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -28,20 +28,44 @@ LanguageArguments takeLanguageOption(const QStringList& arguments) {
   LanguageArguments result;
   const QString option = QLatin1String(kLanguageOption);
   const QString withValue = option + QLatin1Char('=');
+  const auto take = [&result](const std::optional<QString>& value) {
+    if (!value || value->trimmed().isEmpty()) {
+      result.problem = LanguageArguments::Problem::MissingValue;
+    } else if (!parseLanguage(*value)) {
+      result.problem = LanguageArguments::Problem::UnknownValue;
+      result.given = *value;
+    } else {
+      result.forced = *value;
+    }
+  };
   for (qsizetype i = 0; i < arguments.size(); ++i) {
     const QString& a = arguments.at(i);
     // The program's own name is never an option.
     if (i > 0 && a == option) {
-      if (i + 1 < arguments.size()) result.forced = arguments.at(++i);
+      take(i + 1 < arguments.size() ? std::optional<QString>(arguments.at(++i)) : std::nullopt);
       continue;
     }
     if (i > 0 && a.startsWith(withValue)) {
-      result.forced = a.mid(withValue.size());
+      take(a.mid(withValue.size()));
       continue;
     }
     result.rest << a;
   }
+  if (result.problem != LanguageArguments::Problem::None) result.forced.clear();
   return result;
+}
+
+QString languageOptionProblemText(const LanguageArguments& arguments) {
+  switch (arguments.problem) {
+    case LanguageArguments::Problem::None:
+      return {};
+    case LanguageArguments::Problem::MissingValue:
+      return QCoreApplication::translate("Language", "--lang 后面需要 zh 或 en");
+    case LanguageArguments::Problem::UnknownValue:
+      return QCoreApplication::translate("Language", "--lang 只接受 zh 或 en，不接受“%1”")
+          .arg(arguments.given);
+  }
+  return {};
 }
 
 Language chooseLanguage(const QString& option, const QString& setting, const QLocale& locale) {
