@@ -100,6 +100,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
         pageInfo.width = image.width();
         pageInfo.height = image.height();
         scBookPanel->setPage(PageModel(std::move(image)), colours);
+        scBookPanel->setNote(QString());
         raise();
         activateWindow();
       }
@@ -107,6 +108,9 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
     }
     case PageLoadResult::Shown:
       scBookPanel->setPage(page, colours);
+      // A page the decoder could not take stays empty and says nothing in a
+      // box, but its sheet tells that it is damaged, not blank.
+      scBookPanel->setNote(DamagedPageNote(pageInfo.damage));
       break;
   }
   // The neighbours are decoded while the reader looks at this page.
@@ -316,6 +320,8 @@ void TZelkView::btFullSizeClick(QObject* sender) {
 }
 
 void TZelkView::FormResize(QObject*) {
+  // The sheet of a page that could not be decoded follows the pane too.
+  if (!scBookPanel->hasPage()) scBookPanel->layOutSheet();
   btFullSizeClick(nullptr);
 }
 
