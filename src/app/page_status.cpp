@@ -54,6 +54,10 @@ QString DamagedPageNote(PageDamage damage) {
          QCoreApplication::translate("PageStatus", reason);
 }
 
+QString PageCounterText(int number, int count) {
+  return QCoreApplication::translate("PageStatus", "第 %1/%2 页").arg(number).arg(count);
+}
+
 int ShownRowState(const TPageInfo& page) {
   return page.figureCount != 0 ? 3 : 1;
 }

@@ -32,6 +32,9 @@ QStringList PageStatusTexts(const TPageInfo& page, const TBookInfo& book);
 // one line, and why, on the next. Empty for a page that decoded.
 QString DamagedPageNote(PageDamage damage);
 
+// The page counter of the last status panel: page `number` of `count`.
+QString PageCounterText(int number, int count);
+
 // The state image of the shown page's row: 3 with figures, 1 without.
 int ShownRowState(const TPageInfo& page);
 

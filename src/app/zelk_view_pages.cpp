@@ -427,10 +427,10 @@ void TZelkView::UpdatePageStatus() {
   if (row) SetRowState(row, ShownRowState(pageInfo));
   // The free last panel counts the pages of the list.
   sbInfoPanel(kPageCounterPanel)
-      ->setText(row ? tr("第 %1/%2 页")
-                          .arg(lsFileList->indexOfTopLevelItem(row) + 1)
-                          .arg(lsFileList->topLevelItemCount())
+      ->setText(row ? PageCounterText(lsFileList->indexOfTopLevelItem(row) + 1,
+                                      lsFileList->topLevelItemCount())
                     : QString());
+  layOutStatusPanels();
   rememberShownPage();
 }
 
@@ -446,11 +446,14 @@ void TZelkView::sbInfoDrawPanel(QPainter& painter, int panel, const QRect& rect)
   const QRect textRect = rect.adjusted(27, 0, 0, 0);
   painter.fillRect(textRect, face);
   painter.setPen(Qt::blue);
-  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  painter.drawText(
+      textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+      painter.fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(0, textRect.width())));
 }
 
 void TZelkView::showClock() {
   sbInfoPanel(8)->setText(ClockText(QTime::currentTime()));
+  layOutStatusPanels();
 }
 
 }  // namespace zelk
