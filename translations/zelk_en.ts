@@ -141,10 +141,10 @@ Thanks to everyone who made suggestions, reported problems and helped with testi
 
 The depth of the PDG files should not exceed 2 levels in directory,which means in the archive, either the PDG files is at topmost directory, or one directory down like Directory\filename.pdg 
 if not, please recompress it with WinZip</source>
-        <translation>The page is not in the ZIP book.
+        <translation>The zip file might be created by WinZip
 
-The PDG files of a ZIP book may lie at most one folder deep: either at the top of the archive or in one folder, such as Folder\filename.pdg.
-If they lie deeper, zip the book again.</translation>
+The depth of the PDG files should not exceed 2 levels in directory,which means in the archive, either the PDG files is at topmost directory, or one directory down like Directory\filename.pdg 
+if not, please recompress it with WinZip</translation>
     </message>
     <message>
         <source>%1: 页面过大 (%2 字节)，不读入内存</source>
@@ -531,7 +531,7 @@ The file does not exist.</translation>
     </message>
     <message>
         <source>unsupported file! (try the green button)</source>
-        <translation>Unsupported file. (Try the green button.)</translation>
+        <translation>unsupported file! (try the green button)</translation>
     </message>
     <message>
         <source>试运行程序 zelk-plugin-probe 不存在</source>
@@ -638,7 +638,7 @@ The file does not exist.</translation>
     </message>
     <message>
         <source>Total Page:%1</source>
-        <translation>Pages:%1</translation>
+        <translation>Total Page:%1</translation>
     </message>
     <message>
         <source>Author:%1</source>
@@ -646,11 +646,11 @@ The file does not exist.</translation>
     </message>
     <message>
         <source>%1X%2</source>
-        <translation>%1×%2</translation>
+        <translation>%1X%2</translation>
     </message>
     <message>
         <source>%1bit</source>
-        <translation>%1-bit</translation>
+        <translation>%1bit</translation>
     </message>
     <message>
         <source>Format:%1</source>
@@ -663,6 +663,22 @@ The file does not exist.</translation>
     <message>
         <source>Figures:%1</source>
         <translation>Figures:%1</translation>
+    </message>
+    <message>
+        <source>页面文件不是可以识别的PDG页面记录。</source>
+        <translation>The page file is not a PDG page record the decoder can read.</translation>
+    </message>
+    <message>
+        <source>页面的图像数据已损坏，无法完整解码。</source>
+        <translation>The page&apos;s image data is damaged and could not be decoded in full.</translation>
+    </message>
+    <message>
+        <source>此页无法解码</source>
+        <translation>This page could not be decoded</translation>
+    </message>
+    <message>
+        <source>第 %1/%2 页</source>
+        <translation>Page %1/%2</translation>
     </message>
 </context>
 <context>
@@ -819,7 +835,7 @@ Click OK when you have checked it.</translation>
     </message>
     <message>
         <source>stroke number is incorrect!</source>
-        <translation>The stroke count is wrong.</translation>
+        <translation>stroke number is incorrect!</translation>
     </message>
     <message>
         <source>横</source>
@@ -1384,11 +1400,11 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
     </message>
     <message>
         <source>Image files(*.jpg,*.gif) (*.jpg *.gif)</source>
-        <translation>Image files (*.jpg *.gif)</translation>
+        <translation>Image files(*.jpg,*.gif) (*.jpg *.gif)</translation>
     </message>
     <message>
         <source>Zipped book(*.zip) (*.zip)</source>
-        <translation>Zipped books (*.zip)</translation>
+        <translation>Zipped book(*.zip) (*.zip)</translation>
     </message>
     <message>
         <source>打开</source>
@@ -1408,11 +1424,7 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
     </message>
     <message>
         <source>Please select book folder</source>
-        <translation>Select the book folder</translation>
-    </message>
-    <message>
-        <source>第 %1/%2 页</source>
-        <translation>Page %1/%2</translation>
+        <translation>Please select book folder</translation>
     </message>
     <message>
         <source>无效数字!</source>
@@ -1420,7 +1432,19 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
     </message>
     <message>
         <source>Input the name for the shortcut</source>
-        <translation>Name of the bookmark</translation>
+        <translation>Input the name for the shortcut</translation>
+    </message>
+    <message>
+        <source>设置文件无法完整读取，本次运行不会改写它：%1</source>
+        <translation>The settings file could not be read in full; this run will not write to it: %1</translation>
+    </message>
+    <message>
+        <source>此页的文件名或文件夹名含有换行符，无法加入书签。</source>
+        <translation>This page&apos;s file or folder name contains a line break, so it cannot be bookmarked.</translation>
+    </message>
+    <message>
+        <source>书签名称不能含有换行符，书签未添加。</source>
+        <translation>A bookmark name cannot contain a line break; no bookmark was added.</translation>
     </message>
 </context>
 <context>
@@ -1459,7 +1483,7 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
     </message>
     <message>
         <source>Zip(*.zip)</source>
-        <translation>ZIP files (*.zip)</translation>
+        <translation>Zip(*.zip)</translation>
     </message>
     <message>
         <source>Overwrite</source>

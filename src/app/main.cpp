@@ -1,10 +1,13 @@
+#include <QPointer>
 #include <cstdio>
 #include <cstring>
 
 #include "app/application.h"
 #include "app/zelk_view.h"
+#include "platform/configure_settings.h"
 #include "platform/handler_guard.h"
 #include "platform/language.h"
+#include "platform/quit_signals.h"
 #include "platform/shell.h"
 #include "platform/version.h"
 
@@ -17,6 +20,23 @@ int main(int argc, char** argv) {
     }
   }
   zelk::ZelkApplication app(argc, argv);
+  // Before anything reads the settings: the file is judged once here, and
+  // a file that cannot be read whole is not written this run.
+  zelk::settingsFileReadable();
+  // A request to end from outside (logout, shutdown, Ctrl+C, a closed
+  // terminal) closes the window as the exit command does, so what the
+  // window keeps is written. Until the window exists it only stops the start.
+  zelk::QuitSignals quitSignals;
+  QPointer<zelk::TZelkView> window;
+  bool endRequested = false;
+  QObject::connect(&quitSignals, &zelk::QuitSignals::received, &app, [&] {
+    endRequested = true;
+    if (window) {
+      window->closeForSessionEnd();
+    } else {
+      QCoreApplication::exit(0);
+    }
+  });
   // The translators go in before any window exists, so every text is made
   // in the chosen language.
   const zelk::LanguageArguments arguments = zelk::takeLanguageOption(app.arguments());
@@ -38,8 +58,16 @@ int main(int argc, char** argv) {
   int status = 1;
   zelk::runGuarded([&] {
     zelk::TZelkView view(arguments.rest);
-    view.show();
-    status = app.exec();
+    window = &view;
+    if (endRequested) {
+      // Asked to end while the window was being made (a message box of the
+      // start was open): close it without ever running the loop.
+      view.closeForSessionEnd();
+      status = 0;
+    } else {
+      view.show();
+      status = app.exec();
+    }
   });
   return status;
 }

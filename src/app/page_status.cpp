@@ -38,6 +38,26 @@ QStringList PageStatusTexts(const TPageInfo& page, const TBookInfo& book) {
   };
 }
 
+QString DamagedPageNote(PageDamage damage) {
+  const char* reason = nullptr;
+  switch (damage) {
+    case PageDamage::None:
+      return QString();
+    case PageDamage::Refused:
+      reason = QT_TRANSLATE_NOOP("PageStatus", "页面文件不是可以识别的PDG页面记录。");
+      break;
+    case PageDamage::RowsFailed:
+      reason = QT_TRANSLATE_NOOP("PageStatus", "页面的图像数据已损坏，无法完整解码。");
+      break;
+  }
+  return QCoreApplication::translate("PageStatus", "此页无法解码") + QLatin1Char('\n') +
+         QCoreApplication::translate("PageStatus", reason);
+}
+
+QString PageCounterText(int number, int count) {
+  return QCoreApplication::translate("PageStatus", "第 %1/%2 页").arg(number).arg(count);
+}
+
 int ShownRowState(const TPageInfo& page) {
   return page.figureCount != 0 ? 3 : 1;
 }

@@ -28,6 +28,13 @@ QString PageCaption(const TBookInfo& book);
 // author, size, depth, format, type code, figures.
 QStringList PageStatusTexts(const TPageInfo& page, const TBookInfo& book);
 
+// The note drawn on a page that could not be decoded: that it could not, on
+// one line, and why, on the next. Empty for a page that decoded.
+QString DamagedPageNote(PageDamage damage);
+
+// The page counter of the last status panel: page `number` of `count`.
+QString PageCounterText(int number, int count);
+
 // The state image of the shown page's row: 3 with figures, 1 without.
 int ShownRowState(const TPageInfo& page);
 

@@ -16,6 +16,9 @@ int Trunc(double v) {
 
 const QColor kBox(204, 200, 184);
 const QColor kShadow(120, 118, 108);
+const QColor kNoteText(110, 110, 110);
+// An empty page with a note is laid out as a page of A4's proportions.
+constexpr QSize kStandInPage{1240, 1754};
 
 // One shadow strip of the sheet, drawn rather than loaded: a soft edge that
 // fades from the shadow colour into the scroll box's colour. The right strip
@@ -107,6 +110,12 @@ void PageImageView::setPage(const PageModel& page, const RenderOptions& colours)
   update();
 }
 
+void PageImageView::setNote(const QString& note) {
+  if (note_ == note) return;
+  note_ = note;
+  update();
+}
+
 QImage PageImageView::composedPage() const {
   return ComposePage(page_, options_);
 }
@@ -148,12 +157,26 @@ void PageImageView::paintEvent(QPaintEvent* event) {
   const QImage& scaled = scaledImage();
   if (scaled.isNull()) {
     p.fillRect(event->rect(), Qt::white);
-    return;
+  } else {
+    // The copy is in device pixels: the painted part, scaled by the ratio.
+    const QRectF r = event->rect();
+    const qreal ratio = scaled.devicePixelRatio();
+    p.drawImage(r, scaled, QRectF(r.topLeft() * ratio, r.size() * ratio));
   }
-  // The copy is in device pixels: the painted part, scaled by the ratio.
-  const QRectF r = event->rect();
-  const qreal ratio = scaled.devicePixelRatio();
-  p.drawImage(r, scaled, QRectF(r.topLeft() * ratio, r.size() * ratio));
+  if (!note_.isEmpty()) paintNote(p);
+}
+
+void PageImageView::paintNote(QPainter& p) {
+  // Small grey text near the top of the sheet, on a pale ground so that it
+  // reads over whatever rows a damaged page holds.
+  const int margin = std::max(4, width() / 20);
+  const QRect room = rect().adjusted(margin, margin, -margin, -margin);
+  if (room.isEmpty()) return;
+  const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+  const QRect text = p.fontMetrics().boundingRect(room, flags, note_);
+  p.fillRect(text.adjusted(-6, -4, 6, 4), QColor(255, 255, 255, 220));
+  p.setPen(kNoteText);
+  p.drawText(room, flags, note_);
 }
 
 void PageImageView::mousePressEvent(QMouseEvent* event) {
@@ -233,9 +256,14 @@ void PageView::setZoomBarWidths(int blue, int bar) {
   bar_ = bar;
 }
 
+QSize PageView::layoutSize() const {
+  return hasPage() ? pageSize() : kStandInPage;
+}
+
 void PageView::SizePageSheet() {
-  if (!hasPage()) return;
-  const SheetSize s = ComputeSheetSize(mode_, pageSize(), size(), viewport()->width(), blue_, bar_);
+  if (!hasSheet()) return;
+  const SheetSize s =
+      ComputeSheetSize(mode_, layoutSize(), size(), viewport()->width(), blue_, bar_);
   setScrollRange(s.sheet);
   blue_ = s.zoomBarBlueWidth;
   zoomText_ = s.zoomText;
@@ -246,12 +274,12 @@ void PageView::SizePageSheet() {
 void PageView::PlacePageSheet() {
   horizontalScrollBar()->setValue(0);
   verticalScrollBar()->setValue(0);
-  sheetPos_ = ComputeSheetPlace(mode_, pageSize(), size(), plBase->size(), blue_, bar_);
+  sheetPos_ = ComputeSheetPlace(mode_, layoutSize(), size(), plBase->size(), blue_, bar_);
   positionSheet();
 }
 
 void PageView::layOutSheet() {
-  if (!hasPage()) return;
+  if (!hasSheet()) return;
   plBase->hide();
   SizePageSheet();
   PlacePageSheet();

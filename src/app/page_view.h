@@ -10,6 +10,8 @@
 #include "pages/page_model.h"
 #include "pages/page_render.h"
 
+class QPainter;
+
 namespace zelk {
 
 // The four ways of fitting the page; the values are the commands' tags.
@@ -56,6 +58,10 @@ class PageImageView : public QWidget {
   QImage composedPage() const;
   // The page's size once oriented.
   QSize pageSize() const { return options_.orientation.Apply(page_.Size()); }
+  // A quiet note drawn over the page (a page that could not be decoded);
+  // empty for none. Never part of the page: not printed, not copied.
+  void setNote(const QString& note);
+  const QString& note() const { return note_; }
 
   void setSmoothing(bool smooth);
   bool smoothing() const { return options_.smooth; }
@@ -83,7 +89,10 @@ class PageImageView : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  void paintNote(QPainter& painter);
+
   PageModel page_;
+  QString note_;
   RenderOptions options_;
   quint64 pageSerial_ = 0;  // changes with every page set
   QImage scaled_;
@@ -130,6 +139,10 @@ class PageView : public QAbstractScrollArea {
   // The shown page's size once oriented.
   QSize pageSize() const { return imPDGImage->pageSize(); }
   bool hasPage() const { return !page().IsNull(); }
+  // The note drawn on the sheet (see PageImageView::setNote). An empty page
+  // with a note still shows a sheet, of a stand-in page's proportions.
+  void setNote(const QString& note) { imPDGImage->setNote(note); }
+  QString note() const { return imPDGImage->note(); }
 
   ZoomMode zoomMode() const { return mode_; }
   void setZoomMode(ZoomMode mode) { mode_ = mode; }
@@ -141,11 +154,13 @@ class PageView : public QAbstractScrollArea {
   float scale() const { return scale_; }
 
   // Works out the scale and the sheet size for the zoom mode and sets the
-  // scroll ranges and the sheet's size. Nothing for an empty page.
+  // scroll ranges and the sheet's size. Nothing for an empty page without a
+  // note.
   void SizePageSheet();
   // Scrolls to the top left and puts the sheet in place.
   void PlacePageSheet();
-  // Hides the sheet, lays it out again and shows it (when a page is there).
+  // Hides the sheet, lays it out again and shows it (when a page or a note
+  // is there).
   void layOutSheet();
   // The sheet and the ranges after a load; shows the sheet the first time.
   void showPage();
@@ -174,6 +189,10 @@ class PageView : public QAbstractScrollArea {
   void resized();
 
  private:
+  // The page's size for the layout: the page's own, or for an empty page
+  // with a note a stand-in sheet's.
+  QSize layoutSize() const;
+  bool hasSheet() const { return hasPage() || !note().isEmpty(); }
   void setScrollRange(const QSize& range);
   void updateScrollBars();
   void positionSheet();

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/dialogs.h"
 
@@ -27,15 +28,20 @@ QSize PrintedPageSize(QSize page, QSize printable) {
   const qint64 pw = printable.width();
   const qint64 ph = printable.height();
   if (w <= 0 || h <= 0 || pw <= 0 || ph <= 0) return {};
-  // Relatively wider than the paper: the width limits, else the height.
-  if (w * ph > h * pw) return QSize(static_cast<int>(pw), static_cast<int>(h * pw / w));
-  return QSize(static_cast<int>(w * ph / h), static_cast<int>(ph));
+  // Relatively wider than the paper: the width limits, else the height. A
+  // page far thinner than the paper one way still prints one device pixel.
+  if (w * ph > h * pw)
+    return QSize(static_cast<int>(pw), static_cast<int>(std::max<qint64>(1, h * pw / w)));
+  return QSize(static_cast<int>(std::max<qint64>(1, w * ph / h)), static_cast<int>(ph));
 }
 
 bool PrintPageImage(const QImage& image, QPrinter& printer) {
+  // Nothing to print (no page, no printable area) is a failed print, and no
+  // job is started for it.
+  const QSize size = PrintedPageSize(image.size(), QSize(printer.width(), printer.height()));
+  if (size.isEmpty()) return false;
   QPainter painter;
   if (!painter.begin(&printer)) return false;
-  const QSize size = PrintedPageSize(image.size(), QSize(printer.width(), printer.height()));
   painter.drawImage(QRect(QPoint(0, 0), size), image);
   const bool ended = painter.end();
   return ended && printer.printerState() != QPrinter::Error &&

@@ -16,13 +16,15 @@ inline constexpr const char* kPrintFailedText = QT_TRANSLATE_NOOP("PrintPage", "
 
 // The size a page of `page` pixels prints at on a printable area of
 // `printable` device pixels: as large as fits both ways, proportions kept.
-// Products are taken before dividing and rounded down. A page exactly as
-// proportioned as the paper (square on square paper, say) fits the height.
+// Products are taken before dividing and rounded down, but never below one
+// device pixel. A page exactly as proportioned as the paper (square on square
+// paper, say) fits the height. Empty when either size is.
 QSize PrintedPageSize(QSize page, QSize printable);
 
 // Prints `image` once on one sheet of `printer`, at the top left of the
-// printable area, at PrintedPageSize. False when the job could not be started
-// or the printer reports an error.
+// printable area, at PrintedPageSize. False when there is nothing to print
+// (an empty image or printable area), when the job could not be started, or
+// when the printer reports an error.
 bool PrintPageImage(const QImage& image, QPrinter& printer);
 
 enum class PrintOutcome { NothingToPrint, Cancelled, Printed, Failed };

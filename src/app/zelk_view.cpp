@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -19,18 +20,22 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <QtMath>
 #include <algorithm>
 #include <cstdlib>
 
 #include "about/about_window.h"
 #include "app/color_panel.h"
 #include "app/command_line.h"
+#include "app/page_status.h"
 #include "app/page_thumbnails.h"
 #include "app/page_view.h"
+#include "books/book_info.h"
 #include "extdec/decoder_switch.h"
 #include "extdec/outside_decoder_window.h"
 #include "platform/configure_settings.h"
@@ -69,7 +74,20 @@ constexpr int kPanelWidths[TZelkView::kStatusPanels] = {100, 100, 100, 80, 40, 8
 constexpr const char* kBookmarksNotSaved = QT_TRANSLATE_NOOP("zelk::TZelkView", "无法保存书签");
 }  // namespace design
 
-// A status panel; the clock panel is drawn by the window.
+constexpr const char* kSettingsNotWritten =
+    QT_TRANSLATE_NOOP("zelk::TZelkView", "设置文件无法完整读取，本次运行不会改写它：%1");
+// How long the status bar tells of a settings file that will not be written;
+// the status panels are hidden meanwhile.
+constexpr int kSettingsNoteMs = 30000;
+
+// Room around a panel's text inside its frame.
+constexpr int kPanelPadding = 3;
+// Where the clock's text starts in its panel, after the picture.
+constexpr int kClockTextLeft = 27;
+
+// A status panel. Its text is drawn on one line, cut in the middle when the
+// panel is too narrow for it (the whole text is then the panel's tooltip);
+// the clock panel is drawn by the window.
 class StatusPanel : public QLabel {
  public:
   StatusPanel(TZelkView* view, int index, bool ownerDrawn)
@@ -77,15 +95,36 @@ class StatusPanel : public QLabel {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
   }
 
+  // The width that shows `text` whole.
+  int widthFor(const QString& text) const {
+    if (text.isEmpty()) return 2 * frameWidth() + 2 * kPanelPadding;
+    // Rounded up, and a pixel more: eliding measures in fractions of pixels.
+    const int advance = qCeil(QFontMetricsF(font()).horizontalAdvance(text)) + 1;
+    return 2 * frameWidth() + (ownerDrawn_ ? kClockTextLeft : kPanelPadding) + advance +
+           kPanelPadding;
+  }
+  // Where the text goes: inside the frame, after the clock's picture.
+  QRect textRect() const {
+    return contentsRect().adjusted(ownerDrawn_ ? kClockTextLeft : kPanelPadding, 0, -kPanelPadding,
+                                   0);
+  }
+  // The text as the panel's width lets it show.
+  QString shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(0, textRect().width()));
+  }
+  void updateTip() { setToolTip(shownText() == text() ? QString() : text()); }
+
  protected:
   void paintEvent(QPaintEvent* event) override {
-    if (!ownerDrawn_) {
-      QLabel::paintEvent(event);
-      return;
-    }
     QFrame::paintEvent(event);
     QPainter painter(this);
-    runGuarded([&] { view_->sbInfoDrawPanel(painter, index_, contentsRect()); });
+    if (ownerDrawn_) {
+      runGuarded([&] { view_->sbInfoDrawPanel(painter, index_, contentsRect()); });
+      return;
+    }
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     shownText());
   }
 
  private:
@@ -94,46 +133,84 @@ class StatusPanel : public QLabel {
   bool ownerDrawn_;
 };
 
-// The row of status panels: each keeps its design width and the last one
-// also takes what is left. In a window narrower than all of them together
-// they all shrink alike, so every panel stays in sight and the status bar
-// never holds the window wide.
+// The row of status panels. Each panel is as wide as its design width or its
+// text, whichever is more, and the last one (the page counter) also takes
+// what is left. In a window too narrow for all of them, the last keeps at
+// least what its text needs and the others shrink alike, cutting their texts
+// in the middle, so every panel stays in sight and the status bar never
+// holds the window wide.
 class PanelRow : public QWidget {
  public:
   using QWidget::QWidget;
-  void addPanel(QLabel* panel, int width) {
+  void addPanel(StatusPanel* panel, int width) {
     panel->setParent(this);
     panels_.append({panel, width});
   }
+  // Texts a typical page puts in the panels: the row asks for room to show
+  // them whole, so a window sized by it shows a page's status uncut.
+  void setTypicalTexts(const QStringList& texts) {
+    typical_ = texts;
+    updateGeometry();
+  }
   QSize sizeHint() const override {
     int w = 0;
-    for (const auto& p : panels_) w += p.width;
+    for (qsizetype i = 0; i < panels_.size(); ++i)
+      w += std::max(wanted(i), panels_[i].panel->widthFor(typical_.value(i)));
     return {w, minimumSizeHint().height()};
   }
   QSize minimumSizeHint() const override {
     int h = 0;
     for (const auto& p : panels_) h = std::max(h, p.panel->sizeHint().height());
-    return {0, h};
+    return {panels_.isEmpty() ? 0 : panels_.back().panel->widthFor(panels_.back().panel->text()),
+            h};
   }
 
- protected:
-  void resizeEvent(QResizeEvent*) override {
-    const int total = sizeHint().width();
+  void layOutPanels() {
+    const qsizetype n = panels_.size();
+    if (n == 0) return;
+    QList<int> widths(n);
+    int total = 0;
+    for (qsizetype i = 0; i < n; ++i) total += widths[i] = wanted(i);
+    if (width() < total) {
+      const int lastWanted = widths[n - 1];
+      const int last =
+          std::max(std::min(width(), panels_[n - 1].panel->widthFor(panels_[n - 1].panel->text())),
+                   lastWanted * width() / total);
+      const int rest = width() - last;
+      for (qsizetype i = 0; i + 1 < n; ++i) widths[i] = widths[i] * rest / (total - lastWanted);
+      widths[n - 1] = last;
+    }
     int x = 0;
-    for (qsizetype i = 0; i < panels_.size(); ++i) {
-      int w = width() >= total ? panels_[i].width : panels_[i].width * width() / total;
-      if (i == panels_.size() - 1) w = std::max(w, width() - x);
+    for (qsizetype i = 0; i < n; ++i) {
+      const int w = i == n - 1 ? std::max(widths[i], width() - x) : widths[i];
       panels_[i].panel->setGeometry(x, 0, w, height());
+      panels_[i].panel->updateTip();
       x += w;
     }
   }
 
+ protected:
+  void resizeEvent(QResizeEvent*) override { layOutPanels(); }
+  bool event(QEvent* event) override {
+    // A panel's text changed: the widths follow it.
+    if (event->type() == QEvent::LayoutRequest) {
+      updateGeometry();
+      layOutPanels();
+    }
+    return QWidget::event(event);
+  }
+
  private:
+  int wanted(qsizetype i) const {
+    return std::max(panels_[i].width, panels_[i].panel->widthFor(panels_[i].panel->text()));
+  }
+
   struct Placed {
-    QLabel* panel;
+    StatusPanel* panel;
     int width;
   };
   QList<Placed> panels_;
+  QStringList typical_;
 };
 
 bool isInside(const QObject* object, const QWidget* ancestor) {
@@ -156,6 +233,7 @@ TZelkView::TZelkView(const QStringList& arguments, QWidget* parent) : QMainWindo
   // Hidden until a decoder control is made; lives as long as the window.
   fmExt = new TfmExt(this);
   if (!restoreWindowState()) {
+    resize(firstStartSize());
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   }
 }
@@ -253,6 +331,13 @@ void TZelkView::buildControls() {
   Timer1->setInterval(design::kClockInterval);
   connect(Timer1, &QTimer::timeout, this, [this] { runHandler(&TZelkView::Timer1Timer, Timer1); });
   Timer1->start();
+
+  placeSaveTimer_ = new QTimer(this);
+  placeSaveTimer_->setObjectName(QStringLiteral("placeSaveTimer"));
+  placeSaveTimer_->setSingleShot(true);
+  placeSaveTimer_->setInterval(kPlaceSaveDelayMs);
+  connect(placeSaveTimer_, &QTimer::timeout, this,
+          [this] { runGuarded([this] { savePlaces(); }); });
 
   // Key preview: the window sees keys and wheel steps before the control
   // that has the focus or lies under the pointer.
@@ -472,7 +557,39 @@ void TZelkView::buildStatusBar() {
     row->addPanel(panel, design::kPanelWidths[i]);
     sbInfoPanels_.append(panel);
   }
+  // What a typical page of a scanned book shows, so that a window sized for
+  // the status bar shows such a page's status whole.
+  TPageInfo page;
+  page.fileName = QStringLiteral("000001.pdg");
+  page.width = 2480;
+  page.height = 3508;
+  page.bitsPerPixel = 24;
+  page.figureCount = 10;
+  page.typeCode = 0xFF;
+  page.formatName = QStringLiteral("PDG");
+  TBookInfo book;
+  book.pageCount = 9999;
+  book.author = QString::fromLatin1(kUnknownText);
+  row->setTypicalTexts(PageStatusTexts(page, book)
+                       << ClockText(QTime(23, 59, 59)) << PageCounterText(999, 999));
   sbInfo->addWidget(row, 1);
+}
+
+void TZelkView::layOutStatusPanels() {
+  if (QWidget* row = sbInfoPanel(0)->parentWidget()) {
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(row, &request);
+  }
+}
+
+QSize TZelkView::firstStartSize() const {
+  QSize size(kDesignWidth, kDesignHeight);
+  for (const QWidget* part :
+       std::initializer_list<const QWidget*>{menuBar(), ToolBar1, ToolBar2, sbInfo})
+    size.setWidth(std::max(size.width(), part->sizeHint().width()));
+  size.setHeight(std::max(size.height(), minimumSizeHint().height()));
+  if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
+  return size;
 }
 
 void TZelkView::runHandler(CommandHandler handler, QObject* sender) {
@@ -492,6 +609,10 @@ void TZelkView::FormCreate(const QStringList& arguments) {
   bkColor->setColorRef(settings_->BackColor);
   edSpeed->setValue(settings_->Interval);  // the spin edit keeps it within its range
   LoadBookmarks();
+  if (!settingsFileReadable()) {
+    sbInfo->showMessage(tr(kSettingsNotWritten).arg(QDir::toNativeSeparators(settingsFilePath())),
+                        kSettingsNoteMs);
+  }
   std::srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
 
   pathDelimiter_ = QString(QDir::separator());
@@ -510,13 +631,30 @@ void TZelkView::FormCreate(const QStringList& arguments) {
 }
 
 void TZelkView::FormClose() {
-  runGuarded([this] { saveReadingState(); });
+  if (closingQuietly_) {
+    try {
+      saveReadingState();
+    } catch (...) {
+    }
+  } else {
+    runGuarded([this] { saveReadingState(); });
+  }
   try {
     SaveBookmarks();
     FreeDecoderControl();
   } catch (...) {
-    dialogs().inform(this, tr(design::kBookmarksNotSaved));
+    if (!closingQuietly_) dialogs().inform(this, tr(design::kBookmarksNotSaved));
   }
+}
+
+void TZelkView::closeForSessionEnd() {
+  if (closingQuietly_) return;
+  closingQuietly_ = true;
+  close();
+  // A dialog's loop would keep the program waiting for an answer nobody
+  // gives: every loop running is left. (With none running, as when this is
+  // called before the program's loop starts, there is nothing to leave.)
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void TZelkView::FormDestroy() {

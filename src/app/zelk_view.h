@@ -73,6 +73,17 @@ class TZelkView : public QMainWindow {
   // Shows or hides the whole toolbar area (both toolbars).
   void setToolbarAreaVisible(bool visible);
 
+  // Ends the program as the exit command does, but without any message box:
+  // the answer to a request to end from outside (the desktop's logout, a
+  // terminal's Ctrl+C). The window closes, saving what the exit command
+  // saves; every event loop is left, a dialog's too, so the program returns
+  // from its loop and the settings are written when the window is destroyed.
+  void closeForSessionEnd();
+
+  // The reading places are written this long after a change, at most once
+  // per such span, so that a crash costs seconds of reading, not the session.
+  static constexpr int kPlaceSaveDelayMs = 3000;
+
   // Opens the page named on the command line: lists its book, shows the page
   // and selects its row.
   virtual void openCommandLinePage(const QString& path);
@@ -294,6 +305,12 @@ class TZelkView : public QMainWindow {
   void buildMenus();
   void buildToolBars();
   void buildStatusBar();
+  // Lays the status panels out for their texts now, not when Qt gets to it.
+  void layOutStatusPanels();
+  // The size of the window at the first start (no layout stored): the
+  // design size, widened so that the menu bar, both toolbars and the status
+  // panels with a typical page's texts show whole, within the screen.
+  QSize firstStartSize() const;
   QAction* makeCommand(const CommandEntry& entry, QObject* owner);
   void addToolBarEntries(QToolBar* bar, std::span<const CommandEntry> entries);
   QWidget* controlByName(const char* name) const;
@@ -317,6 +334,10 @@ class TZelkView : public QMainWindow {
   // Reading places and the window's layout, kept apart from the settings.
   void loadReadingState();
   void saveReadingState();
+  // Writes the reading places now; schedulePlaceSave() has it done once
+  // kPlaceSaveDelayMs after the first change since the last write.
+  void savePlaces();
+  void schedulePlaceSave();
   bool restoreWindowState();
   void rememberShownPage();
   void showBookStart();
@@ -335,6 +356,9 @@ class TZelkView : public QMainWindow {
   StoredBookmarks loadedBookmarks_;
   QString pathDelimiter_;
   QList<QLabel*> sbInfoPanels_;
+  QTimer* placeSaveTimer_ = nullptr;
+  // Closing for the end of the session: nothing may wait for the user.
+  bool closingQuietly_ = false;
 };
 
 }  // namespace zelk

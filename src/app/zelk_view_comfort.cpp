@@ -73,7 +73,8 @@ void TZelkView::loadReadingState() {
   const int cacheMB = settings.value(Key(kCacheKey), kDefaultCacheMB).toInt(&number);
   session.setCacheBudget(PageCacheBytes(number ? cacheMB : kDefaultCacheMB));
   // Written out so that the setting can be found and changed.
-  if (!settings.contains(Key(kCacheKey))) settings.setValue(Key(kCacheKey), kDefaultCacheMB);
+  if (!settings.contains(Key(kCacheKey)) && settingsFileReadable())
+    settings.setValue(Key(kCacheKey), kDefaultCacheMB);
   settings.endGroup();
   const bool thumbnails =
       settings.value(Key(kPageListGroup) + QLatin1Char('/') + Key(kThumbnailsKey), false).toBool();
@@ -82,6 +83,8 @@ void TZelkView::loadReadingState() {
 }
 
 void TZelkView::saveReadingState() {
+  placeSaveTimer_->stop();
+  if (!settingsFileReadable()) return;
   QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
   readingPlaces_.save(settings);
   settings.setValue(Key(kPageListGroup) + QLatin1Char('/') + Key(kThumbnailsKey),
@@ -117,11 +120,27 @@ bool TZelkView::restoreWindowState() {
   return true;
 }
 
+void TZelkView::savePlaces() {
+  placeSaveTimer_->stop();
+  if (!settingsFileReadable()) return;
+  QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
+  readingPlaces_.save(settings);
+}
+
+void TZelkView::schedulePlaceSave() {
+  // Not restarted by later changes: a reader turning pages steadily still
+  // has them written every few seconds.
+  if (!placeSaveTimer_->isActive()) placeSaveTimer_->start();
+}
+
 void TZelkView::rememberShownPage() {
   if (!readingPlaces_.enabled()) return;
   const QString location = ListBookLocation(lsFileList);
   if (location.isEmpty() || pageInfo.folder != location + pathDelimiter()) return;
-  readingPlaces_.remember({location, ListBookKind(lsFileList), bookInfo.title, pageInfo.fileName});
+  const QList<ReadingPlace> before = readingPlaces_.all();
+  readingPlaces_.remember(
+      {location, ListBookKind(lsFileList), bookInfo.title, pageInfo.fileName, {}});
+  if (readingPlaces_.all() != before) schedulePlaceSave();
 }
 
 void TZelkView::RememberPlace1Click(QObject*) {
@@ -129,6 +148,7 @@ void TZelkView::RememberPlace1Click(QObject*) {
   RememberPlace1->setChecked(on);
   readingPlaces_.setEnabled(on);
   if (on && scBookPanel->hasPage()) rememberShownPage();
+  schedulePlaceSave();
 }
 
 void TZelkView::Thumbnails1Click(QObject*) {

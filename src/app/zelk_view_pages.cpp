@@ -100,6 +100,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
         pageInfo.width = image.width();
         pageInfo.height = image.height();
         scBookPanel->setPage(PageModel(std::move(image)), colours);
+        scBookPanel->setNote(QString());
         raise();
         activateWindow();
       }
@@ -107,6 +108,9 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
     }
     case PageLoadResult::Shown:
       scBookPanel->setPage(page, colours);
+      // A page the decoder could not take stays empty and says nothing in a
+      // box, but its sheet tells that it is damaged, not blank.
+      scBookPanel->setNote(DamagedPageNote(pageInfo.damage));
       break;
   }
   // The neighbours are decoded while the reader looks at this page.
@@ -316,6 +320,8 @@ void TZelkView::btFullSizeClick(QObject* sender) {
 }
 
 void TZelkView::FormResize(QObject*) {
+  // The sheet of a page that could not be decoded follows the pane too.
+  if (!scBookPanel->hasPage()) scBookPanel->layOutSheet();
   btFullSizeClick(nullptr);
 }
 
@@ -421,10 +427,10 @@ void TZelkView::UpdatePageStatus() {
   if (row) SetRowState(row, ShownRowState(pageInfo));
   // The free last panel counts the pages of the list.
   sbInfoPanel(kPageCounterPanel)
-      ->setText(row ? tr("第 %1/%2 页")
-                          .arg(lsFileList->indexOfTopLevelItem(row) + 1)
-                          .arg(lsFileList->topLevelItemCount())
+      ->setText(row ? PageCounterText(lsFileList->indexOfTopLevelItem(row) + 1,
+                                      lsFileList->topLevelItemCount())
                     : QString());
+  layOutStatusPanels();
   rememberShownPage();
 }
 
@@ -440,11 +446,14 @@ void TZelkView::sbInfoDrawPanel(QPainter& painter, int panel, const QRect& rect)
   const QRect textRect = rect.adjusted(27, 0, 0, 0);
   painter.fillRect(textRect, face);
   painter.setPen(Qt::blue);
-  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+  painter.drawText(
+      textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+      painter.fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(0, textRect.width())));
 }
 
 void TZelkView::showClock() {
   sbInfoPanel(8)->setText(ClockText(QTime::currentTime()));
+  layOutStatusPanels();
 }
 
 }  // namespace zelk

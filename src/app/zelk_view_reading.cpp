@@ -37,6 +37,10 @@ namespace {
 constexpr const char* kInvalidNumberText = QT_TRANSLATE_NOOP("zelk::TZelkView", "无效数字!");
 constexpr const char* kBookmarkCaption =
     QT_TRANSLATE_NOOP("zelk::TZelkView", "Input the name for the shortcut");
+constexpr const char* kBookmarkPathBreakText =
+    QT_TRANSLATE_NOOP("zelk::TZelkView", "此页的文件名或文件夹名含有换行符，无法加入书签。");
+constexpr const char* kBookmarkNameBreakText =
+    QT_TRANSLATE_NOOP("zelk::TZelkView", "书签名称不能含有换行符，书签未添加。");
 constexpr QSize kHistorySize{250, 300};
 
 // A control that takes typed text: a typed Backspace still reaches it.
@@ -323,11 +327,22 @@ void TZelkView::ReleaseBookmarkData() {
 
 void TZelkView::btBookmarkClick(QObject*) {
   if (pageInfo.fileName.isEmpty()) return;
+  const QString path = pageInfo.folder + pageInfo.fileName;
+  // The stored form keeps one bookmark a line: a line break in the path
+  // would split it and shift every later bookmark onto the wrong page.
+  if (!FitsBookmarkLine(path)) {
+    dialogs().inform(this, tr(kBookmarkPathBreakText));
+    return;
+  }
   const std::optional<QString> name =
       dialogs().inputText(this, tr(kBookmarkCaption), QString(),
                           ProposedBookmarkName(bookInfo.title, pageInfo.fileName));
   if (!name || name->isEmpty()) return;
-  AddBookmark(*trHistory, *name, pageInfo.folder + pageInfo.fileName);
+  if (!FitsBookmarkLine(*name)) {
+    dialogs().inform(this, tr(kBookmarkNameBreakText));
+    return;
+  }
+  AddBookmark(*trHistory, *name, path);
 }
 
 void TZelkView::btShowHistoryClick(QObject*) {

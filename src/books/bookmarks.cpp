@@ -95,6 +95,10 @@ BookmarkTree LoadBookmarkTree(const QString& readHistory, const QString& history
   return tree;
 }
 
+bool FitsBookmarkLine(const QString& text) {
+  return !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'));
+}
+
 QString ProposedBookmarkName(const QString& bookTitle, const QString& pageFileName) {
   return bookTitle + QLatin1Char('[') + pageFileName + QLatin1Char(']');
 }

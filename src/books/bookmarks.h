@@ -38,6 +38,12 @@ StoredBookmarks StoreBookmarks(const BookmarkTree& tree);
 // the n-th node; lines break at CR LF, CR or LF.
 BookmarkTree LoadBookmarkTree(const QString& readHistory, const QString& historyAddr);
 
+// True when `text` can be one line of the stored form: it holds no CR and no
+// LF. A name or path with a line break would end its line there, so the
+// bookmark would come back as two, and every later name would be paired with
+// the path before its own.
+bool FitsBookmarkLine(const QString& text);
+
 // The name offered for a new bookmark: the book title, then the page's file
 // name in square brackets.
 QString ProposedBookmarkName(const QString& bookTitle, const QString& pageFileName);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include "books/book_kind.h"
 
@@ -17,6 +18,9 @@ struct ReadingPlace {
   BookKind kind = BookKind::Folder;
   QString title;
   QString page;  // the page's name within the book
+  // Values of the stored entry that this version does not know, by key, kept
+  // so that a newer version's settings survive a run of this one.
+  QVariantMap unknown;
 
   bool operator==(const ReadingPlace&) const = default;
 };
@@ -29,16 +33,19 @@ class ReadingPlaces {
   // The longest location or page name kept; longer ones are not remembered.
   static constexpr qsizetype kMaxTextLength = 4096;
 
-  // Reads the group; entries without a location or a page are dropped.
+  // Reads the group; entries without a location or a page are dropped. A
+  // stored count past kMaxBooks is read as kMaxBooks: nothing past it would
+  // be kept.
   void load(QSettings& settings);
-  // Writes the whole group again.
+  // Writes the switch and the list again. Keys of the group that this
+  // version does not know stay as they are.
   void save(QSettings& settings) const;
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool on) { enabled_ = on; }
 
-  // Makes `place` the most recent entry, replacing the book's older entry and
-  // dropping the oldest past kMaxBooks.
+  // Makes `place` the most recent entry, replacing the book's older entry
+  // (whose unknown values it keeps) and dropping the oldest past kMaxBooks.
   void remember(const ReadingPlace& place);
   // The book's entry, or null.
   const ReadingPlace* find(const QString& location, BookKind kind) const;

@@ -101,6 +101,7 @@ void LoadGif(const QByteArray& data, const PageLoadOptions& options, const TPage
   page = PageModel(std::move(picture));
   info.width = page.Width();
   info.height = page.Height();
+  info.damage = PageDamage::None;
 }
 
 void LoadJpeg(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
@@ -124,6 +125,7 @@ void LoadJpeg(const QByteArray& data, const PageLoadOptions& options, const TPag
   page = PageModel(std::move(read.image));
   info.width = page.Width();
   info.height = page.Height();
+  info.damage = PageDamage::None;
 }
 
 void LoadPdg(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
@@ -135,6 +137,9 @@ void LoadPdg(const QByteArray& data, const PageLoadOptions& options, const TPage
   info.width = page.Width();
   info.height = page.Height();
   info.figureCount = build.figureCount;
+  info.damage = build.rowsFailed ? PageDamage::RowsFailed
+                : page.IsNull()  ? PageDamage::Refused
+                                 : PageDamage::None;
 }
 
 }  // namespace
@@ -182,7 +187,10 @@ PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool fo
     case PageFormat::Pdg:
       info.formatName = QStringLiteral("PDG");
       info.bitsPerPixel = 1;
-      if (!options.builtInDecoder) return PageLoadResult::OutsideDecoder;
+      if (!options.builtInDecoder) {
+        info.damage = PageDamage::None;
+        return PageLoadResult::OutsideDecoder;
+      }
       LoadPdg(data, options, before, info, page);
       break;
   }

@@ -1,11 +1,42 @@
 #include "platform/configure_settings.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <optional>
 
 namespace zelk {
 namespace {
+
+std::optional<bool>& settingsVerdict() {
+  static std::optional<bool> verdict;
+  return verdict;
+}
+
+// Parses a copy of the file under a name no QSettings object of this process
+// has seen, so the parse is fresh and its status is this caller's. No file
+// (the first start) is read whole.
+bool parsesWhole(const QString& path) {
+  if (!QFileInfo(path).isFile()) return !QFileInfo::exists(path);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return false;
+  QTemporaryDir dir;
+  if (!dir.isValid()) return false;
+  const QString copyPath = dir.filePath(QStringLiteral("check.conf"));
+  QFile copy(copyPath);
+  if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.flush())
+    return false;
+  copy.close();
+  QSettings parsed(copyPath, QSettings::IniFormat);
+  // Sections are parsed on first access, and only then is an error known.
+  parsed.allKeys();
+  return parsed.status() == QSettings::NoError;
+}
 
 // Each value is read on its own: one that is missing or of the wrong kind
 // keeps its own default and does not stop the values after it from loading.
@@ -35,6 +66,24 @@ bool readText(const QSettings& s, const char* key, QString& field) {
 
 }  // namespace
 
+QString settingsFilePath() {
+  const QSettings s{QString::fromLatin1(RegsConfigure::kOrganization),
+                    QString::fromLatin1(RegsConfigure::kApplication)};
+  // Where the settings live in the system's own store (the registry), this
+  // names a key, which is no file and needs no parse.
+  return s.fileName();
+}
+
+bool settingsFileReadable() {
+  std::optional<bool>& verdict = settingsVerdict();
+  if (!verdict) verdict = parsesWhole(settingsFilePath());
+  return *verdict;
+}
+
+void forgetSettingsFileVerdict() {
+  settingsVerdict().reset();
+}
+
 RegsConfigure::RegsConfigure(std::unique_ptr<SecretStore> secrets)
     : secrets_(secrets ? std::move(secrets)
                        : makeSystemKeyring(QString::fromLatin1(kKeyringService))) {
@@ -48,10 +97,8 @@ RegsConfigure::~RegsConfigure() {
 }
 
 void RegsConfigure::load() {
+  const bool readable = settingsFileReadable();
   QSettings s{QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication)};
-  // Only the first reader of a file in a process sees its format error (the
-  // parsed file is kept for later readers), so save() cannot ask again.
-  fileUnreadable_ = s.status() != QSettings::NoError;
   s.beginGroup(QLatin1String(kGroup));
   // A value that is there but unreadable is remembered with the field's value
   // after loading, so that save() leaves it alone unless the field changed.
@@ -80,6 +127,9 @@ void RegsConfigure::load() {
   number("DecoderIdx", DecoderIdx);
   text("DecoderPath", DecoderPath);
   text("ContributorName", ContributorName);
+  // Known only now that the values have been read, and only when this object
+  // parsed the file; the verdict taken at start holds either way.
+  fileUnreadable_ = !readable || s.status() != QSettings::NoError;
 }
 
 void RegsConfigure::save() {

@@ -20,6 +20,19 @@ namespace zelk {
 //
 // The proxy password is not one of the stored values: it lives in the system
 // keyring and is reached through proxyPassword() / setProxyPassword().
+// Whether the settings file could be read whole when the program started.
+// QSettings tells of a damaged file only once in a process, when it first
+// parses it, and only to the object that did; so the file is judged once,
+// from a parse of its own, before anything else reads it, and the verdict is
+// kept for every writer: a file that could not be read whole is never
+// written over. The first call judges; main() makes it first of all.
+bool settingsFileReadable();
+// Where the settings file lies, as QSettings names it.
+QString settingsFilePath();
+// Forgets the verdict, as a new start would: the next call judges again.
+// For tests, which start the window many times in one process.
+void forgetSettingsFileVerdict();
+
 class RegsConfigure {
  public:
   static constexpr const char* kOrganization = "Zelk";
@@ -44,7 +57,8 @@ class RegsConfigure {
 
   // Writes every stored value, except one that could not be read at start
   // and whose field has not changed, and hands a password edited since its
-  // last store to the keyring. The destructor calls it; nothing else needs to.
+  // last store to the keyring; nothing when the file could not be read
+  // whole. The destructor calls it; nothing else needs to.
   void save();
 
   // True when the value `key` was stored at start but could not be read.

@@ -18,6 +18,7 @@
 
 #include "platform/language.h"
 #include "app/zelk_view.h"
+#include "books/zip_book.h"
 #include "platform/code_page.h"
 #include "shaded_book.h"
 
@@ -97,6 +98,53 @@ TEST_F(EnglishWindow, MessagesThroughTheDialogsReadInEnglish) {
   auto second = start({missing});
   EXPECT_EQ(dialogs_->messages(),
             QStringList{missing + QStringLiteral("\nThe file does not exist.")});
+}
+
+// Where the design itself gives a text in English, the English interface
+// shows exactly that text, not a rewording of it.
+TEST_F(EnglishWindow, TextsTheDesignGivesInEnglishAreShownAsGiven) {
+  const struct {
+    const char* context;
+    const char* text;
+  } texts[] = {
+      {"zelk::TZelkView", "Please select book folder"},
+      {"zelk::TZelkView", "Input the name for the shortcut"},
+      {"zelk::TZelkView", "Image files(*.jpg,*.gif) (*.jpg *.gif)"},
+      {"zelk::TZelkView", "Zipped book(*.zip) (*.zip)"},
+      {"zelk::TfmCmp", "Zip(*.zip)"},
+      {"zelk::TfmCmp", "Overwrite"},
+      {"Books", kZipPageMissingText},
+      {"Decoder", "zkv decoder"},
+      {"Decoder", "unsupported file! (try the green button)"},
+      {"PageStatus", "File:%1"},
+      {"PageStatus", "Total Page:%1"},
+      {"PageStatus", "Author:%1"},
+      {"PageStatus", "%1X%2"},
+      {"PageStatus", "%1bit"},
+      {"PageStatus", "Format:%1"},
+      {"PageStatus", "Type:%1"},
+      {"PageStatus", "Figures:%1"},
+      {"Strokes", "stroke number is incorrect!"},
+  };
+  for (const auto& t : texts) {
+    EXPECT_EQ(QCoreApplication::translate(t.context, t.text), QString::fromUtf8(t.text))
+        << t.context;
+  }
+
+  // And in the window: the status panels, the bookmark's input box, the
+  // folder chooser.
+  writeBook(5, {300, 400});
+  auto view = start({pagePath(2)});
+  EXPECT_EQ(view->sbInfoPanel(1)->text(), QStringLiteral("Total Page:-1"));
+  EXPECT_EQ(view->sbInfoPanel(3)->text(), QStringLiteral("300X400"));
+  EXPECT_EQ(view->sbInfoPanel(4)->text(), QStringLiteral("24bit"));
+  dialogs_->queueText(std::nullopt);
+  view->btBookmark->trigger();
+  dialogs_->queueText(QString());
+  view->btLoadBook->trigger();
+  ASSERT_EQ(dialogs_->shown().size(), 2u);
+  EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("Input the name for the shortcut"));
+  EXPECT_EQ(dialogs_->shown()[1].title, QStringLiteral("Please select book folder"));
 }
 
 // Every caption, hint and label the window shows has its translation: a text

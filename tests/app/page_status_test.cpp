@@ -26,6 +26,15 @@ TEST(PageStatus, PanelTextsOfAJpegPage) {
   EXPECT_EQ(ShownRowState(page), 3);
 }
 
+// The note on a page that could not be decoded: what, then why.
+TEST(PageStatus, DamagedPagesAreNotedWithTheirReason) {
+  EXPECT_TRUE(DamagedPageNote(PageDamage::None).isEmpty());
+  EXPECT_EQ(DamagedPageNote(PageDamage::Refused),
+            QStringLiteral("此页无法解码\n页面文件不是可以识别的PDG页面记录。"));
+  EXPECT_EQ(DamagedPageNote(PageDamage::RowsFailed),
+            QStringLiteral("此页无法解码\n页面的图像数据已损坏，无法完整解码。"));
+}
+
 TEST(PageStatus, PdgPageWithoutFiguresGetsTheTick) {
   TPageInfo page;
   page.formatName = QStringLiteral("PDG");

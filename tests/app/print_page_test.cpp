@@ -32,7 +32,10 @@ TEST(PrintSize, FitsInsideThePrintableAreaBothWays) {
       {{2000, 1000}, {7016, 4960}, {7016, 3508}},  // sideways paper
       {{1000, 1000}, {7016, 4960}, {4960, 4960}},  //
       {{4960, 7016}, {4960, 7016}, {4960, 7016}},  //
-      {{1, 30000}, {4960, 7016}, {0, 7016}},       // products before dividing, rounded down
+      {{1700, 2201}, {4960, 7016}, {4960, 6421}},  // products before dividing, rounded down
+      {{1, 30000}, {4960, 7016}, {1, 7016}},       // but never below one device pixel
+      {{30000, 1}, {4960, 7016}, {4960, 1}},       //
+      {{1, 1}, {1, 1}, {1, 1}},                    //
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PrintedPageSize(c.page, c.paper), c.printed)
@@ -40,6 +43,8 @@ TEST(PrintSize, FitsInsideThePrintableAreaBothWays) {
         << c.paper.height();
   }
   EXPECT_TRUE(PrintedPageSize({0, 0}, {4960, 7016}).isEmpty());
+  EXPECT_TRUE(PrintedPageSize({0, 10}, {4960, 7016}).isEmpty());
+  EXPECT_TRUE(PrintedPageSize({10, 10}, {0, 7016}).isEmpty());
 }
 
 // A PDF printer at a low resolution, so the test can look at its output.
@@ -97,33 +102,73 @@ TEST_F(PrintToPdf, OnePageOncePresetToPageOneAndTheMessage) {
   EXPECT_EQ(CountPages(file.readAll()), 1);
 }
 
-TEST_F(PrintToPdf, ThePrintedPageSitsTopLeftAtTheFittedSize) {
+// The printed sheet rendered back at 72 dpi (one raster pixel a point); an
+// empty image when pdftoppm is not installed.
+QImage RenderedSheet(const QString& pdf, const QTemporaryDir& dir) {
   const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm is not installed";
+  if (pdftoppm.isEmpty()) return {};
+  QProcess render;
+  render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("out"))});
+  EXPECT_TRUE(render.waitForFinished(30000));
+  EXPECT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+  return QImage(dir.filePath(QStringLiteral("out.png")));
+}
+
+// The rectangle of the pixels darker than `limit`.
+QRect InkOf(const QImage& raster, int limit) {
+  QRect ink;
+  for (int y = 0; y < raster.height(); ++y) {
+    for (int x = 0; x < raster.width(); ++x) {
+      if (qGray(raster.pixel(x, y)) < limit) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+TEST_F(PrintToPdf, ThePrintedPageSitsTopLeftAtTheFittedSize) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+    GTEST_SKIP() << "pdftoppm is not installed";
   ASSERT_TRUE(PrintPageImage(TallBlackPage(), printer));
 
   // At 72 dpi one raster pixel is one point; A4 is 595 x 842 points, the
   // margins 10 mm (about 28 points): the printable area is about 539 x 785.
-  QProcess render;
-  render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
-                          QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("out"))});
-  ASSERT_TRUE(render.waitForFinished(30000));
-  ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-  const QImage raster(dir.filePath(QStringLiteral("out.png")));
+  const QImage raster = RenderedSheet(pdf, dir);
   ASSERT_FALSE(raster.isNull());
-
-  QRect ink;
-  for (int y = 0; y < raster.height(); ++y) {
-    for (int x = 0; x < raster.width(); ++x) {
-      if (qGray(raster.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
-    }
-  }
+  const QRect ink = InkOf(raster, 128);
   // Fitted to the height of the printable area, half as wide, not cut off.
   EXPECT_NEAR(ink.left(), 28, 2);
   EXPECT_NEAR(ink.top(), 28, 2);
   EXPECT_NEAR(ink.height(), 785, 3);
   EXPECT_NEAR(ink.width(), 393, 3);
   EXPECT_LT(ink.bottom(), raster.height() - 20);
+}
+
+// A page a pixel wide and thousands tall is fitted to the height at one
+// device pixel wide, not at none: something is printed, and only then is
+// the print called a success.
+TEST_F(PrintToPdf, AHairlinePageStillPrintsOneDevicePixelWide) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+    GTEST_SKIP() << "pdftoppm is not installed";
+  QImage hairline(1, 30000, QImage::Format_ARGB32);
+  hairline.fill(0xFF000000);
+  dialogs->queuePrint(true);
+  dialogs->queueAnswer(Dialogs::Answer::Ok);
+  EXPECT_EQ(PrintShownPage(nullptr, hairline, printer), PrintOutcome::Printed);
+  EXPECT_EQ(dialogs->messages(), QStringList{QStringLiteral("打印成功!")});
+  const QImage raster = RenderedSheet(pdf, dir);
+  ASSERT_FALSE(raster.isNull());
+  const QRect ink = InkOf(raster, 250);
+  ASSERT_FALSE(ink.isEmpty()) << "nothing was printed";
+  EXPECT_NEAR(ink.left(), 28, 2);
+  EXPECT_NEAR(ink.height(), 785, 3);
+  EXPECT_LE(ink.width(), 2);
+}
+
+// With nothing to print no job starts and the print has failed.
+TEST_F(PrintToPdf, NothingToPrintIsAFailureAndStartsNoJob) {
+  EXPECT_FALSE(PrintPageImage(QImage(), printer));
+  EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST_F(PrintToPdf, CancelPrintsNothingAndSaysNothing) {

@@ -261,7 +261,11 @@ TEST_F(ReadingComfort, ZoomKeysAndCtrlWheelStepTheZoomBarAndPlainWheelScrolls) {
 TEST_F(ReadingComfort, TheWindowsLayoutComesBackFromTheSecondStartOnAndStaysOnAScreen) {
   {
     auto view = start();
-    EXPECT_EQ(view->size(), QSize(732, 542));  // the first start is the design's
+    // The first start: the design's size, widened for the bars as far as the
+    // screen allows.
+    EXPECT_GE(view->width(), 732);
+    EXPECT_LE(view->width(), view->screen()->availableGeometry().width());
+    EXPECT_EQ(view->height(), 542);
     view->resize(900, 650);
     view->Splitter1->setSizes({200, 700});
     view->close();

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "app/bookmark_tree.h"
 #include "app/page_view.h"
 #include "app/print_page.h"
 #include "app/zelk_view.h"
@@ -481,6 +482,54 @@ TEST_F(ReadingWindow, BookmarkOfAZipPageOpensTheBookAndShowsThePage) {
   EXPECT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
   EXPECT_EQ(selectedRow(*view), 2);
   EXPECT_EQ(view->lsFileList->topLevelItemCount(), 3);
+}
+
+// The stored form keeps one bookmark a line, so a page whose file or folder
+// name holds a line break (LF or CR) cannot be bookmarked: the command says
+// why and adds nothing, and so does a name with a line break. The bookmarks
+// before and after come back after a restart, each with its own page.
+TEST_F(ReadingWindow, PagesAndNamesWithLineBreaksAreNotBookmarked) {
+  writeBook(2);
+  const QString odd[] = {
+      pagePath(1).replace(QStringLiteral("000001"), QStringLiteral("第\n1页")),
+      pagePath(1).replace(QStringLiteral("000001"), QStringLiteral("cr\rpage")),
+      dir_.filePath(QStringLiteral("two\nlines/000001.pdg")),
+  };
+  ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("two\nlines"))));
+  for (const QString& path : odd) ASSERT_TRUE(QFile::copy(pagePath(1), path));
+  {
+    auto view = openOn(1);
+    dialogs_->queueText(QStringLiteral("before"));
+    view->btBookmark->trigger();
+    for (const QString& path : odd) {
+      SCOPED_TRACE(path.toStdString());
+      dialogs_->clear();
+      view->OpenPageFile(path);
+      ASSERT_EQ(view->pageInfo.folder + view->pageInfo.fileName, path);
+      dialogs_->queueAnswer(Dialogs::Answer::Ok);
+      view->btBookmark->trigger();
+      EXPECT_EQ(dialogs_->messages(),
+                QStringList{QStringLiteral("此页的文件名或文件夹名含有换行符，无法加入书签。")});
+      EXPECT_EQ(dialogs_->shown().size(), 1u);  // no name asked for
+    }
+    view->OpenPageFile(pagePath(2));
+    dialogs_->clear();
+    dialogs_->queueText(QStringLiteral("two\nlines"));
+    dialogs_->queueAnswer(Dialogs::Answer::Ok);
+    view->btBookmark->trigger();
+    EXPECT_EQ(dialogs_->messages(),
+              QStringList{QStringLiteral("书签名称不能含有换行符，书签未添加。")});
+    dialogs_->queueText(QStringLiteral("after"));
+    view->btBookmark->trigger();
+    EXPECT_EQ(view->trHistory->topLevelItemCount(), 2);
+    view->close();
+  }
+  auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
+  ASSERT_EQ(view->trHistory->topLevelItemCount(), 2);
+  EXPECT_EQ(view->trHistory->topLevelItem(0)->text(0), QStringLiteral("before"));
+  EXPECT_EQ(BookmarkPath(*view->trHistory->topLevelItem(0)), pagePath(1));
+  EXPECT_EQ(view->trHistory->topLevelItem(1)->text(0), QStringLiteral("after"));
+  EXPECT_EQ(BookmarkPath(*view->trHistory->topLevelItem(1)), pagePath(2));
 }
 
 TEST_F(ReadingWindow, BookmarkCommandWithoutAPageAsksNothing) {

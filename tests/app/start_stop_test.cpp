@@ -3,9 +3,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
@@ -18,6 +21,7 @@
 
 #include "app/color_panel.h"
 #include "app/command_line.h"
+#include "app/language.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
 #include "platform/configure_settings.h"
@@ -37,7 +41,13 @@ QColor shownColour(QWidget* w) {
 
 class StartStopTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { clearSettings(); }
+  // A test that leaves a damaged settings file leaves a verdict on it too.
+  void TearDown() override {
+    clearSettings();
+    forgetSettingsFileVerdict();
+  }
+  static void clearSettings() {
     QSettings s{QStringLiteral("Zelk"), QStringLiteral("Viewer")};
     s.clear();
     s.sync();
@@ -137,12 +147,24 @@ TEST_F(StartStopTest, StatusPanelsKeepTheirWidthsWhileThereIsRoom) {
     EXPECT_EQ(view.sbInfoPanel(i)->x(), view.sbInfoPanel(i - 1)->geometry().right() + 1) << i;
 }
 
-// The status bar must not hold the window wider than its design width.
-TEST_F(StartStopTest, WindowKeepsItsDesignWidthWhenShown) {
-  TZelkView view(kNoArguments);
-  view.show();
-  EXPECT_LE(view.minimumSizeHint().width(), 732);
-  EXPECT_EQ(view.width(), 732);
+// The status bar must not hold the window wider than its design width; the
+// first start opens wider than that only as far as the screen allows, and a
+// stored layout wins over it.
+TEST_F(StartStopTest, WindowFitsTheScreenAndMayBeAsNarrowAsItsDesignWidth) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  {
+    TZelkView view(kNoArguments);
+    view.show();
+    EXPECT_LE(view.minimumSizeHint().width(), 732);
+    EXPECT_GE(view.width(), 732);
+    EXPECT_LE(view.width(), screen.width());
+    EXPECT_LE(view.height(), screen.height());
+    view.resize(740, 560);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.size() == QSize(740, 560); }, 5000));
+    view.close();
+  }
+  TZelkView again(kNoArguments);
+  EXPECT_EQ(again.size(), QSize(740, 560));
 }
 
 TEST_F(StartStopTest, SpeedEditShowsTheIntervalWithinItsRange) {
@@ -215,6 +237,57 @@ TEST_F(StartStopTest, ClosingSavesBookmarksThenFreesTheDecoder) {
   EXPECT_TRUE(view.close());
   EXPECT_EQ(view.steps, QStringList({"SaveBookmarks", "FreeDecoderControl"}));
   EXPECT_TRUE(dialogs->messages().isEmpty());
+}
+
+// Closing for the end of the session saves the same things, in the same
+// order, but says nothing even when saving fails: nobody is there to answer.
+TEST_F(StartStopTest, ClosingForTheSessionEndSavesAndAsksNothing) {
+  {
+    ClosingView view(kNoArguments);
+    view.failSaving = true;
+    view.settings().Interval = 2345;
+    view.show();
+    view.closeForSessionEnd();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(view.steps, QStringList({"SaveBookmarks"}));
+    EXPECT_TRUE(dialogs->shown().empty());
+  }
+  EXPECT_EQ(stored("Interval").toInt(), 2345);
+}
+
+// A settings file with a line the reader cannot parse: QSettings tells of it
+// only to the first object that reads the file, which at start is the
+// language's. The file is judged before that, as main() does, and then
+// nothing writes it, whatever changed; the window says so once, in the
+// status bar, without a box.
+TEST_F(StartStopTest, ASettingsFileThatCannotBeReadWholeIsNeverWritten) {
+  const QString path = QSettings(QStringLiteral("Zelk"), QStringLiteral("Viewer")).fileName();
+  const QByteArray damaged =
+      "[Configure]\nForeColor=255\n\"hand edit\nReadHistory=a\\r\\n\n"
+      "HistoryAddr=/books/a/1.pdg\\r\\n\n\n[Interface]\nLanguage=zh\n";
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+  }
+  forgetSettingsFileVerdict();
+  EXPECT_FALSE(settingsFileReadable());
+  storedLanguageSetting();
+  {
+    TZelkView view(kNoArguments);
+    view.show();
+    EXPECT_EQ(view.sbInfo->currentMessage(),
+              QStringLiteral("设置文件无法完整读取，本次运行不会改写它：") +
+                  QDir::toNativeSeparators(path));
+    view.settings().Interval = 999;
+    view.RememberPlace1->trigger();
+    view.close();
+  }
+  EXPECT_TRUE(dialogs->shown().empty());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), damaged);
 }
 
 TEST_F(StartStopTest, BookmarksThatCannotBeSavedAreReportedAndTheWindowStillCloses) {

@@ -248,6 +248,48 @@ TEST_F(BookWindowTest, PagePastTheSizeCapIsReportedAndNothingChanges) {
   EXPECT_EQ(panel(0), QStringLiteral("File:000001.pdg"));
 }
 
+// A page the built-in decoder cannot take stays empty and shows no message
+// box, but its sheet carries a quiet note with the reason, so the reader
+// knows the page is damaged, not blank. The next good page takes it away.
+TEST_F(BookWindowTest, APageThatCannotBeDecodedSaysSoOnItsSheet) {
+  const QByteArray text = PdgPage(BiLevel(400, 600, [](int x, int y) { return (x * y) % 5 == 0; }));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"000007.pdg", QByteArray("no page record at all, only words")},
+      {"000008.pdg", text.left(360)},  // cut in its fax data
+  };
+  for (const auto& c : cases) write(QString::fromLatin1(c.name), c.bytes);
+  view->ListBookFolder(book);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    doubleClick(QStringLiteral("000001.pdg"));
+    ASSERT_TRUE(view->scBookPanel->note().isEmpty());
+    doubleClick(QString::fromLatin1(c.name));
+    EXPECT_TRUE(dialogs->shown().empty());
+    EXPECT_EQ(view->pageInfo.fileName, QString::fromLatin1(c.name));
+    EXPECT_EQ(view->pageInfo.damage, PageDamage::Refused);
+    EXPECT_FALSE(view->scBookPanel->hasPage());
+    EXPECT_EQ(view->scBookPanel->note(),
+              QStringLiteral("此页无法解码\n页面文件不是可以识别的PDG页面记录。"));
+    // The sheet is there and the note is drawn on it.
+    PageImageView* image = view->scBookPanel->imPDGImage;
+    ASSERT_TRUE(view->scBookPanel->plBase->isVisible());
+    ASSERT_GT(image->width(), 100);
+    const QString note = image->note();
+    const QImage withNote = image->grab().toImage();
+    image->setNote(QString());
+    const QImage without = image->grab().toImage();
+    image->setNote(note);
+    EXPECT_NE(withNote, without);
+  }
+  // A page that decodes again has no note.
+  doubleClick(QStringLiteral("000002.pdg"));
+  EXPECT_TRUE(view->scBookPanel->note().isEmpty());
+  EXPECT_EQ(view->pageInfo.damage, PageDamage::None);
+}
+
 // An A4 page at 300 dpi is shown from its one-bit rows: the window never
 // makes its 35 MB 32-bit image, only the copy at the size shown.
 TEST_F(BookWindowTest, AnA4PageIsShownWithoutAFullSizeImage) {

@@ -78,7 +78,8 @@ TEST(SplitPagePath, FolderKeepsItsDelimiter) {
 TEST(LoadPageData, PdgPageBecomesBlackAndWhitePixelsAndTheRecordIsFilled) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(0x1A)), PageLoadResult::Shown);
-  EXPECT_EQ(page.info, (TPageInfo{"/b/", "000001.pdg", 16, 8, 1, 0, 0x1A, "PDG"}));
+  EXPECT_EQ(page.info,
+            (TPageInfo{"/b/", "000001.pdg", 16, 8, 1, 0, 0x1A, "PDG", PageDamage::None}));
   ASSERT_EQ(page.image().size(), QSize(16, 8));
   EXPECT_EQ(page.image().format(), QImage::Format_ARGB32);
   EXPECT_EQ(page.image().pixel(7, 3), kPageBlack);
@@ -121,7 +122,7 @@ TEST(LoadPageData, EmptyFileTakesTheNameAndChangesNothingElse) {
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(5)), PageLoadResult::Shown);
   const qint64 shown = page.key();
   EXPECT_EQ(page.load("/d/empty.pdg", QByteArray()), PageLoadResult::EmptyFile);
-  EXPECT_EQ(page.info, (TPageInfo{"/d/", "empty.pdg", 16, 8, 1, 0, 5, "PDG"}));
+  EXPECT_EQ(page.info, (TPageInfo{"/d/", "empty.pdg", 16, 8, 1, 0, 5, "PDG", PageDamage::None}));
   EXPECT_EQ(page.key(), shown);
 }
 
@@ -152,8 +153,8 @@ TEST(LoadPageData, GifAndJpegPagesAreDecodedAndNeverRecoloured) {
     page.colours = red;
     const QByteArray gif = samples::WriteGif(picture);
     ASSERT_EQ(page.load("/b/g.pdg", gif), PageLoadResult::Shown);
-    EXPECT_EQ(page.info,
-              (TPageInfo{"/b/", "g.pdg", 40, 30, 8, 1, static_cast<quint8>(gif[15]), "GIF"}));
+    EXPECT_EQ(page.info, (TPageInfo{"/b/", "g.pdg", 40, 30, 8, 1, static_cast<quint8>(gif[15]),
+                                    "GIF", PageDamage::None}));
     EXPECT_EQ(page.image().format(), QImage::Format_ARGB32);
     EXPECT_EQ(page.image().pixel(5, 5), kPageBlack);
     EXPECT_EQ(page.image().pixel(35, 5), kPageWhite);
@@ -163,8 +164,8 @@ TEST(LoadPageData, GifAndJpegPagesAreDecodedAndNeverRecoloured) {
     page.colours = red;
     const QByteArray jpeg = samples::WriteJpeg(picture, 95);
     ASSERT_EQ(page.load("/b/j.pdg", jpeg), PageLoadResult::Shown);
-    EXPECT_EQ(page.info,
-              (TPageInfo{"/b/", "j.pdg", 40, 30, 24, 1, static_cast<quint8>(jpeg[15]), "JPG"}));
+    EXPECT_EQ(page.info, (TPageInfo{"/b/", "j.pdg", 40, 30, 24, 1, static_cast<quint8>(jpeg[15]),
+                                    "JPG", PageDamage::None}));
     EXPECT_LT(qGray(page.image().pixel(5, 5)), 20);
     EXPECT_GT(qGray(page.image().pixel(35, 5)), 235);
     EXPECT_EQ(qAlpha(page.image().pixel(5, 5)), 255);
@@ -474,6 +475,9 @@ TEST(LoadPageData, NamedDamageEndsInAPageOrAnError) {
       EXPECT_FALSE(e.message().isEmpty()) << c.name;
     }
     EXPECT_EQ(outcome, c.outcome) << c.name;
+    // An empty page is one the decoder refused, and the record says so.
+    EXPECT_EQ(info.damage, outcome == Outcome::EmptyPage ? PageDamage::Refused : PageDamage::None)
+        << c.name;
     if (outcome == Outcome::Page) {
       EXPECT_EQ(page.Size(), QSize(info.width, info.height)) << c.name;
     }
