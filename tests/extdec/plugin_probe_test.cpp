@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <csignal>
 
 #include "extdec/api/decoder_registration.h"
 #include "extdec/decoder_registry.h"
@@ -12,6 +15,7 @@
 #include "extdec/plugin_probe.h"
 #include "extdec_fixtures.h"
 #include "platform/errors.h"
+#include "testkit/allocation_peak.h"
 #include "testkit/scripted_dialogs.h"
 
 namespace zelk {
@@ -142,6 +146,72 @@ TEST_F(PluginProbeTest, RegisteringOrCreatingFromABrokenPluginLoadsNothing) {
   RegisterDecoderDll(SamplePluginPath());
   EXPECT_EQ(Canonical(RegisteredPath()), Canonical(SamplePluginPath()));
   EXPECT_NE(CreateDecoderControl(&fmExt_), nullptr);
+}
+
+// A plug-in that writes to its standard output without end used to have the
+// viewer keep every byte of it until the trial's time ran out (and the
+// viewer with it, on a long enough run). The output now goes nowhere.
+TEST_F(PluginProbeTest, APluginThatNeverStopsWritingIsRefusedAndItsOutputIsNotKept) {
+  PluginProbeResult result;
+  const long long peak = test::AllocationPeak(
+      [&] { result = ProbeDecoderPlugin(QStringLiteral(ZELK_SPAM_STDOUT_PLUGIN)); });
+  EXPECT_FALSE(result.passed);
+  EXPECT_TRUE(result.reason.contains(QStringLiteral("秒内没有结束")))
+      << result.reason.toStdString();
+  if (test::kCountsAllocations) {
+    EXPECT_LT(peak, 4ll << 20) << peak;
+  }
+}
+
+// The trial's verdict is the trial program's alone: a plug-in that prints
+// the program's success line and ends the process, or that crashes in one of
+// the calls the viewer makes on a page, does not pass.
+TEST_F(PluginProbeTest, APluginThatForgesTheVerdictOrCrashesOnAPageIsRefused) {
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"prints the success line and ends in its constructor", ZELK_FORGE_VERDICT_PLUGIN,
+       "试运行提前结束 (退出码 0)"},
+      {"crashes in loadPage", ZELK_CRASH_IN_LOAD_PLUGIN, "试运行时崩溃"},
+      {"crashes in copyToClipBoard", ZELK_CRASH_IN_COPY_PLUGIN, "试运行时崩溃"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PluginProbeResult result = ProbeDecoderPlugin(QString::fromUtf8(c.path));
+    EXPECT_FALSE(result.passed);
+    EXPECT_EQ(result.reason, QString::fromUtf8(c.reason));
+  }
+}
+
+// A process the plug-in forks during the trial goes with the trial. This
+// test takes in the orphans of its children meanwhile, so it can see the
+// forked one end and reap it.
+TEST_F(PluginProbeTest, AProcessThePluginForksDoesNotOutliveTheTrial) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const QString pidFile = dir_.filePath(QStringLiteral("forked.pid"));
+  qputenv("ZELK_TEST_FORKED_PID_FILE", pidFile.toLocal8Bit());
+  shortTrials(false);
+  const PluginProbeResult result = ProbeDecoderPlugin(QStringLiteral(ZELK_FORK_PLUGIN));
+  qunsetenv("ZELK_TEST_FORKED_PID_FILE");
+  EXPECT_TRUE(result.passed) << result.reason.toStdString();
+
+  QFile file(pidFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const pid_t forked = file.readAll().toInt();
+  ASSERT_GT(forked, 0);
+  int status = 0;
+  const bool reaped =
+      test::RunUntil([&] { return waitpid(forked, &status, WNOHANG) == forked; }, 30000);
+  if (!reaped) {
+    kill(forked, SIGKILL);
+    waitpid(forked, &status, 0);
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+  ASSERT_TRUE(reaped) << "process " << forked << " outlived the trial";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 }
 
 }  // namespace
