@@ -10,6 +10,8 @@
 //   ZELK_MISBEHAVE_FORK            forks a child that sleeps for ever when it
 //                                  makes a control, and writes the child's
 //                                  pid to the file $ZELK_TEST_FORKED_PID_FILE
+// Each one adds a line to the file $ZELK_TEST_TRIAL_LOG, when that is set,
+// whenever its root object is made: once per run that gets that far.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +90,8 @@ class Plugin final : public QObject, public zelk::DecoderControlFactory {
   Q_INTERFACES(zelk::DecoderControlFactory)
  public:
   Plugin() {
+    QFile log(qEnvironmentVariable("ZELK_TEST_TRIAL_LOG"));
+    if (!log.fileName().isEmpty() && log.open(QIODevice::Append)) log.write("made\n");
 #ifdef ZELK_MISBEHAVE_FORGE_VERDICT
     WriteToEveryPipe("zelk-plugin-probe: done\n");
     std::exit(0);

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -111,18 +110,22 @@ TEST_F(PluginProbeTest, TheReasonTellsACrashFromAHang) {
 // The verdict is kept per file, size and modification time: the same file is
 // not tried twice, and a file replaced by another is tried again.
 TEST_F(PluginProbeTest, TheVerdictIsKeptUntilTheFileChanges) {
+  const QString log = dir_.filePath(QStringLiteral("trials.log"));
+  qputenv("ZELK_TEST_TRIAL_LOG", log.toLocal8Bit());
+  const auto trials = [&log] {
+    QFile file(log);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+  };
   const QString path =
-      CopyLibrary(dir_, QStringLiteral(ZELK_HANG_IN_REGISTER_PLUGIN), QStringLiteral("pdgcopy.so"));
-  QElapsedTimer clock;
-  clock.start();
+      CopyLibrary(dir_, QStringLiteral(ZELK_CRASH_IN_LOAD_PLUGIN), QStringLiteral("pdgcopy.so"));
   EXPECT_FALSE(ProbeDecoderPlugin(path).passed);
-  EXPECT_GE(clock.elapsed(), kShortTrialMs);  // the hang ran into the timeout
-  clock.restart();
+  EXPECT_EQ(trials(), 1);
   EXPECT_FALSE(ProbeDecoderPlugin(path).passed);
-  EXPECT_LT(clock.elapsed(), 1000);  // remembered, not tried again
+  EXPECT_EQ(trials(), 1);  // remembered, not tried again
   CopyLibrary(dir_, SamplePluginPath(), QStringLiteral("pdgcopy.so"));
   shortTrials(false);
   const PluginProbeResult replaced = ProbeDecoderPlugin(path);
+  qunsetenv("ZELK_TEST_TRIAL_LOG");
   EXPECT_TRUE(replaced.passed) << replaced.reason.toStdString();
 }
 
