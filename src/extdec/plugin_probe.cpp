@@ -1,8 +1,5 @@
 #include "extdec/plugin_probe.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
@@ -13,9 +10,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <array>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
+
+#include "platform/child_process.h"
 
 // Why the verdict takes this road: the plug-in runs inside the trial
 // program, so it can do whatever that program can. It can print anything,
@@ -55,69 +51,6 @@ QByteArray NewNonce() {
   return QByteArray(reinterpret_cast<const char*>(words.data()), sizeof words).toHex();
 }
 
-// The pipe the trial program writes its verdict to. Both ends are closed on
-// exec; the trial's copy of the write end is made inheritable in the child
-// alone.
-class VerdictPipe {
- public:
-  VerdictPipe() {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    read_ = fds[0];
-    write_ = fds[1];
-    // The child's standard descriptors are set up over 0 to 2.
-    if (write_ <= STDERR_FILENO) {
-      const int moved = fcntl(write_, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-      ::close(write_);
-      write_ = moved;
-    }
-    // Read once the trial has ended, never waited on.
-    if (write_ < 0 || fcntl(read_, F_SETFL, O_NONBLOCK) != 0) close();
-  }
-  ~VerdictPipe() { close(); }
-  VerdictPipe(const VerdictPipe&) = delete;
-  VerdictPipe& operator=(const VerdictPipe&) = delete;
-
-  bool isValid() const { return read_ >= 0 && write_ >= 0; }
-  int writeEnd() const { return write_; }
-  void closeWriteEnd() {
-    if (write_ >= 0) ::close(write_);
-    write_ = -1;
-  }
-
-  // What is in the pipe, up to `limit` bytes: a plug-in that floods the
-  // pipe is not read further.
-  QByteArray take(qsizetype limit) {
-    QByteArray data;
-    char buffer[256];
-    while (read_ >= 0 && data.size() < limit) {
-      const ssize_t n = ::read(read_, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      data.append(buffer, n);
-    }
-    return data;
-  }
-
- private:
-  void close() {
-    closeWriteEnd();
-    if (read_ >= 0) ::close(read_);
-    read_ = -1;
-  }
-
-  int read_ = -1;
-  int write_ = -1;
-};
-
-// The trial program leads a session and so a process group of its own,
-// whose id is its pid; this ends it with all it forked. Called once more
-// after the program was reaped: as long as something it forked lives, that
-// group id cannot be given to another process.
-void KillTrialGroup(qint64 pid) {
-  if (pid > 0) ::kill(-static_cast<pid_t>(pid), SIGKILL);
-}
-
 PluginProbeResult RunProbe(const QString& path) {
   const QString program = PluginProbeProgram();
   if (program.isEmpty()) {
@@ -132,10 +65,10 @@ PluginProbeResult RunProbe(const QString& path) {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
     environment.insert(QStringLiteral("TMPDIR"), scratch.path());
   }
-  VerdictPipe verdictPipe;
+  ChildReportPipe verdictPipe;
   if (!verdictPipe.isValid()) {
-    return {false, QCoreApplication::translate("Decoder", "试运行程序无法启动: ") +
-                       QString::fromLocal8Bit(strerror(errno))};
+    return {false,
+            QCoreApplication::translate("Decoder", "试运行程序无法启动: ") + qt_error_string()};
   }
   const QByteArray nonce = NewNonce();
   const QByteArray expected = kPluginProbeVerdict + nonce + '\n';
@@ -146,12 +79,8 @@ PluginProbeResult RunProbe(const QString& path) {
   // without bound.
   probe.setStandardOutputFile(QProcess::nullDevice());
   probe.setStandardErrorFile(QProcess::nullDevice());
-  const int verdictFd = verdictPipe.writeEnd();
-  probe.setChildProcessModifier([verdictFd] {
-    // Between fork and exec: only async-signal-safe calls.
-    ::setsid();
-    ::fcntl(verdictFd, F_SETFD, 0);
-  });
+  // A session of its own: what the plug-in forks goes with the trial.
+  verdictPipe.prepare(probe);
 
   QEventLoop loop;
   QTimer timer;
@@ -162,7 +91,7 @@ PluginProbeResult RunProbe(const QString& path) {
     if (probe.state() == QProcess::NotRunning) loop.quit();
   });
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  probe.start(program, {QString::number(verdictFd), path});
+  probe.start(program, {QString::number(verdictPipe.writeEnd()), path});
   const qint64 pid = probe.processId();
   verdictPipe.closeWriteEnd();
   if (probe.state() != QProcess::NotRunning) {
@@ -173,13 +102,13 @@ PluginProbeResult RunProbe(const QString& path) {
   }
 
   if (probe.state() != QProcess::NotRunning) {
-    KillTrialGroup(pid);
+    KillChildSession(pid);
     probe.kill();
     probe.waitForFinished(5000);
     return {false,
             QCoreApplication::translate("Decoder", "%1 秒内没有结束").arg(timeoutMs / 1000.0)};
   }
-  KillTrialGroup(pid);
+  KillChildSession(pid);
   if (probe.error() == QProcess::FailedToStart) {
     return {false,
             QCoreApplication::translate("Decoder", "试运行程序无法启动: ") + probe.errorString()};

@@ -4,9 +4,6 @@
 // nonce read from standard input, to the descriptor VERDICT-FD. A plug-in
 // that crashes, hangs or ends the process here is never loaded into the
 // viewer. plugin_probe.cpp says why the verdict goes this way.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
@@ -17,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +23,7 @@
 #include "codecs/pdg_encode.h"
 #include "extdec/api/decoder_control.h"
 #include "extdec/plugin_probe.h"
+#include "platform/child_process.h"
 
 namespace {
 
@@ -36,20 +33,6 @@ constexpr qsizetype kMaxNonceBytes = 256;
 // its copy over on each request.
 constexpr int kLoadPollMs = 20;
 constexpr int kCopyPollMs = 200;
-
-// All of standard input; empty when there is more than a nonce can be.
-QByteArray ReadNonce() {
-  QByteArray nonce;
-  char buffer[64];
-  for (;;) {
-    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    nonce.append(buffer, n);
-    if (nonce.size() > kMaxNonceBytes) return {};
-  }
-  return nonce.trimmed();
-}
 
 // A white page with a black bar, 64 × 32.
 bool WriteTrialPage(const QString& path) {
@@ -123,17 +106,6 @@ void TryPage(zelk::DecoderControl& control, const QString& page) {
   control.refresh();
 }
 
-bool WriteAll(int fd, const QByteArray& data) {
-  qsizetype done = 0;
-  while (done < data.size()) {
-    const ssize_t n = write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += n;
-  }
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,11 +114,12 @@ int main(int argc, char** argv) {
   bool numeric = false;
   const int verdictFd = args.size() == 3 ? args[1].toInt(&numeric) : -1;
   // Kept from whatever the plug-in starts.
-  if (!numeric || verdictFd < 0 || fcntl(verdictFd, F_SETFD, FD_CLOEXEC) != 0) {
+  if (!numeric || !zelk::KeepFromPrograms(verdictFd)) {
     std::fputs("usage: zelk-plugin-probe VERDICT-FD PLUGIN < NONCE\n", stderr);
     return 2;
   }
-  const QByteArray nonce = ReadNonce();
+  // Read before any of the plug-in's code runs; it finds nothing left there.
+  const QByteArray nonce = zelk::ReadStandardInput(kMaxNonceBytes).trimmed();
   if (nonce.isEmpty()) {
     std::fputs("zelk-plugin-probe: no nonce on standard input\n", stderr);
     return 2;
@@ -174,7 +147,7 @@ int main(int argc, char** argv) {
     }
   }
   scratch.remove();
-  if (!WriteAll(verdictFd, zelk::kPluginProbeVerdict + nonce + '\n')) return 4;
+  if (!zelk::WriteAll(verdictFd, zelk::kPluginProbeVerdict + nonce + '\n')) return 4;
   // What the plug-in leaves behind at exit is not part of the trial: the
   // viewer keeps a plug-in loaded until it ends.
   std::_Exit(0);

@@ -33,6 +33,7 @@
 namespace {
 
 [[maybe_unused]] void WriteToEveryPipe(const char* text) {
+  std::signal(SIGPIPE, SIG_IGN);  // some pipes have no reader left
   for (int fd = 1; fd < 256; ++fd) {
     struct stat st {};
     if (fstat(fd, &st) != 0) continue;
@@ -94,7 +95,7 @@ class Plugin final : public QObject, public zelk::DecoderControlFactory {
     if (!log.fileName().isEmpty() && log.open(QIODevice::Append)) log.write("made\n");
 #ifdef ZELK_MISBEHAVE_FORGE_VERDICT
     WriteToEveryPipe("zelk-plugin-probe: done\n");
-    std::exit(0);
+    std::_Exit(0);  // status 0 for sure: exit() may crash in the statics
 #endif
   }
   std::unique_ptr<zelk::DecoderControl> createControl(QWidget* parent) override {
