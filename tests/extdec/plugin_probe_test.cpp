@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QComboBox>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 
 #include "extdec/api/decoder_registration.h"
@@ -187,6 +190,20 @@ TEST_F(PluginProbeTest, APluginThatForgesTheVerdictOrCrashesOnAPageIsRefused) {
     EXPECT_FALSE(result.passed);
     EXPECT_EQ(result.reason, QString::fromUtf8(c.reason));
   }
+}
+
+// Descriptors the viewer was handed without close-on-exec are not handed on
+// to the plug-in in the trial: the one that writes to every pipe it holds
+// reaches none of the viewer's.
+TEST_F(PluginProbeTest, ThePluginInTheTrialHoldsNoneOfTheViewersDescriptors) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+  EXPECT_FALSE(ProbeDecoderPlugin(QStringLiteral(ZELK_FORGE_VERDICT_PLUGIN)).passed);
+  char buffer[64];
+  EXPECT_EQ(read(fds[0], buffer, sizeof buffer), -1);
+  EXPECT_EQ(errno, EAGAIN);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 // A process the plug-in forks during the trial goes with the trial. This
