@@ -6,14 +6,30 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <array>
+
+#include "platform/child_process.h"
+
+// Why the verdict takes this road: the plug-in runs inside the trial
+// program, so it can do whatever that program can. It can print anything,
+// end the process with any status at any moment, and find every descriptor
+// the program holds. So a fixed line on standard output proves nothing, and
+// neither does a line on a private descriptor, which the plug-in can find and
+// write to. The verdict is a line holding a random nonce, which the trial
+// program reads to its end from standard input before it loads the plug-in,
+// and writes to the verdict pipe only after every call into the plug-in has
+// returned; the viewer also wants a normal exit of status 0 after it, and
+// nothing else on that pipe. A plug-in that ends the process, crashes, or
+// writes to the pipe early therefore fails. What this does not stop is a
+// plug-in that sets out to read the nonce from the trial program's memory:
+// nothing inside one process can, and such a plug-in could as well behave
+// in the trial and misbehave later in the viewer.
 
 namespace zelk {
 namespace {
-
-// What the probe prints once every step came through.
-constexpr const char* kProbeDone = "zelk-plugin-probe: done";
 
 int timeoutMs = kPluginProbeTimeoutMs;
 
@@ -29,22 +45,42 @@ QHash<QString, Verdict>& Verdicts() {
   return verdicts;
 }
 
+QByteArray NewNonce() {
+  std::array<quint32, 4> words{};
+  QRandomGenerator::system()->fillRange(words.data(), words.size());
+  return QByteArray(reinterpret_cast<const char*>(words.data()), sizeof words).toHex();
+}
+
 PluginProbeResult RunProbe(const QString& path) {
   const QString program = PluginProbeProgram();
   if (program.isEmpty()) {
     return {false, QCoreApplication::translate("Decoder", "试运行程序 zelk-plugin-probe 不存在")};
   }
-  // Self-registration in the trial writes to a class registry of its own.
+  // Self-registration in the trial writes to a class registry of its own,
+  // and the trial's files go into the same scratch folder.
   QTemporaryDir scratch;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   if (scratch.isValid()) {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.path());
+    environment.insert(QStringLiteral("TMPDIR"), scratch.path());
   }
+  ChildReportPipe verdictPipe;
+  if (!verdictPipe.isValid()) {
+    return {false,
+            QCoreApplication::translate("Decoder", "试运行程序无法启动: ") + qt_error_string()};
+  }
+  const QByteArray nonce = NewNonce();
+  const QByteArray expected = kPluginProbeVerdict + nonce + '\n';
+
   QProcess probe;
   probe.setProcessEnvironment(environment);
-  probe.setProcessChannelMode(QProcess::SeparateChannels);
+  // Whatever the plug-in prints is of no use here, and kept it would grow
+  // without bound.
+  probe.setStandardOutputFile(QProcess::nullDevice());
   probe.setStandardErrorFile(QProcess::nullDevice());
+  // A session of its own: what the plug-in forks goes with the trial.
+  verdictPipe.prepare(probe);
 
   QEventLoop loop;
   QTimer timer;
@@ -55,16 +91,24 @@ PluginProbeResult RunProbe(const QString& path) {
     if (probe.state() == QProcess::NotRunning) loop.quit();
   });
   QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-  probe.start(program, {path});
-  timer.start(timeoutMs);
-  if (probe.state() != QProcess::NotRunning) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  probe.start(program, {QString::number(verdictPipe.writeEnd()), path});
+  const qint64 pid = probe.processId();
+  verdictPipe.closeWriteEnd();
+  if (probe.state() != QProcess::NotRunning) {
+    probe.write(nonce + '\n');
+    probe.closeWriteChannel();
+    timer.start(timeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
 
   if (probe.state() != QProcess::NotRunning) {
+    KillChildSession(pid);
     probe.kill();
     probe.waitForFinished(5000);
     return {false,
             QCoreApplication::translate("Decoder", "%1 秒内没有结束").arg(timeoutMs / 1000.0)};
   }
+  KillChildSession(pid);
   if (probe.error() == QProcess::FailedToStart) {
     return {false,
             QCoreApplication::translate("Decoder", "试运行程序无法启动: ") + probe.errorString()};
@@ -72,8 +116,7 @@ PluginProbeResult RunProbe(const QString& path) {
   if (probe.exitStatus() == QProcess::CrashExit) {
     return {false, QCoreApplication::translate("Decoder", "试运行时崩溃")};
   }
-  const bool done = probe.readAllStandardOutput().contains(kProbeDone);
-  if (probe.exitCode() != 0 || !done) {
+  if (probe.exitCode() != 0 || verdictPipe.take(expected.size() + 1) != expected) {
     return {
         false,
         QCoreApplication::translate("Decoder", "试运行提前结束 (退出码 %1)").arg(probe.exitCode())};

@@ -21,11 +21,11 @@
 
 #include "app/color_panel.h"
 #include "app/command_line.h"
-#include "app/language.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
 #include "platform/configure_settings.h"
 #include "platform/errors.h"
+#include "platform/language.h"
 #include "testkit/scripted_dialogs.h"
 
 namespace zelk {
