@@ -5,12 +5,15 @@
 #   bench/pdf_export.sh [ZIP_PAGES...]      (default: 10000 20000)
 # JPEG_BOOK_MB (default 1024) and FIGURE_PADDING_MB (default 100) size the
 # other two books. Books and PDFs go to a temporary folder (BENCH_DIR to
-# choose one), removed at the end.
+# choose one), removed at the end. The whole run holds the machine's build
+# lock, so no build shares the cores with the measurements.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-lock=(flock /tmp/zelk-build.lock)
-"${lock[@]}" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELK_BUILD_BENCH=ON >/dev/null
-"${lock[@]}" cmake --build build/release --target pdf_export_bench -j2 >/dev/null
+if [ -z "${ZELK_BUILD_LOCK_HELD:-}" ]; then
+  exec env ZELK_BUILD_LOCK_HELD=1 flock /tmp/zelk-build.lock "$0" "$@"
+fi
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELK_BUILD_BENCH=ON >/dev/null
+cmake --build build/release --target pdf_export_bench -j2 >/dev/null
 bench=$PWD/build/release/bench/pdf_export_bench
 pages=("$@")
 if [ ${#pages[@]} -eq 0 ]; then pages=(10000 20000); fi
