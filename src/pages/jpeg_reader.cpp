@@ -117,6 +117,7 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, ScanLimit* scans, 
     result->tooLarge = true;
     return false;
   }
+  if (options.sizeOnly) return true;
   // Whatever else libjpeg asks for stays within what is left of the cap.
   cinfo->mem->max_memory_to_use =
       std::max<long>(1, static_cast<long>(options.maxImageBytes -

@@ -27,6 +27,10 @@ struct JpegReadOptions {
   // size that still covers it, for pictures drawn shrunk into a rectangle.
   QSize coverSize = QSize();
   int maxScans = kMaxJpegScans;
+  // Reads the header and makes the size checks, nothing more: `width`,
+  // `height` and `tooLarge` are set, the picture stays null. For callers that
+  // pass a stream on without decoding it, under the same cap.
+  bool sizeOnly = false;
 };
 
 struct JpegReadResult {
