@@ -131,7 +131,7 @@ void TZelkView::prefetchNeighbours(const PageLoadOptions& options) {
                  ? SessionPage(RowPath(lsFileList, row, pathDelimiter()), RowEntry(row))
                  : SessionPage());
   }
-  session.prefetch(PrefetchNeighbours(rows, at), options);
+  session.prefetchPages(PrefetchNeighbours(rows, at), options);
 }
 
 void TZelkView::OpenPageFile(const QString& path) {

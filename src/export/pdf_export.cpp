@@ -387,7 +387,7 @@ bool AddPage(QPDF& pdf, const PdfExportOptions& options,
         }
         const uint8_t* stream = bytes + figure.offset;
         const size_t length = JpegStreamLength(stream, figure.length);
-        auto [it, fresh] = figures.try_emplace({figure.offset, length});
+        auto [it, fresh] = figures.try_emplace(std::pair(figure.offset, length));
         if (fresh) {
           const JpegHeader header = ReadJpegHeader(stream, length);
           // A reader decodes a figure whole; one past the page cap is left out.

@@ -125,10 +125,11 @@ SessionLoad ReadingSession::load(const SessionPage& key, bool force, const PageL
 }
 
 void ReadingSession::prefetch(const QStringList& paths, const PageLoadOptions& options) {
-  prefetch(QList<SessionPage>(paths.begin(), paths.end()), options);
+  prefetchPages(QList<SessionPage>(paths.begin(), paths.end()), options);
 }
 
-void ReadingSession::prefetch(const QList<SessionPage>& pages, const PageLoadOptions& options) {
+void ReadingSession::prefetchPages(const QList<SessionPage>& pages,
+                                   const PageLoadOptions& options) {
   {
     std::lock_guard lock(mutex_);
     ++generation_;

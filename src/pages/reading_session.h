@@ -86,8 +86,9 @@ class ReadingSession {
   // Decodes these pages on the worker into the cache, in order, replacing any
   // earlier queue. Nothing when PDG pages go to the outside decoder. Pages
   // that fail are not cached.
-  void prefetch(const QList<SessionPage>& pages, const PageLoadOptions& options);
   void prefetch(const QStringList& paths, const PageLoadOptions& options);
+  // The same for pages that may carry their ZIP entries.
+  void prefetchPages(const QList<SessionPage>& pages, const PageLoadOptions& options);
   // Drops the queue and ends the worker; a decode under way is discarded.
   void stop();
   // True while stop() waits for the worker to end.
@@ -96,6 +97,7 @@ class ReadingSession {
   void setCacheBudget(qint64 bytes);
   qint64 cacheBytes() const;
   bool isCached(const SessionPage& page) const;
+  bool isCached(const QString& path) const { return isCached(SessionPage(path)); }
   // Decodes done by load() and by the worker.
   int decodeCount() const;
   // Until the worker has nothing left to do.

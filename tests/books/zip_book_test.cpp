@@ -402,8 +402,9 @@ TEST_F(ZipBookTest, EachListedPageReadsItsOwnEntryWithoutASearch) {
     ASSERT_LT(page.entry, static_cast<qint64>(entries.size()));
     EXPECT_EQ(names[page.entry], page.fileName);
     EXPECT_TRUE(read.insert(page.entry).second) << "entry read twice";
-    if (i > 0 && listing->pages[i - 1] == page.fileName)
+    if (i > 0 && listing->pages[i - 1] == page.fileName) {
       EXPECT_LT(listing->entries[i - 1], page.entry);
+    }
     const BookRead bytes = book.readPage(page);
     ASSERT_EQ(bytes.status, BookRead::Status::Ok);
     EXPECT_EQ(bytes.bytes, entries[static_cast<size_t>(page.entry)].data);

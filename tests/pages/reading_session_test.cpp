@@ -348,7 +348,7 @@ TEST_F(ReadingSessionTest, PagesOfOneNameLoadFromTheirOwnEntries) {
   // The prefetch worker reads by entry too.
   ReadingSession ahead;
   ahead.setBook(OpenZipBook(zip));
-  ahead.prefetch(rows, builtIn_);
+  ahead.prefetchPages(rows, builtIn_);
   ahead.waitForPrefetch();
   for (const SessionPage& row : rows) {
     const SessionLoad load = ahead.load(row, false, builtIn_);
