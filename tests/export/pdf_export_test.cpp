@@ -16,6 +16,7 @@
 #include "books/zip_book.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_record.h"
+#include "export/jpeg_header.h"
 #include "export_fixtures.h"
 #include "pages/page_limits.h"
 #include "pages/page_loader.h"
@@ -529,6 +530,41 @@ TEST_F(PdfExportTest, PagesListedUnderOneNameOrAPatternEachExportTheirOwnEntry) 
                                            toolPdf, QStringLiteral("--dpi"), QStringLiteral("72")});
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
   EXPECT_EQ(PageSizes(toolPdf, static_cast<int>(entries.size())), expected);
+}
+
+// Where a JPEG stream ends: after its EOI marker, found by its segments and
+// scans, never by an FF D9 inside a segment or stuffed in coded data.
+TEST(JpegStreamLength, EndsAfterTheEndMarkerOfTheStreamItself) {
+  const QByteArray baseline = samples::WriteJpeg(test::Solid(16, 8, qRgb(1, 2, 3)), 90);
+  QByteArray app1 = baseline;
+  app1.insert(2, QByteArray("\xFF\xE1\x00\x06\xFF\xD9\xFF\xD9", 8));  // FF D9 as segment data
+  QByteArray coded;
+  test::Append(coded, {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
+  test::Append(coded, {0x12, 0xFF, 0x00, 0xD9, 0xFF, 0xD0, 0x56, 0xFF, 0xFF, 0xD9});
+  const QByteArray progressive = test::ProgressiveStream(8, 8, 3, 4, true);
+  const struct {
+    const char* what;
+    QByteArray stream;
+    qsizetype length;  // of the stream itself, before the padding
+  } cases[] = {
+      {"baseline", baseline, baseline.size()},
+      {"FF D9 in an APP1 segment", app1, app1.size()},
+      {"stuffed FF 00, RST0 and fill bytes in coded data", coded, coded.size()},
+      {"progressive, several scans", progressive, progressive.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray padded = c.stream + QByteArray(100, 'Z') + QByteArray("\xFF\xD9", 2);
+    EXPECT_EQ(JpegStreamLength(reinterpret_cast<const uint8_t*>(padded.constData()),
+                               static_cast<size_t>(padded.size())),
+              static_cast<size_t>(c.length));
+  }
+  // No end marker, or no stream: all of it is kept.
+  for (const QByteArray& whole : {baseline.chopped(2) + "ZZ", QByteArray("Z") + baseline}) {
+    EXPECT_EQ(JpegStreamLength(reinterpret_cast<const uint8_t*>(whole.constData()),
+                               static_cast<size_t>(whole.size())),
+              static_cast<size_t>(whole.size()));
+  }
 }
 
 }  // namespace
