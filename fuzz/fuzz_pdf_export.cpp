@@ -111,8 +111,9 @@ void CheckPdf(const QString& path, int pagesWritten) {
     pdf.processFile(QFile::encodeName(path).constData());
     const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     CHECK(static_cast<int>(pages.size()) == pagesWritten);
-    for (const QPDFPageObjectHelper& page : pages) {
-      QPDFObjectHandle xobjects = page.getObjectHandle().getKey("/Resources").getKey("/XObject");
+    for (QPDFPageObjectHelper page : pages) {
+      QPDFObjectHandle object = page.getObjectHandle();
+      QPDFObjectHandle xobjects = object.getKey("/Resources").getKey("/XObject");
       CHECK(xobjects.isDictionary());
       std::set<QPDFObjGen> images;
       for (const std::string& key : xobjects.getKeys()) {
