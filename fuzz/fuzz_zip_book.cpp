@@ -1,6 +1,6 @@
 // ZIP books from damaged and made-up archives: the listing, the entry search
-// by page name and the page read, as opening a ZIP book and showing its pages
-// go through them.
+// by page name, the read of a listed page by its entry and the page read, as
+// opening a ZIP book and showing its pages go through them.
 
 #include <QByteArray>
 #include <QDir>
@@ -83,6 +83,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const QString& name : listing->pages) ++listed[name];
   for (auto it = listed.cbegin(); it != listed.cend(); ++it)
     CHECK(it.value() <= entryNames.value(it.key()));
+
+  // Every row carries its own page entry, listed under that entry's name.
+  CHECK(listing->entries.size() == static_cast<size_t>(listing->pages.size()));
+  QSet<qint64> rowEntries;
+  for (qsizetype i = 0; i < listing->pages.size(); ++i) {
+    const ListedPage page = ListingPage(*listing, i);
+    const ZipEntry* entry = archive.entryAt(page.entry);
+    CHECK(entry != nullptr && !entry->isFolder && entry->fileName() == page.fileName);
+    CHECK(!rowEntries.contains(page.entry));
+    rowEntries.insert(page.entry);
+    if (i < kMaxLookups) {
+      QByteArray own;
+      const Status status = archive.read(*entry, own);
+      const ZipPageRead read = ReadZipPage(archive, page);
+      CHECK(read.status == status);
+      CHECK(read.status != Status::Ok || read.bytes == own);
+    }
+  }
 
   // Each listed page is found, and reads whole or with a reason.
   int lookups = 0;

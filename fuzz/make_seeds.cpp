@@ -18,12 +18,14 @@
 #include "books/bookmarks.h"
 #include "books/zip_book.h"
 #include "codecs/pdg_encode.h"
+#include "codecs/pdg_record.h"
 #include "extdec/decoder_list.h"
 #include "glyph_http_server.h"
 #include "glyph_queue.h"
 #include "platform/code_page.h"
 #include "platform/configure_settings.h"
 #include "stroke/stroke_file.h"
+#include "testkit/page_fixtures.h"
 #include "testkit/random_streams.h"
 #include "testkit/test_images.h"
 
@@ -168,6 +170,50 @@ void ZipBookSeeds(const std::filesystem::path& dir) {
   }
 }
 
+// Books for the PDF export, in fuzz_pdf_export's input form: a flags byte,
+// then [name byte][length, 2 bytes][bytes] per page.
+void PdfExportSeeds(const std::filesystem::path& dir) {
+  auto add = [](QByteArray& input, int name, const QByteArray& bytes) {
+    input.append(static_cast<char>(name));
+    input.append(static_cast<char>(bytes.size() & 0xFF));
+    input.append(static_cast<char>((bytes.size() >> 8) & 0xFF));
+    input.append(bytes);
+  };
+  auto bytes = [](const std::vector<uint8_t>& v) {
+    return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
+  };
+  std::mt19937 rng(11);
+  const QByteArray jfif = bytes(kSmallJfif);
+  const QByteArray pdg = bytes(zelk::PdgEncode(zelk::test::TextLikePage(rng, 120, 40), {}));
+  zelk::PdgEncodeOptions withFigure;
+  std::vector<uint8_t> padded = kSmallJfif;
+  padded.resize(padded.size() + 300, 0x5A);
+  withFigure.figures.push_back({4, 4, 60, 30, padded});
+  QByteArray shared = bytes(zelk::PdgEncode(zelk::test::TextLikePage(rng, 120, 40), withFigure));
+  // Ten entries on the one padded stream.
+  for (int i = 1; i < zelk::pdg::kMaxFigures; ++i)
+    shared.replace(zelk::pdg::kFigureTableOffset + i * zelk::pdg::kFigureEntrySize,
+                   zelk::pdg::kFigureEntrySize,
+                   shared.mid(zelk::pdg::kFigureTableOffset, zelk::pdg::kFigureEntrySize));
+  const QByteArray huge = zelk::test::ProgressiveStream(60000, 60000, 3, 2, true);
+
+  QByteArray every(1, '\0');  // a book folder at 300 dpi
+  add(every, 0, pdg);
+  add(every, 3, jfif);
+  add(every, 5, bytes(kSmallGif));
+  add(every, 1, shared);
+  QByteArray repeated(1, '\3');  // a ZIP book at 72 dpi
+  for (int name : {0, 0, 0, 12, 13}) add(repeated, name, name == 13 ? jfif : pdg);
+  QByteArray refused(1, '\2');
+  add(refused, 2, huge);
+  add(refused, 0, pdg);
+  add(refused, 4, QByteArray("not a page"));
+  QByteArray cancelled(1, '\x09');
+  for (int name : {0, 1, 2}) add(cancelled, name, pdg);
+  int n = 0;
+  for (const QByteArray* input : {&every, &repeated, &refused, &cancelled}) Save(dir, n++, *input);
+}
+
 class NoKeyring : public zelk::SecretStore {
  public:
   ReadResult read(const QString&) override { return {Status::NotFound, {}}; }
@@ -292,5 +338,6 @@ int main(int argc, char** argv) {
   SettingsSeeds(root / "fuzz_bookmarks");
   DecoderListSeeds(root / "fuzz_decoder_list");
   GlyphRequestSeeds(root / "fuzz_glyph_request");
+  PdfExportSeeds(root / "fuzz_pdf_export");
   return 0;
 }

@@ -754,6 +754,10 @@ The file does not exist.</translation>
         <source>cannot write %1: %2</source>
         <translation>cannot write %1: %2</translation>
     </message>
+    <message>
+        <source>%1 changed while the PDF was being written</source>
+        <translation>%1 changed while the PDF was being written</translation>
+    </message>
 </context>
 <context>
     <name>PrintPage</name>

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <vector>
 
 #include "books/book_kind.h"
 
@@ -28,7 +29,8 @@ class TfmCmp : public QDialog {
 struct ListedBook {
   QString location;  // folder path, or the ZIP path of a ZIP book
   BookKind kind = BookKind::Folder;
-  QStringList captions;  // page list rows, in list order
+  QStringList captions;         // page list rows, in list order
+  std::vector<qint64> entries;  // a ZIP book's: each row's archive entry
 };
 
 // Packs the listed book folder into a ZIP file chosen by the user, showing

@@ -65,7 +65,8 @@ void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBoo
   const QString location =
       listed.kind == BookKind::Zip ? listed.location : StripTrailingDelimiter(listed.location);
   if (location.isEmpty() || listed.captions.isEmpty()) return;
-  const ExportBook book{location, listed.kind == BookKind::Zip, info, listed.captions};
+  const ExportBook book{location, listed.kind == BookKind::Zip, info, listed.captions,
+                        listed.entries};
   QString pdfPath = dialogs().saveFile(parent, TfmPdf::tr(kExportPdfTitle), ProposedPdfPath(book),
                                        {QStringLiteral("PDF(*.pdf)")});
   if (pdfPath.isEmpty()) return;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kStateRole = Qt::UserRole;
 constexpr int kTypesRole = Qt::UserRole + 1;
+constexpr int kEntryRole = Qt::UserRole + 2;
 
 QPixmap Canvas() {
   QPixmap pixmap(16, 16);
@@ -88,19 +89,34 @@ void SetRowState(QTreeWidgetItem* row, int state) {
   row->setIcon(0, RowStateImage(state));
 }
 
-void FillPageList(QTreeWidget* list, const QStringList& pages) {
+void FillPageList(QTreeWidget* list, const QStringList& pages, const std::vector<qint64>& entries) {
   // One batch: the list repaints once.
   list->setUpdatesEnabled(false);
   list->clear();
   QList<QTreeWidgetItem*> rows;
   rows.reserve(pages.size());
-  for (const QString& page : pages) {
-    auto* row = new QTreeWidgetItem(QStringList{page});
+  for (qsizetype i = 0; i < pages.size(); ++i) {
+    auto* row = new QTreeWidgetItem(QStringList{pages[i]});
     SetRowState(row, kRowListed);
+    if (static_cast<size_t>(i) < entries.size())
+      row->setData(0, kEntryRole, entries[static_cast<size_t>(i)]);
     rows.append(row);
   }
   list->addTopLevelItems(rows);
   list->setUpdatesEnabled(true);
+}
+
+qint64 RowEntry(const QTreeWidgetItem* row) {
+  const QVariant entry = row->data(0, kEntryRole);
+  return entry.isValid() ? entry.toLongLong() : -1;
+}
+
+std::vector<qint64> RowEntries(const QTreeWidget* list) {
+  std::vector<qint64> entries;
+  entries.reserve(static_cast<size_t>(list->topLevelItemCount()));
+  for (int i = 0; i < list->topLevelItemCount(); ++i)
+    entries.push_back(RowEntry(list->topLevelItem(i)));
+  return entries;
 }
 
 QTreeWidgetItem* SelectedRow(const QTreeWidget* list) {
@@ -115,12 +131,16 @@ QString RowPath(const QTreeWidget* list, const QTreeWidgetItem* row, const QStri
 }
 
 QTreeWidgetItem* FindPageRow(const QTreeWidget* list, const QString& folder,
-                             const QString& fileName, const QString& delimiter) {
+                             const QString& fileName, const QString& delimiter, qint64 entry) {
   if (ListBookLocation(list) + delimiter != folder) return nullptr;
+  QTreeWidgetItem* first = nullptr;
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    if (list->topLevelItem(i)->text(0) == fileName) return list->topLevelItem(i);
+    QTreeWidgetItem* row = list->topLevelItem(i);
+    if (row->text(0) != fileName) continue;
+    if (entry < 0 || RowEntry(row) == entry) return row;
+    if (!first) first = row;
   }
-  return nullptr;
+  return first;
 }
 
 void SelectPageRow(QTreeWidget* list, const QString& path) {

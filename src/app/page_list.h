@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 #include "books/book_kind.h"
 
@@ -25,19 +26,27 @@ QIcon RowStateImage(int state);
 int RowStateOf(const QTreeWidgetItem* row);
 void SetRowState(QTreeWidgetItem* row, int state);
 
-// Replaces the rows by `pages`, in one batch, every row with state 0.
-void FillPageList(QTreeWidget* list, const QStringList& pages);
+// Replaces the rows by `pages`, in one batch, every row with state 0. A ZIP
+// book's rows keep the entry each page was listed from (`entries`, in the
+// order of `pages`).
+void FillPageList(QTreeWidget* list, const QStringList& pages,
+                  const std::vector<qint64>& entries = {});
+// The archive entry a row reads (ListedPage::entry), -1 when it has none.
+qint64 RowEntry(const QTreeWidgetItem* row);
+// Every row's entry, in list order.
+std::vector<qint64> RowEntries(const QTreeWidget* list);
 
 // The first selected row from the top, or null.
 QTreeWidgetItem* SelectedRow(const QTreeWidget* list);
 // Book location + delimiter + caption.
 QString RowPath(const QTreeWidget* list, const QTreeWidgetItem* row, const QString& delimiter);
 
-// The first row naming the page `fileName` of the book folder (or ZIP file)
-// `folder` (which ends with the delimiter), or null when the list shows
-// another book or has no such row.
+// The row naming the page `fileName` of the book folder (or ZIP file)
+// `folder` (which ends with the delimiter): the one of `entry` when a row has
+// it, else the first of that name; null when the list shows another book or
+// has no such row.
 QTreeWidgetItem* FindPageRow(const QTreeWidget* list, const QString& folder,
-                             const QString& fileName, const QString& delimiter);
+                             const QString& fileName, const QString& delimiter, qint64 entry = -1);
 
 // Clears the selection and selects the first row whose caption equals the
 // file name part of `path` (exact comparison), scrolled into view.

@@ -192,12 +192,15 @@ bool PageThumbnails::syncBook() {
   pages.reserve(list_->topLevelItemCount());
   for (int i = 0; i < list_->topLevelItemCount(); ++i)
     pages.append(list_->topLevelItem(i)->text(0));
-  if (location == location_ && kind == kind_ && pages == pages_) return false;
+  const std::vector<qint64> entries = RowEntries(list_);
+  if (location == location_ && kind == kind_ && pages == pages_ && entries == entries_)
+    return false;
   location_ = location;
   kind_ = kind;
   pages_ = pages;
+  entries_ = entries;
   pixmaps_.clear();
-  renderer_.setBook(location, kind, pages);
+  renderer_.setBook(location, kind, pages, entries);
   return true;
 }
 

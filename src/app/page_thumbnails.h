@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
+#include <vector>
 
 #include "books/book_kind.h"
 #include "pages/thumbnail_renderer.h"
@@ -60,6 +61,7 @@ class PageThumbnails : public QObject {
   QString location_;
   BookKind kind_ = BookKind::Folder;
   QStringList pages_;
+  std::vector<qint64> entries_;
   bool rowsChanged_ = true;
   // Pictures converted for painting, by row of that book.
   QCache<int, QPixmap> pixmaps_;

@@ -110,8 +110,9 @@ class TZelkView : public QMainWindow {
 
   // Showing a book: loading a page (`force` skips the test for the page
   // already shown), opening a page file the user chose, listing a book
-  // folder or ZIP book, selecting a page's row.
-  void LoadPageFile(const QString& path, bool force);
+  // folder or ZIP book, selecting a page's row. `entry` is the ZIP book
+  // entry of the row the page is loaded from (see ListedPage).
+  void LoadPageFile(const QString& path, bool force, qint64 entry = -1);
   // Has the session decode the shown page's neighbours in the list.
   void prefetchNeighbours(const PageLoadOptions& options);
   void OpenPageFile(const QString& path);

@@ -222,7 +222,7 @@ void TZelkView::GotoPage1Click(QObject*) {
   const int rows = lsFileList->topLevelItemCount();
   if (rows == 0) return;
   QTreeWidgetItem* shown =
-      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter());
+      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter(), pageInfo.entry);
   const int at = shown ? lsFileList->indexOfTopLevelItem(shown) + 1 : 1;
   const std::optional<QString> typed =
       dialogs().inputText(this, tr("转到页"), tr("页码 (1-%1):").arg(rows), QString::number(at));

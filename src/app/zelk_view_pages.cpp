@@ -59,7 +59,7 @@ QStringList PageOpenFilters() {
 
 // ---- Loading pages ----
 
-void TZelkView::LoadPageFile(const QString& path, bool force) {
+void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
   if (ListBookKind(lsFileList) == BookKind::Zip && CompressionRunning()) {
     dialogs().inform(this, QString::fromUtf8(kCompressionBusyText));
     return;
@@ -72,7 +72,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
   // A load that goes past the skip rule ends the wait of an older load still
   // waiting for the outside decoder; one that is skipped, or whose file
   // cannot be read, leaves it waiting, since nothing newer will be shown.
-  SessionLoad loaded = session.load(path, force, options, [this] {
+  SessionLoad loaded = session.load({path, entry}, force, options, [this] {
     if (fmExt) fmExt->clearWaitFlag();
   });
   if (loaded.zipPageMissing) {
@@ -125,15 +125,17 @@ void TZelkView::LoadPageFile(const QString& path, bool force) {
 
 void TZelkView::prefetchNeighbours(const PageLoadOptions& options) {
   QTreeWidgetItem* shown =
-      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter());
+      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter(), pageInfo.entry);
   if (!shown) return;
   const int at = lsFileList->indexOfTopLevelItem(shown);
-  QStringList rows;
-  for (int i = 0; i < lsFileList->topLevelItemCount(); ++i)
+  QList<SessionPage> rows;
+  for (int i = 0; i < lsFileList->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = lsFileList->topLevelItem(i);
     rows << (std::abs(i - at) <= 2
-                 ? RowPath(lsFileList, lsFileList->topLevelItem(i), pathDelimiter())
-                 : QString());
-  session.prefetch(PrefetchNeighbours(rows, at), options);
+                 ? SessionPage(RowPath(lsFileList, row, pathDelimiter()), RowEntry(row))
+                 : SessionPage());
+  }
+  session.prefetchPages(PrefetchNeighbours(rows, at), options);
 }
 
 void TZelkView::OpenPageFile(const QString& path) {
@@ -178,13 +180,13 @@ void TZelkView::btLoadPDGClick(QObject*) {
 
 void TZelkView::lsFileListDblClick(QObject*) {
   if (QTreeWidgetItem* row = SelectedRow(lsFileList)) {
-    LoadPageFile(RowPath(lsFileList, row, pathDelimiter()), false);
+    LoadPageFile(RowPath(lsFileList, row, pathDelimiter()), false, RowEntry(row));
   }
 }
 
 void TZelkView::ToolButton18Click(QObject*) {
   if (QTreeWidgetItem* row = SelectedRow(lsFileList)) {
-    LoadPageFile(RowPath(lsFileList, row, pathDelimiter()), true);
+    LoadPageFile(RowPath(lsFileList, row, pathDelimiter()), true, RowEntry(row));
   }
 }
 
@@ -222,7 +224,7 @@ void TZelkView::ListZipBook(const QString& zipPath) {
     return;
   }
   bookInfo = listing->info;
-  FillPageList(lsFileList, listing->pages);
+  FillPageList(lsFileList, listing->pages, listing->entries);
   SetListBook(lsFileList, listing->location, BookKind::Zip);
   session.setBook(OpenZipBook(listing->location));
 }
@@ -243,6 +245,7 @@ ListedBook TZelkView::CurrentListedBook() const {
   book.kind = ListBookKind(lsFileList);
   for (int i = 0; i < lsFileList->topLevelItemCount(); ++i)
     book.captions << lsFileList->topLevelItem(i)->text(0);
+  book.entries = RowEntries(lsFileList);
   return book;
 }
 
@@ -423,7 +426,7 @@ void TZelkView::UpdatePageStatus() {
   // the wrong page when a page is opened by name, since its row is selected
   // only after the load.)
   QTreeWidgetItem* row =
-      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter());
+      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter(), pageInfo.entry);
   if (row) SetRowState(row, ShownRowState(pageInfo));
   // The free last panel counts the pages of the list.
   sbInfoPanel(kPageCounterPanel)

@@ -16,9 +16,11 @@ class FolderBook final : public Book {
 
   BookKind kind() const override { return BookKind::Folder; }
   QString location() const override { return folder_; }
-  BookRead readPage(const QString& fileName) override { return ReadLoosePage(pathOf(fileName)); }
-  std::optional<PageStamp> stamp(const QString& fileName) override {
-    return LoosePageStamp(pathOf(fileName));
+  BookRead readPage(const ListedPage& page) override {
+    return ReadLoosePage(pathOf(page.fileName));
+  }
+  std::optional<PageStamp> stamp(const ListedPage& page) override {
+    return LoosePageStamp(pathOf(page.fileName));
   }
 
  private:

@@ -27,6 +27,16 @@ struct BookRead {
   PageStamp stamp;
 };
 
+// A page as the book's listing gives it: its file name and, in a ZIP book,
+// the archive entry it was listed from. Several entries may list under one
+// name (the same name twice, or in two folders); each row reads its own.
+struct ListedPage {
+  QString fileName;
+  // The entry's index in the archive's directory; -1 finds the page by name.
+  qint64 entry = -1;
+  bool operator==(const ListedPage&) const = default;
+};
+
 // Where a book's pages come from: a folder of page files or a ZIP file.
 // Thread-safe: a prefetch worker and the window may read pages at once.
 class Book {
@@ -35,11 +45,17 @@ class Book {
   virtual BookKind kind() const = 0;
   // The folder (no trailing delimiter) or the ZIP file's path.
   virtual QString location() const = 0;
-  // The whole page file. A ZIP book reports NotFound when no entry has the
-  // name; a folder book reports a missing file as Failed, as for any file.
-  virtual BookRead readPage(const QString& fileName) = 0;
+  // The whole page file. A ZIP book reads the page's entry when it still
+  // holds a page of that name, else looks the page up by name, and reports
+  // NotFound when no entry has the name; a folder book reports a missing file
+  // as Failed, as for any file.
+  virtual BookRead readPage(const ListedPage& page) = 0;
   // The page's stamp without reading it; nothing when it is gone.
-  virtual std::optional<PageStamp> stamp(const QString& fileName) = 0;
+  virtual std::optional<PageStamp> stamp(const ListedPage& page) = 0;
+
+  // The page by its name alone.
+  BookRead readPage(const QString& fileName) { return readPage(ListedPage{fileName}); }
+  std::optional<PageStamp> stamp(const QString& fileName) { return stamp(ListedPage{fileName}); }
 };
 
 std::unique_ptr<Book> OpenFolderBook(const QString& folder);

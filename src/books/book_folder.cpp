@@ -41,20 +41,32 @@ QString StripTrailingDelimiter(const QString& path) {
   return path;
 }
 
-QStringList SortPageNames(const QStringList& names) {
-  std::array<QStringList, 5> groups;
-  for (const QString& name : names) groups[PageKindGroup(name)].append(name);
+std::vector<qsizetype> PageKindOrder(const QStringList& names) {
+  std::array<std::vector<qsizetype>, 5> groups;
+  for (qsizetype i = 0; i < names.size(); ++i) groups[PageKindGroup(names[i])].push_back(i);
   QCollator collator(QLocale::system());
   collator.setCaseSensitivity(Qt::CaseInsensitive);
+  std::vector<qsizetype> order;
+  order.reserve(static_cast<size_t>(names.size()));
+  for (std::vector<qsizetype>& group : groups) {
+    std::stable_sort(group.begin(), group.end(), [&](qsizetype a, qsizetype b) {
+      return collator.compare(names[a], names[b]) < 0;
+    });
+    order.insert(order.end(), group.begin(), group.end());
+  }
+  return order;
+}
+
+QStringList SortPageNames(const QStringList& names) {
   QStringList sorted;
   sorted.reserve(names.size());
-  for (QStringList& group : groups) {
-    std::stable_sort(group.begin(), group.end(), [&](const QString& a, const QString& b) {
-      return collator.compare(a, b) < 0;
-    });
-    sorted.append(group);
-  }
+  for (const qsizetype i : PageKindOrder(names)) sorted.append(names[i]);
   return sorted;
+}
+
+ListedPage ListingPage(const BookFolderListing& listing, qsizetype index) {
+  const auto at = static_cast<size_t>(index);
+  return {listing.pages.at(index), at < listing.entries.size() ? listing.entries[at] : -1};
 }
 
 QStringList ListPageNames(const QString& folder) {
@@ -68,7 +80,7 @@ QStringList ListPageNames(const QString& folder) {
 std::optional<BookFolderListing> ReadBookFolder(const QString& folder) {
   const QString location = StripTrailingDelimiter(folder);
   if (!QFileInfo(location).isDir()) return std::nullopt;
-  return BookFolderListing{location, ReadBookFolderInfo(location), ListPageNames(location)};
+  return BookFolderListing{location, ReadBookFolderInfo(location), ListPageNames(location), {}};
 }
 
 QByteArray FormatBookListing(const BookFolderListing& listing, bool zip, bool json) {

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
+#include "books/book.h"
 #include "books/book_info.h"
 
 namespace zelk {
@@ -19,6 +21,9 @@ QString StripTrailingDelimiter(const QString& path);
 // ('a', 'b', 'c' or 'l'; 'f'; '!'; '0'; anything else), each group sorted
 // without regard to case in the user's locale, the groups joined in that order.
 QStringList SortPageNames(const QStringList& names);
+// The same order as positions into `names`: names that compare equal keep
+// the order they are given in.
+std::vector<qsizetype> PageKindOrder(const QStringList& names);
 
 // The largest page file read into memory.
 inline constexpr qint64 kMaxPageFileBytes = 256ll * 1024 * 1024;
@@ -33,7 +38,13 @@ struct BookFolderListing {
   QString location;  // the folder without a trailing delimiter
   TBookInfo info;
   QStringList pages;  // page-kind order
+  // A ZIP book's: the archive entry each page was listed from, in the order
+  // of `pages` (ListedPage::entry). Empty for a folder.
+  std::vector<qint64> entries;
 };
+
+// Page `index` of a listing (0 <= index < pages.size()).
+ListedPage ListingPage(const BookFolderListing& listing, qsizetype index);
 
 // Reads a book folder: its information and its pages. `folder` may end with
 // a delimiter. Nothing when no such folder exists.

@@ -278,6 +278,7 @@ void ZipBookArchive::close() {
   handle_.reset();
   entries_.clear();
   path_.clear();
+  searched_ = 0;
 }
 
 ZipBookArchive::Status ZipBookArchive::open(const QString& path) {
@@ -329,9 +330,27 @@ const ZipEntry* ZipBookArchive::findFirst(const QString& searchText, bool includ
   EntrySearch search(searchText);
   for (const ZipEntry& e : entries_) {
     if (e.isFolder && !includeFolders) continue;
+    ++searched_;
     if (search.matches(e)) return &e;
   }
   return nullptr;
+}
+
+const ZipEntry* ZipBookArchive::findFileName(const QString& fileName) const {
+  for (const ZipEntry& e : entries_) {
+    if (e.isFolder) continue;
+    ++searched_;
+    if (e.fileName() == fileName) return &e;
+  }
+  return nullptr;
+}
+
+const ZipEntry* ZipBookArchive::entryAt(qint64 index) const {
+  if (index < 0) return nullptr;
+  const auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), static_cast<quint64>(index),
+                       [](const ZipEntry& e, quint64 wanted) { return e.index < wanted; });
+  return it != entries_.end() && it->index == static_cast<quint64>(index) ? &*it : nullptr;
 }
 
 ZipBookArchive::Status ZipBookArchive::read(const ZipEntry& entry, QByteArray& bytes) const {
@@ -404,14 +423,14 @@ ZipBookArchive::Status ZipBookArchive::readEntry(const ZipEntry& entry, qint64 m
 
 namespace {
 
-QStringList pageEntryNames(const ZipBookArchive& archive) {
-  QStringList names;
-  EntrySearch pages(QStringLiteral("*.pdg"));
+// The page entries in directory order.
+std::vector<const ZipEntry*> pageEntries(const ZipBookArchive& archive) {
+  std::vector<const ZipEntry*> pages;
+  EntrySearch search(QStringLiteral("*.pdg"));
   for (const ZipEntry& e : archive.entries()) {
-    if (e.isFolder || !pages.matches(e)) continue;
-    names << e.fileName();
+    if (!e.isFolder && search.matches(e)) pages.push_back(&e);
   }
-  return names;
+  return pages;
 }
 
 }  // namespace
@@ -436,7 +455,18 @@ std::optional<BookFolderListing> ReadZipBook(const QString& zipPath) {
     if (archive.readPrefix(*info, kMaxBookInfoBytes, bytes) == ZipBookArchive::Status::Ok)
       ReadZipBookInfoText(bytes, listing.info);
   }
-  listing.pages = SortPageNames(pageEntryNames(archive));
+  const std::vector<const ZipEntry*> pages = pageEntries(archive);
+  QStringList names;
+  names.reserve(static_cast<qsizetype>(pages.size()));
+  for (const ZipEntry* e : pages) names << e->fileName();
+  // Pages of one name keep directory order, so the first row of a name is
+  // the entry a lookup by that name finds.
+  listing.pages.reserve(names.size());
+  listing.entries.reserve(pages.size());
+  for (const qsizetype i : PageKindOrder(names)) {
+    listing.pages << names[i];
+    listing.entries.push_back(static_cast<qint64>(pages[static_cast<size_t>(i)]->index));
+  }
   return listing;
 }
 
@@ -463,12 +493,7 @@ const ZipEntry* FindZipPage(const ZipBookArchive& archive, const QString& pageNa
   // A name that lists with U+FFFD came from bytes its code page cannot read.
   // As a search text it would turn into "?" wildcards and match another
   // page, so it is found only as it was listed.
-  auto listedAs = [&]() -> const ZipEntry* {
-    for (const ZipEntry& e : archive.entries()) {
-      if (!e.isFolder && e.fileName() == pageName) return &e;
-    }
-    return nullptr;
-  };
+  auto listedAs = [&] { return archive.findFileName(pageName); };
   if (pageName.contains(QChar::ReplacementCharacter)) return listedAs();
   const ZipEntry* entry = archive.findFirst(pageName, true);
   if (!entry) entry = archive.findFirst(QStringLiteral("*\\") + pageName, true);
@@ -476,9 +501,16 @@ const ZipEntry* FindZipPage(const ZipBookArchive& archive, const QString& pageNa
   return entry;
 }
 
-ZipPageRead ReadZipPage(const ZipBookArchive& archive, const QString& pageName) {
+const ZipEntry* FindZipPage(const ZipBookArchive& archive, const ListedPage& page) {
+  const ZipEntry* own = archive.entryAt(page.entry);
+  if (own && !own->isFolder && own->fileName() == page.fileName) return own;
+  return FindZipPage(archive, page.fileName);
+}
+
+namespace {
+
+ZipPageRead readZipEntry(const ZipBookArchive& archive, const ZipEntry* entry) {
   ZipPageRead result;
-  const ZipEntry* entry = FindZipPage(archive, pageName);
   if (!entry) {
     result.status = ZipBookArchive::Status::NotFound;
     return result;
@@ -488,11 +520,26 @@ ZipPageRead ReadZipPage(const ZipBookArchive& archive, const QString& pageName) 
   return result;
 }
 
+}  // namespace
+
+ZipPageRead ReadZipPage(const ZipBookArchive& archive, const QString& pageName) {
+  return readZipEntry(archive, FindZipPage(archive, pageName));
+}
+
+ZipPageRead ReadZipPage(const ZipBookArchive& archive, const ListedPage& page) {
+  return readZipEntry(archive, FindZipPage(archive, page));
+}
+
 ZipBook::ZipBook(QString zipPath) : path_(std::move(zipPath)) {}
 
 int ZipBook::opens() const {
   std::lock_guard lock(mutex_);
   return opens_;
+}
+
+quint64 ZipBook::entriesSearched() const {
+  std::lock_guard lock(mutex_);
+  return archive_.entriesSearched();
 }
 
 std::optional<PageStamp> ZipBook::ensureOpen(QString& error) {
@@ -513,13 +560,13 @@ std::optional<PageStamp> ZipBook::ensureOpen(QString& error) {
   return now;
 }
 
-BookRead ZipBook::readPage(const QString& fileName) {
+BookRead ZipBook::readPage(const ListedPage& page) {
   std::lock_guard lock(mutex_);
   BookRead result;
   const std::optional<PageStamp> stamp = ensureOpen(result.error);
   if (!stamp) return result;
   result.stamp = *stamp;
-  ZipPageRead read = ReadZipPage(archive_, fileName);
+  ZipPageRead read = ReadZipPage(archive_, page);
   switch (read.status) {
     case ZipBookArchive::Status::Ok:
       result.status = BookRead::Status::Ok;
@@ -535,11 +582,11 @@ BookRead ZipBook::readPage(const QString& fileName) {
   return result;
 }
 
-std::optional<PageStamp> ZipBook::stamp(const QString& fileName) {
+std::optional<PageStamp> ZipBook::stamp(const ListedPage& page) {
   std::lock_guard lock(mutex_);
   QString error;
   const std::optional<PageStamp> stamp = ensureOpen(error);
-  if (!stamp || !FindZipPage(archive_, fileName)) return std::nullopt;
+  if (!stamp || !FindZipPage(archive_, page)) return std::nullopt;
   return stamp;
 }
 

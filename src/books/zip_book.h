@@ -71,6 +71,13 @@ class ZipBookArchive {
   const std::vector<ZipEntry>& entries() const { return entries_; }
   // The first entry that matches, or null.
   const ZipEntry* findFirst(const QString& searchText, bool includeFolders) const;
+  // The first file entry whose file-name part is exactly `fileName`, or null.
+  const ZipEntry* findFileName(const QString& fileName) const;
+  // The entry at `index` of the archive's directory, or null when there is
+  // none or it was left out.
+  const ZipEntry* entryAt(qint64 index) const;
+  // Entries looked at by searches by name so far, for tests.
+  quint64 entriesSearched() const { return searched_; }
   // Reads one entry whole; checks its size against the cap and its checksum,
   // and that the data is as long as the directory says.
   Status read(const ZipEntry& entry, QByteArray& bytes) const;
@@ -84,14 +91,16 @@ class ZipBookArchive {
 
   struct Handle;
   std::unique_ptr<Handle> handle_;
-  std::vector<ZipEntry> entries_;
+  std::vector<ZipEntry> entries_;  // by index
   QString path_;
   mutable QString error_;
+  mutable quint64 searched_ = 0;
 };
 
 // Reads a ZIP book: location = the ZIP path, the information record (its
 // location the folder holding the ZIP file, with its trailing delimiter), the
-// pages in page-kind order. Nothing when no such file exists; throws
+// pages in page-kind order (pages of one name in directory order) with the
+// entry each was listed from. Nothing when no such file exists; throws
 // zelk::Error when the archive cannot be read.
 std::optional<BookFolderListing> ReadZipBook(const QString& zipPath);
 
@@ -112,6 +121,11 @@ ZipPageRead ReadZipPage(const QString& zipPath, const QString& pageName);
 ZipPageRead ReadZipPage(const ZipBookArchive& archive, const QString& pageName);
 // The entry that lookup reads, or null.
 const ZipEntry* FindZipPage(const ZipBookArchive& archive, const QString& pageName);
+// A listed page: its own entry while that entry is a page of the listed name
+// (no search), else the lookup by name, as for an archive replaced since it
+// was listed.
+ZipPageRead ReadZipPage(const ZipBookArchive& archive, const ListedPage& page);
+const ZipEntry* FindZipPage(const ZipBookArchive& archive, const ListedPage& page);
 
 // A ZIP book that keeps its archive open between page reads. Every read and
 // stamp looks at the file first and opens it again when its size or
@@ -121,14 +135,18 @@ class ZipBook final : public Book {
  public:
   explicit ZipBook(QString zipPath);
 
+  using Book::readPage;
+  using Book::stamp;
   BookKind kind() const override { return BookKind::Zip; }
   QString location() const override { return path_; }
   // Statuses and messages as ReadZipPage gives them.
-  BookRead readPage(const QString& fileName) override;
-  std::optional<PageStamp> stamp(const QString& fileName) override;
+  BookRead readPage(const ListedPage& page) override;
+  std::optional<PageStamp> stamp(const ListedPage& page) override;
 
-  // Times the archive was opened, for tests.
+  // Times the archive was opened, and entries looked at by searches by name
+  // in the archive open now, for tests.
   int opens() const;
+  quint64 entriesSearched() const;
 
  private:
   // Opens the archive unless it is open at the file's current stamp; the

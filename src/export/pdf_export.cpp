@@ -10,18 +10,24 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <exception>
-#include <limits>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "books/book.h"
 #include "books/zip_book.h"
-#include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
 #include "export/g4_encode.h"
 #include "export/jpeg_header.h"
+#include "pages/jpeg_reader.h"
+#include "pages/page_limits.h"
 #include "pages/page_loader.h"
+#include "pages/pdg_page.h"
 #include "platform/errors.h"
 #include "platform/output_file.h"
 
@@ -36,10 +42,6 @@ std::string Num(double v) {
   while (text.endsWith(u'0')) text.chop(1);
   if (text.endsWith(u'.')) text.chop(1);
   return text.toStdString();
-}
-
-std::string Bytes(const uint8_t* data, size_t size) {
-  return std::string(reinterpret_cast<const char*>(data), size);
 }
 
 bool Known(const QString& text) {
@@ -58,64 +60,178 @@ Handle ImageDict(int width, int height, const char* colourSpace, int bits) {
   return dict;
 }
 
-// A JPEG stream as an image, its bytes as they are. Null when libjpeg cannot
-// read the header.
-Handle JpegImage(QPDF& pdf, const uint8_t* data, size_t size) {
-  const JpegHeader header = ReadJpegHeader(data, size);
-  if (!header.ok) return Handle::newNull();
-  const char* space = header.components == 1   ? "/DeviceGray"
-                      : header.components == 3 ? "/DeviceRGB"
-                                               : "/DeviceCMYK";
-  Handle dict = ImageDict(header.width, header.height, space, 8);
-  if (header.inverted) {
-    Handle decode = Handle::newArray();
-    for (int i = 0; i < 4; ++i) {
-      decode.appendItem(Handle::newInteger(1));
-      decode.appendItem(Handle::newInteger(0));
+// The RGB samples the writer stores for a GIF page: the viewer's own reader,
+// so the page looks as it does on screen. Null with `error` when it cannot.
+QImage GifSamples(const QString& name, const QByteArray& data, qint64 maxBytes, QString* error) {
+  TPageInfo info;
+  PageModel page;
+  PageLoadOptions options;
+  options.maxBytes = maxBytes;
+  try {
+    LoadPageData(name, data, true, options, info, page);
+  } catch (const Error& e) {
+    *error = e.message();
+    return {};
+  }
+  if (page.Picture().isNull()) {
+    *error = QCoreApplication::translate("PdfExport", "GIF cannot be read");
+    return {};
+  }
+  return page.Picture().convertToFormat(QImage::Format_RGB888);
+}
+
+// Where the bytes of one image stream come from when the writer asks for them.
+struct StreamSource {
+  enum class From {
+    Page,     // `length` bytes of the page file from `offset`
+    Spool,    // `length` bytes of the spool from `offset`
+    GifPage,  // the page decoded again: `length` bytes of RGB samples
+  };
+  From from = From::Page;
+  int page = -1;
+  qint64 offset = 0;
+  qint64 length = 0;
+};
+
+// Gives the writer each image's data as it writes it. The first pass reads
+// every page once and notes what it read; the writer's reads must find each
+// page the same, or the export fails. One page is kept between calls, since
+// the writer writes a page's images one after another.
+class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
+ public:
+  BookStreams(Book& book, const ExportBook& listed, qint64 maxPageBytes)
+      : book_(book), listed_(listed), maxPageBytes_(maxPageBytes) {}
+
+  ListedPage listedPage(int index) const {
+    const auto at = static_cast<size_t>(index);
+    return {listed_.pages.at(index), at < listed_.entries.size() ? listed_.entries[at] : -1};
+  }
+
+  // Reads page `index` for the first pass; false with `error` when it cannot.
+  bool readFirst(int index, QByteArray& bytes, QString* error) {
+    BookRead read = book_.readPage(listedPage(index));
+    switch (read.status) {
+      case BookRead::Status::Ok:
+        read_[index] = {read.stamp, read.bytes.size()};
+        bytes = std::move(read.bytes);
+        return true;
+      case BookRead::Status::NotFound:
+        *error = QCoreApplication::translate("PdfExport", "not in the archive");
+        return false;
+      case BookRead::Status::Failed:
+        break;
     }
-    dict.replaceKey("/Decode", decode);
+    *error = read.error;
+    return false;
   }
-  Handle image = pdf.newStream();
-  image.replaceDict(dict);
-  image.replaceStreamData(Bytes(data, size), Handle::newName("/DCTDecode"), Handle::newNull());
-  return image;
-}
 
-// Rows of 1 white, most significant bit first, as Group 4 for CCITTFaxDecode.
-Handle BiLevelImage(QPDF& pdf, const PdgDecode& page, QString* error) {
-  const std::vector<uint8_t> coded =
-      EncodeGroup4(page.GetBits(), page.GetStride(), page.GetWidth(), page.GetHeight(),
-                   static_cast<size_t>(page.GetBitsSize()));
-  if (coded.empty()) {
-    *error = QCoreApplication::translate("PdfExport", "Group 4 coding failed");
-    return Handle::newNull();
+  // Keeps coded data until the writer asks for it; its offset in the spool,
+  // or -1 with `error`.
+  qint64 spool(const std::vector<uint8_t>& data, QString* error) {
+    if (!spool_.isOpen() && !spool_.open()) {
+      *error = spool_.errorString();
+      return -1;
+    }
+    const auto size = static_cast<qint64>(data.size());
+    if (!spool_.seek(spoolSize_) ||
+        spool_.write(reinterpret_cast<const char*>(data.data()), size) != size) {
+      *error = spool_.errorString();
+      return -1;
+    }
+    const qint64 at = spoolSize_;
+    spoolSize_ += size;
+    return at;
   }
-  Handle parms = Handle::newDictionary();
-  parms.replaceKey("/K", Handle::newInteger(-1));
-  parms.replaceKey("/Columns", Handle::newInteger(page.GetWidth()));
-  parms.replaceKey("/Rows", Handle::newInteger(page.GetHeight()));
-  parms.replaceKey("/BlackIs1", Handle::newBool(false));
-  Handle image = pdf.newStream();
-  image.replaceDict(ImageDict(page.GetWidth(), page.GetHeight(), "/DeviceGray", 1));
-  image.replaceStreamData(Bytes(coded.data(), coded.size()), Handle::newName("/CCITTFaxDecode"),
-                          parms);
-  return image;
-}
 
-// RGB samples; the writer compresses them with Flate.
-Handle RgbImage(QPDF& pdf, const QImage& picture) {
-  const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-  const size_t rowBytes = static_cast<size_t>(rgb.width()) * 3;
-  std::string samples;
-  samples.reserve(rowBytes * static_cast<size_t>(rgb.height()));
-  for (int y = 0; y < rgb.height(); ++y) {
-    samples.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rowBytes);
+  // An image stream whose data comes from `source`.
+  Handle newImage(QPDF& pdf, const std::shared_ptr<BookStreams>& self, Handle dict,
+                  const StreamSource& source, const Handle& filter, const Handle& parms) {
+    Handle image = pdf.newStream();
+    image.replaceDict(std::move(dict));
+    image.replaceStreamData(self, filter, parms);
+    sources_[image.getObjGen()] = source;
+    return image;
   }
-  Handle image = pdf.newStream();
-  image.replaceDict(ImageDict(rgb.width(), rgb.height(), "/DeviceRGB", 8));
-  image.replaceStreamData(samples, Handle::newNull(), Handle::newNull());
-  return image;
-}
+
+  void provideStreamData(QPDFObjGen const& og, Pipeline* pipeline) override {
+    const auto it = sources_.find(og);
+    if (it != sources_.end() && failure_.isEmpty()) write(it->second, pipeline);
+    pipeline->finish();
+  }
+
+  // Why a stream could not be given its data, or empty.
+  QString failure() const { return failure_; }
+
+ private:
+  void write(const StreamSource& source, Pipeline* pipeline) {
+    if (source.from == StreamSource::From::Spool) {
+      static constexpr qint64 kChunk = 1024 * 1024;
+      QByteArray chunk;
+      for (qint64 done = 0; done < source.length;) {
+        chunk.resize(std::min(kChunk, source.length - done));
+        if (!spool_.seek(source.offset + done) ||
+            spool_.read(chunk.data(), chunk.size()) != chunk.size()) {
+          failure_ = spool_.errorString();
+          return;
+        }
+        pipeline->write(reinterpret_cast<const unsigned char*>(chunk.constData()),
+                        static_cast<size_t>(chunk.size()));
+        done += chunk.size();
+      }
+      return;
+    }
+    const QByteArray* bytes = page(source.page);
+    if (!bytes) return;
+    if (source.from == StreamSource::From::Page) {
+      pipeline->write(reinterpret_cast<const unsigned char*>(bytes->constData()) + source.offset,
+                      static_cast<size_t>(source.length));
+      return;
+    }
+    QString error;
+    const QImage rgb = GifSamples(listed_.pages.at(source.page), *bytes, maxPageBytes_, &error);
+    const qint64 rowBytes = static_cast<qint64>(rgb.width()) * 3;
+    if (rowBytes * rgb.height() != source.length) {
+      failure_ = changedText(source.page);
+      return;
+    }
+    for (int y = 0; y < rgb.height(); ++y)
+      pipeline->write(rgb.constScanLine(y), static_cast<size_t>(rowBytes));
+  }
+
+  // Page `index` as the first pass read it; null with failure_ set.
+  const QByteArray* page(int index) {
+    if (index != cachedIndex_) {
+      cached_.clear();
+      cachedIndex_ = -1;
+      BookRead read = book_.readPage(listedPage(index));
+      const auto first = read_.find(index);
+      if (read.status != BookRead::Status::Ok || first == read_.end() ||
+          first->second != std::pair(read.stamp, read.bytes.size())) {
+        failure_ = read.status == BookRead::Status::Failed ? read.error : changedText(index);
+        return nullptr;
+      }
+      cached_ = std::move(read.bytes);
+      cachedIndex_ = index;
+    }
+    return &cached_;
+  }
+
+  QString changedText(int index) const {
+    return QCoreApplication::translate("PdfExport", "%1 changed while the PDF was being written")
+        .arg(listed_.pages.at(index));
+  }
+
+  Book& book_;
+  const ExportBook& listed_;
+  const qint64 maxPageBytes_;
+  std::map<QPDFObjGen, StreamSource> sources_;
+  std::map<int, std::pair<PageStamp, qsizetype>> read_;  // what the first pass read
+  QTemporaryFile spool_;
+  qint64 spoolSize_ = 0;
+  int cachedIndex_ = -1;
+  QByteArray cached_;
+  QString failure_;
+};
 
 // One page being put together: its images and where they go, in page pixels.
 class PageBuilder {
@@ -128,9 +244,13 @@ class PageBuilder {
     place(std::move(image), 0, 0, width, height);
   }
   // The rectangle runs from (left, top) up to (right, bottom), y downwards.
+  // An image placed more than once is one resource.
   void place(Handle image, int left, int top, int right, int bottom) {
-    const std::string name = "/Im" + std::to_string(count_++);
-    xobjects_.replaceKey(name, image);
+    std::string& name = names_[image.getObjGen()];
+    if (name.empty()) {
+      name = "/Im" + std::to_string(names_.size() - 1);
+      xobjects_.replaceKey(name, image);
+    }
     const double x = left * scale_;
     const double y = (height_ - bottom) * scale_;
     content_ += "q " + Num((right - left) * scale_) + " 0 0 " + Num((bottom - top) * scale_) + " " +
@@ -152,69 +272,134 @@ class PageBuilder {
  private:
   QPDF& pdf_;
   double scale_;
-  int width_ = 0, height_ = 0, count_ = 0;
+  int width_ = 0, height_ = 0;
+  std::map<QPDFObjGen, std::string> names_;
   Handle xobjects_ = Handle::newDictionary();
   std::string content_;
 };
 
-// Adds one page; false with `error` when it cannot be read.
-bool AddPage(QPDF& pdf, int dpi, const QString& name, const QByteArray& data, QString* error) {
+// The image dictionary of a JPEG stream carried as it is.
+Handle JpegDict(const JpegHeader& header) {
+  const char* space = header.components == 1   ? "/DeviceGray"
+                      : header.components == 3 ? "/DeviceRGB"
+                                               : "/DeviceCMYK";
+  Handle dict = ImageDict(header.width, header.height, space, 8);
+  if (header.inverted) {
+    Handle decode = Handle::newArray();
+    for (int i = 0; i < 4; ++i) {
+      decode.appendItem(Handle::newInteger(1));
+      decode.appendItem(Handle::newInteger(0));
+    }
+    dict.replaceKey("/Decode", decode);
+  }
+  return dict;
+}
+
+// Lays out page `index` of the book, read into `data`; its images' data
+// comes from `streams` when the file is written. False with `error` when the
+// page cannot be read or is too large.
+bool AddPage(QPDF& pdf, const PdfExportOptions& options,
+             const std::shared_ptr<BookStreams>& streams, int index, const QString& name,
+             const QByteArray& data, QString* error) {
   if (data.isEmpty()) {
     *error = QCoreApplication::translate("PdfExport", "empty file");
     return false;
   }
   const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
   const size_t size = static_cast<size_t>(data.size());
-  PageBuilder builder(pdf, dpi);
+  const Handle dct = Handle::newName("/DCTDecode");
+  PageBuilder builder(pdf, options.dpi);
   switch (DetectPageFormat(data)) {
     case PageFormat::Jpeg: {
-      Handle image = JpegImage(pdf, bytes, size);
-      if (image.isNull()) {
+      const JpegHeader header = ReadJpegHeader(bytes, size);
+      if (!header.ok) {
         *error = QCoreApplication::translate("PdfExport", "JPEG header cannot be read");
         return false;
       }
-      builder.setBase(image, image.getDict().getKey("/Width").getIntValueAsInt(),
-                      image.getDict().getKey("/Height").getIntValueAsInt());
+      // The viewer's own cap: a page it refuses would exhaust a reader too.
+      JpegReadOptions check;
+      check.fast = true;
+      check.sizeOnly = true;
+      check.maxImageBytes = options.maxPageBytes;
+      const JpegReadResult fits = ReadJpeg(bytes, size, check);
+      if (fits.tooLarge) {
+        *error = fits.error;
+        return false;
+      }
+      const StreamSource source{StreamSource::From::Page, index, 0,
+                                static_cast<qint64>(JpegStreamLength(bytes, size))};
+      builder.setBase(
+          streams->newImage(pdf, streams, JpegDict(header), source, dct, Handle::newNull()),
+          header.width, header.height);
       break;
     }
     case PageFormat::Gif: {
-      // The viewer's own reader, so a GIF looks as it does on screen.
-      TPageInfo info;
-      PageModel page;
-      try {
-        LoadPageData(name, data, true, {}, info, page);
-      } catch (const Error& e) {
-        *error = e.message();
-        return false;
-      }
-      const QImage& picture = page.Picture();
-      if (picture.isNull()) {
-        *error = QCoreApplication::translate("PdfExport", "GIF cannot be read");
-        return false;
-      }
-      builder.setBase(RgbImage(pdf, picture), picture.width(), picture.height());
+      const QImage rgb = GifSamples(name, data, options.maxPageBytes, error);
+      if (rgb.isNull()) return false;
+      const StreamSource source{StreamSource::From::GifPage, index, 0,
+                                static_cast<qint64>(rgb.width()) * 3 * rgb.height()};
+      builder.setBase(
+          streams->newImage(pdf, streams, ImageDict(rgb.width(), rgb.height(), "/DeviceRGB", 8),
+                            source, Handle::newNull(), Handle::newNull()),
+          rgb.width(), rgb.height());
       break;
     }
     case PageFormat::Pdg: {
-      PdgDecode decoder;
-      if (decoder.Decode(bytes, static_cast<uint32_t>(std::min<size_t>(
-                                    size, std::numeric_limits<uint32_t>::max()))) != 0 ||
-          decoder.GetWidth() <= 0 || decoder.GetHeight() <= 0) {
+      // The viewer's decode and cap.
+      const PdgPlaneDecode decoded = DecodePdgPlane(bytes, size, options.maxPageBytes);
+      if (decoded.tooLarge) {
+        *error = PageTooLargeText(decoded.width, decoded.height);
+        return false;
+      }
+      const BiLevelPlane& plane = decoded.plane;
+      if (!plane.rows || decoded.rowsFailed || plane.width <= 0 || plane.height <= 0) {
         *error = QCoreApplication::translate("PdfExport", "the PDG decoder refuses this page");
         return false;
       }
-      Handle image = BiLevelImage(pdf, decoder, error);
-      if (image.isNull()) return false;
-      builder.setBase(image, decoder.GetWidth(), decoder.GetHeight());
-      // Figures go over the page image, as the viewer draws them.
+      // Rows of 1 white, most significant bit first, as Group 4 for CCITTFaxDecode.
+      const std::vector<uint8_t> coded =
+          EncodeGroup4(plane.rows.get(), static_cast<int32_t>(plane.stride), plane.width,
+                       plane.height, static_cast<size_t>(plane.ByteSize()));
+      if (coded.empty()) {
+        *error = QCoreApplication::translate("PdfExport", "Group 4 coding failed");
+        return false;
+      }
+      const qint64 at = streams->spool(coded, error);
+      if (at < 0) return false;
+      Handle parms = Handle::newDictionary();
+      parms.replaceKey("/K", Handle::newInteger(-1));
+      parms.replaceKey("/Columns", Handle::newInteger(plane.width));
+      parms.replaceKey("/Rows", Handle::newInteger(plane.height));
+      parms.replaceKey("/BlackIs1", Handle::newBool(false));
+      const StreamSource source{StreamSource::From::Spool, index, at,
+                                static_cast<qint64>(coded.size())};
+      builder.setBase(
+          streams->newImage(pdf, streams, ImageDict(plane.width, plane.height, "/DeviceGray", 1),
+                            source, Handle::newName("/CCITTFaxDecode"), parms),
+          plane.width, plane.height);
+      // Figures go over the page image, as the viewer draws them; entries
+      // that name one stream share one image.
+      std::map<std::pair<uint32_t, size_t>, Handle> figures;
       for (const PdgFigure& figure : ReadPdgFigureTable(bytes, size).figures) {
         if (!figure.drawable || figure.offset >= size || figure.length > size - figure.offset ||
             figure.right <= figure.left || figure.bottom <= figure.top) {
           continue;
         }
-        Handle picture = JpegImage(pdf, bytes + figure.offset, figure.length);
-        if (picture.isNull()) continue;
-        builder.place(picture, figure.left, figure.top, figure.right, figure.bottom);
+        const uint8_t* stream = bytes + figure.offset;
+        const size_t length = JpegStreamLength(stream, figure.length);
+        auto [it, fresh] = figures.try_emplace(std::pair(figure.offset, length));
+        if (fresh) {
+          const JpegHeader header = ReadJpegHeader(stream, length);
+          // A reader decodes a figure whole; one past the page cap is left out.
+          if (header.ok && PageImageFits(header.width, header.height, options.maxPageBytes)) {
+            it->second = streams->newImage(
+                pdf, streams, JpegDict(header),
+                {StreamSource::From::Page, index, figure.offset, static_cast<qint64>(length)}, dct,
+                Handle::newNull());
+          }
+        }
+        if (it->second.isInitialized() && !it->second.isNull())
+          builder.place(it->second, figure.left, figure.top, figure.right, figure.bottom);
       }
       break;
     }
@@ -245,7 +430,8 @@ std::optional<ExportBook> ListBookForExport(const QString& path) {
   const bool zip = QFileInfo(path).isFile();
   std::optional<BookFolderListing> listing = zip ? ReadZipBook(path) : ReadBookFolder(path);
   if (!listing) return std::nullopt;
-  return ExportBook{listing->location, zip, listing->info, listing->pages};
+  return ExportBook{listing->location, zip, listing->info, listing->pages,
+                    std::move(listing->entries)};
 }
 
 QString ExportTitle(const ExportBook& book) {
@@ -281,40 +467,31 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
     result.error = QCoreApplication::translate("PdfExport", "the book has no pages");
     return result;
   }
-  ZipBookArchive archive;
-  if (book.zip && archive.open(book.location) != ZipBookArchive::Status::Ok) {
-    result.error = QCoreApplication::translate("PdfExport", "cannot open %1: %2")
-                       .arg(book.location, archive.errorText());
-    return result;
+  // A ZIP book that cannot be opened fails at once, not page by page.
+  if (book.zip) {
+    ZipBookArchive archive;
+    if (archive.open(book.location) != ZipBookArchive::Status::Ok) {
+      result.error = QCoreApplication::translate("PdfExport", "cannot open %1: %2")
+                         .arg(book.location, archive.errorText());
+      return result;
+    }
   }
+  const std::unique_ptr<Book> source =
+      book.zip ? OpenZipBook(book.location) : OpenFolderBook(book.location);
   try {
     QPDF pdf;
     pdf.emptyPDF();
-    for (qsizetype i = 0; i < book.pages.size(); ++i) {
+    const auto streams = std::make_shared<BookStreams>(*source, book, options.maxPageBytes);
+    for (int i = 0; i < static_cast<int>(book.pages.size()); ++i) {
       const QString& name = book.pages[i];
-      if (progress && !progress(static_cast<int>(i), name)) {
+      if (progress && !progress(i, name)) {
         result.status = PdfExportResult::Status::Cancelled;
         return result;
       }
       QByteArray data;
       QString error;
-      if (book.zip) {
-        ZipPageRead read = ReadZipPage(archive, name);
-        if (read.status == ZipBookArchive::Status::Ok) {
-          data = std::move(read.bytes);
-        } else {
-          error = read.status == ZipBookArchive::Status::NotFound
-                      ? QCoreApplication::translate("PdfExport", "not in the archive")
-                      : read.error;
-        }
-      } else {
-        try {
-          data = ReadPageFile(book.location + QLatin1Char(kPathDelimiter) + name);
-        } catch (const Error& e) {
-          error = e.message();
-        }
-      }
-      if (error.isEmpty() && AddPage(pdf, dpi, name, data, &error)) {
+      if (streams->readFirst(i, data, &error) &&
+          AddPage(pdf, options, streams, i, name, data, &error)) {
         ++result.pagesWritten;
       } else {
         result.failed << name + QStringLiteral(": ") + error.simplified();
@@ -349,6 +526,12 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
     } catch (...) {
       file.cancelWriting();
       throw;
+    }
+    if (!streams->failure().isEmpty()) {
+      file.cancelWriting();
+      result.error = streams->failure();
+      result.pagesWritten = 0;
+      return result;
     }
     if (!file.commit()) {
       result.error = QCoreApplication::translate("PdfExport", "cannot write %1: %2")

@@ -4,8 +4,10 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "books/book_folder.h"
+#include "pages/page_limits.h"
 
 namespace zelk {
 
@@ -24,6 +26,9 @@ struct ExportBook {
   bool zip = false;
   TBookInfo info;
   QStringList pages;
+  // A ZIP book's: the archive entry each page was listed from, in the order
+  // of `pages` (see ListedPage). A page without one is looked up by name.
+  std::vector<qint64> entries;
 };
 
 // Lists a book folder or a ZIP book as the viewer's page list does. Nothing
@@ -40,6 +45,9 @@ QString ProposedPdfPath(const ExportBook& book);
 
 struct PdfExportOptions {
   int dpi = kDefaultExportDpi;
+  // The most decoded data a page may take, as in the viewer (see
+  // kMaxPageDataBytes); smaller for tests and fuzzing.
+  qint64 maxPageBytes = kMaxPageDataBytes;
 };
 
 // Called before each page is read with its index and name; false stops the
@@ -59,14 +67,22 @@ struct PdfExportResult {
 };
 
 // Writes `book` to `outPath` as a PDF: one page per book page, in order; a
-// page that cannot be read is listed in `failed` and the export goes on. The
-// file is written beside the target under a temporary name and renamed only
-// when whole, so an existing file at `outPath` is replaced only by a complete
-// PDF; "-", a character device or a FIFO is written straight into (see
+// page that cannot be read, or that the viewer refuses as too large (see
+// page_limits.h), is listed in `failed` and the export goes on. The file is
+// written beside the target under a temporary name and renamed only when
+// whole, so an existing file at `outPath` is replaced only by a complete PDF;
+// "-", a character device or a FIFO is written straight into (see
 // platform/output_file.h). With no page readable nothing is written.
 //
 // Bi-level PDG pages become Group 4 images, JPEG pages and a PDG page's JPEG
-// figures keep their own streams, GIF pages are stored losslessly with Flate.
+// figures keep their own streams (up to their end marker), GIF pages are
+// stored losslessly with Flate. A figure that several entries of a page name
+// (same stream) is stored once. A figure too large to decode is left out.
+//
+// Memory does not grow with the book: the pages are read once to lay out the
+// file, their Group 4 data is kept in a temporary file, and every image's
+// data is read again from the book only when the writer writes it. A page
+// that changed in between fails the export.
 PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
                                 const PdfExportOptions& options = {},
                                 const PdfExportProgress& progress = {});

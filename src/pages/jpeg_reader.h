@@ -27,8 +27,10 @@ struct JpegReadOptions {
   // size that still covers it, for pictures drawn shrunk into a rectangle.
   QSize coverSize = QSize();
   int maxScans = kMaxJpegScans;
-  // Only the header is read: the result gives the size the picture would be
-  // decoded at (and whether it is too large), and no picture.
+  // Reads the header and makes the size checks, nothing more: `width`,
+  // `height` and `tooLarge` are set, the picture stays null. For callers that
+  // only measure a picture, or pass its stream on without decoding it, under
+  // the same cap.
   bool sizeOnly = false;
 };
 

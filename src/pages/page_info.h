@@ -22,6 +22,9 @@ struct TPageInfo {
   quint8 typeCode = 0;                   // byte 15 of the page file, whatever its format
   QString formatName;                    // "PDG", "GIF" or "JPG"
   PageDamage damage = PageDamage::None;  // of the page last decoded
+  // The ZIP book entry the page was read from when it was loaded as a listed
+  // page (ListedPage::entry); -1 when it was found by its name.
+  qint64 entry = -1;
 
   bool operator==(const TPageInfo&) const = default;
 };

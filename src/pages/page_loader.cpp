@@ -162,18 +162,21 @@ QByteArray ReadPageFile(const QString& path) {
   return std::move(read.bytes);
 }
 
-bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info) {
+bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info, qint64 entry) {
   const PagePathParts parts = SplitPagePath(path);
-  return !force && parts.fileName == info.fileName && parts.folder == info.folder;
+  return !force && parts.fileName == info.fileName && parts.folder == info.folder &&
+         entry == info.entry;
 }
 
 PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool force,
-                            const PageLoadOptions& options, TPageInfo& info, PageModel& page) {
-  if (PageLoadSkips(path, force, info)) return PageLoadResult::Skipped;
+                            const PageLoadOptions& options, TPageInfo& info, PageModel& page,
+                            qint64 entry) {
+  if (PageLoadSkips(path, force, info, entry)) return PageLoadResult::Skipped;
   const PagePathParts parts = SplitPagePath(path);
   const TPageInfo before = info;
   info.folder = parts.folder;
   info.fileName = parts.fileName;
+  info.entry = entry;
   if (data.isEmpty()) return PageLoadResult::EmptyFile;
   info.typeCode = PdgTypeCode(reinterpret_cast<const uint8_t*>(data.constData()),
                               static_cast<size_t>(data.size()));

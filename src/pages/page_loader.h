@@ -49,9 +49,9 @@ enum class PageLoadResult {
 // them. Throws zelk::Error with the file layer's message.
 QByteArray ReadPageFile(const QString& path);
 
-// The skip rule: the page named by `path` is the one `info` records, and the
-// load is not forced.
-bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info);
+// The skip rule: the page named by `path` (and `entry`, see TPageInfo) is the
+// one `info` records, and the load is not forced.
+bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info, qint64 entry = -1);
 
 // Takes a page read into memory through the skip rule, format detection and
 // decoding into a page model (a PDG page stays bi-level; colours are applied
@@ -59,8 +59,11 @@ bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info);
 // reader cannot decode throws zelk::Error with the record already naming the
 // new page and `page` untouched. A page whose decoded data would pass
 // `options.maxBytes` throws with the record and the page as they were.
+// `entry` is the ZIP book entry the page was read from, when it was read as
+// a listed page.
 PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool force,
-                            const PageLoadOptions& options, TPageInfo& info, PageModel& page);
+                            const PageLoadOptions& options, TPageInfo& info, PageModel& page,
+                            qint64 entry = -1);
 
 // Draws the JPEG figures of a PDG page record over `image` and returns the
 // number of figure entries counted. A figure whose stream lies outside the

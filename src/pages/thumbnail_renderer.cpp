@@ -24,16 +24,16 @@ qint64 CostOf(const QImage& image) {
 }
 
 // Reads and renders one page; null when it cannot.
-QImage RenderThumbnail(Book& source, const QString& name, int longerSide) {
+QImage RenderThumbnail(Book& source, const ListedPage& listed, int longerSide) {
   // Nothing may escape the worker thread: a page that fails in any way is
   // just a page without a picture.
   try {
-    BookRead read = source.readPage(name);
+    BookRead read = source.readPage(listed);
     if (read.status != BookRead::Status::Ok) return {};
-    const QString path = source.location() + QLatin1Char(kPathDelimiter) + name;
+    const QString path = source.location() + QLatin1Char(kPathDelimiter) + listed.fileName;
     TPageInfo info;
     PageModel page;
-    if (LoadPageData(path, read.bytes, true, PageLoadOptions{}, info, page) !=
+    if (LoadPageData(path, read.bytes, true, PageLoadOptions{}, info, page, listed.entry) !=
             PageLoadResult::Shown ||
         page.IsNull())
       return {};
@@ -85,12 +85,19 @@ ThumbnailRenderer::~ThumbnailRenderer() {
   worker_.join();
 }
 
-void ThumbnailRenderer::setBook(const QString& location, BookKind kind, const QStringList& pages) {
+ListedPage ThumbnailRenderer::Listing::page(int row) const {
+  const auto at = static_cast<size_t>(row);
+  return {pages.at(row), at < entries.size() ? entries[at] : -1};
+}
+
+void ThumbnailRenderer::setBook(const QString& location, BookKind kind, const QStringList& pages,
+                                const std::vector<qint64>& entries) {
   {
     std::lock_guard lock(mutex_);
     book_.location = location;
     book_.kind = kind;
     book_.pages = pages;
+    book_.entries = entries;
   }
   restart();
 }
@@ -122,10 +129,11 @@ void ThumbnailRenderer::restart() {
 }
 
 QString ThumbnailRenderer::cacheKey(const Listing& book, int row) const {
-  return QStringLiteral("%1\n%2\n%3\n%4@%5")
+  return QStringLiteral("%1\n%2\n%3\n%4\n%5@%6")
       .arg(book.location)
       .arg(static_cast<int>(book.kind))
       .arg(book.pages.at(row))
+      .arg(book.page(row).entry)
       .arg(book.longerSide)
       .arg(book.devicePixelRatio);
 }
@@ -196,7 +204,7 @@ void ThumbnailRenderer::run() {
       sourceLocation = book.location;
       sourceKind = book.kind;
     }
-    QImage image = RenderThumbnail(*source, book.pages.at(row), book.longerSide);
+    QImage image = RenderThumbnail(*source, book.page(row), book.longerSide);
     if (image.isNull()) image = ThumbnailPlaceholder(book.longerSide);
     image.setDevicePixelRatio(book.devicePixelRatio);
     {

@@ -12,7 +12,9 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "books/book.h"
 #include "books/book_kind.h"
 
 namespace zelk {
@@ -57,8 +59,10 @@ class ThumbnailRenderer : public QObject {
 
   // Starts on another book (`location` a folder, or a ZIP file). Rows queued
   // for the book before are dropped, and nothing rendered for it is
-  // delivered any more. Page paths are location + "/" + name.
-  void setBook(const QString& location, BookKind kind, const QStringList& pages);
+  // delivered any more. Page paths are location + "/" + name; a ZIP book's
+  // `entries` (ListedPage::entry, by row) say which entry each row reads.
+  void setBook(const QString& location, BookKind kind, const QStringList& pages,
+               const std::vector<qint64>& entries = {});
   // Forgets the book: no work queued, nothing more delivered.
   void clear();
   // A new thumbnail size; queued rows are dropped, as with a new book.
@@ -85,6 +89,8 @@ class ThumbnailRenderer : public QObject {
     QString location;
     BookKind kind = BookKind::Folder;
     QStringList pages;
+    std::vector<qint64> entries;
+    ListedPage page(int row) const;
     int longerSide = 0;
     qreal devicePixelRatio = 1.0;
   };

@@ -33,7 +33,7 @@ class CompressBookTest : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
   }
-  ListedBook listed() const { return ListedBook{book_, BookKind::Folder, pages_}; }
+  ListedBook listed() const { return ListedBook{book_, BookKind::Folder, pages_, {}}; }
   // Entry names of an archive, in directory order.
   static QStringList entryNames(const QString& zip) {
     ZipBookArchive a;
@@ -68,7 +68,7 @@ TEST_F(CompressBookTest, RefusalsChangeNothing) {
   // A ZIP book, nothing listed, a cancelled save dialog, a refused overwrite.
   dialogs_->queueAnswer(Dialogs::Answer::Ok);
   CompressListedBook(nullptr,
-                     ListedBook{dir_.filePath(QStringLiteral("x.zip")), BookKind::Zip, pages_});
+                     ListedBook{dir_.filePath(QStringLiteral("x.zip")), BookKind::Zip, pages_, {}});
   EXPECT_EQ(dialogs_->messages(), QStringList{QStringLiteral("当前图书为压缩格式!")});
   dialogs_->clear();
 

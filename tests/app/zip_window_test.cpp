@@ -81,7 +81,7 @@ class ZipWindowTest : public ::testing::Test {
   std::unique_ptr<TZelkView> view;
 };
 
-TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndDuplicatesShowTheFirstEntry) {
+TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndRowsOfOneNameShowTheirOwnEntries) {
   const QByteArray cover = CodePage::toGbk(QStringLiteral("目录/封面.pdg"));
   const QString zip = writeZip(QStringLiteral("book.zip"), {{"dir.pdg/", {}},
                                                             {"book/000002.pdg", Page(120)},
@@ -103,13 +103,15 @@ TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndDuplicatesShowTheFirstEntry
   EXPECT_EQ(SelectedRow(view->lsFileList), nullptr);  // listing shows no page
   EXPECT_TRUE(view->scBookPanel->pageImage().isNull());
 
+  // The second row of a name first: it shows, and is marked, as its own page.
   const struct {
     int row;
     int width;
-  } shows[] = {{0, 110}, {1, 120}, {2, 120}, {3, 140}};
+  } shows[] = {{0, 110}, {2, 130}, {1, 120}, {3, 140}};
   for (const auto& s : shows) {
     doubleClickRow(s.row);
     EXPECT_EQ(view->scBookPanel->pageImage().width(), s.width) << "row " << s.row;
+    EXPECT_NE(RowStateOf(view->lsFileList->topLevelItem(s.row)), kRowListed) << "row " << s.row;
   }
   EXPECT_TRUE(dialogs->messages().isEmpty());
 }

@@ -111,7 +111,8 @@ TEST(BookFolder, TrailingDelimiterNamesTheSameBook) {
 TEST(BookListingOutput, JsonCarriesTheInformationAndThePagesInOrder) {
   BookFolderListing listing{QStringLiteral("/books/红楼梦"),
                             UnknownBookInfo("/books/红楼梦"),
-                            {"cov001.pdg", "000001.pdg"}};
+                            {"cov001.pdg", "000001.pdg"},
+                            {}};
   listing.info.title = QStringLiteral("红楼梦");
   listing.info.pageCount = 120;
   const QByteArray json = FormatBookListing(listing, false, true);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/local_files.h"
 #include "testkit/odd_files.h"
 #include "testkit/qt_printers.h"
+#include "testkit/raw_zips.h"
 
 namespace zelk {
 namespace {
@@ -376,6 +378,57 @@ TEST_F(ZipBookTest, RepeatedEntryNamesOpenAndTheFirstIsRead) {
   EXPECT_EQ(listing->pages, (QStringList{"000001.pdg", "000001.pdg", "000002.pdg"}));
   EXPECT_EQ(ReadZipPage(zip, QStringLiteral("000001.pdg")).bytes, QByteArray("first"));
   EXPECT_EQ(ReadZipPage(zip, QStringLiteral("000002.pdg")).bytes, QByteArray("two"));
+}
+
+// Rows listed under one name, or under a name that reads as a pattern, each
+// read their own entry, found by its index: no search by name runs however
+// long the archive. Pages of one name list in directory order.
+TEST_F(ZipBookTest, EachListedPageReadsItsOwnEntryWithoutASearch) {
+  const std::vector<test::RawZipEntry> entries = test::PagesUnderRepeatedAndPatternNames();
+  const QString zip = path("repeated.zip");
+  test::WriteRawZip(zip, entries);
+  const auto listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  QStringList names;
+  for (const test::RawZipEntry& e : entries) names << QString::fromLatin1(e.name).section(u'/', -1);
+  EXPECT_EQ(listing->pages, SortPageNames(names));
+  ASSERT_EQ(listing->entries.size(), entries.size());
+  ZipBook book(zip);
+  std::set<qint64> read;
+  for (qsizetype i = 0; i < listing->pages.size(); ++i) {
+    const ListedPage page = ListingPage(*listing, i);
+    SCOPED_TRACE(page.fileName.toStdString());
+    ASSERT_GE(page.entry, 0);
+    ASSERT_LT(page.entry, static_cast<qint64>(entries.size()));
+    EXPECT_EQ(names[page.entry], page.fileName);
+    EXPECT_TRUE(read.insert(page.entry).second) << "entry read twice";
+    if (i > 0 && listing->pages[i - 1] == page.fileName) {
+      EXPECT_LT(listing->entries[i - 1], page.entry);
+    }
+    const BookRead bytes = book.readPage(page);
+    ASSERT_EQ(bytes.status, BookRead::Status::Ok);
+    EXPECT_EQ(bytes.bytes, entries[static_cast<size_t>(page.entry)].data);
+    EXPECT_TRUE(book.stamp(page).has_value());
+  }
+  EXPECT_EQ(book.entriesSearched(), 0u);
+  // By name alone, the lookup still finds the first match.
+  EXPECT_EQ(book.readPage(QStringLiteral("0*3.pdg")).bytes, entries[4].data);
+  EXPECT_GT(book.entriesSearched(), 0u);
+}
+
+// An archive replaced since it was listed: an entry that no longer holds a
+// page of the listed name is not read; the page is looked up by its name.
+TEST_F(ZipBookTest, AListedEntryThatNoLongerHoldsItsPageFallsBackToTheName) {
+  const QString zip = path("changing.zip");
+  test::WriteRawZip(zip, {{"000001.pdg", "one"}, {"000002.pdg", "two"}});
+  ZipBook book(zip);
+  EXPECT_EQ(book.readPage(ListedPage{QStringLiteral("000002.pdg"), 1}).bytes, "two");
+  test::WriteRawZip(zip, {{"000002.pdg", "two again"}, {"000003.pdg", "three"}});
+  EXPECT_EQ(book.readPage(ListedPage{QStringLiteral("000002.pdg"), 1}).bytes, "two again");
+  EXPECT_EQ(book.readPage(ListedPage{QStringLiteral("000001.pdg"), 0}).status,
+            BookRead::Status::NotFound);
+  EXPECT_FALSE(book.stamp(ListedPage{QStringLiteral("000001.pdg"), 0}).has_value());
+  EXPECT_EQ(book.opens(), 2);
 }
 
 // A name that is not valid code page 936 lists with U+FFFD; its row must

@@ -32,7 +32,7 @@ class ExportPdfWindowTest : public ::testing::Test {
     pdf_ = dir_.filePath(QStringLiteral("out.pdf"));
   }
   ListedBook listed() const {
-    ListedBook book{book_, BookKind::Folder, {}};
+    ListedBook book{book_, BookKind::Folder, {}, {}};
     for (const test::BookPage& p : pages_) book.captions << p.name;
     return book;
   }

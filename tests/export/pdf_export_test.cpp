@@ -9,11 +9,20 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "books/zip_book.h"
 #include "codecs/pdg_decode.h"
+#include "codecs/pdg_record.h"
+#include "export/jpeg_header.h"
 #include "export_fixtures.h"
+#include "pages/page_limits.h"
+#include "pages/page_loader.h"
+#include "platform/errors.h"
+#include "testkit/allocation_peak.h"
+#include "testkit/raw_zips.h"
 #include "testkit/zelk_pdg_run.h"
 
 namespace zelk {
@@ -137,6 +146,24 @@ QString InfoField(const QString& pdf, const QString& key) {
   return line.match(QString::fromUtf8(r.out)).captured(1).trimmed();
 }
 
+// The object number of every image pdfimages finds drawn on page `page`, one
+// per use, in the order drawn.
+std::vector<int> DrawnImageObjects(const QString& pdf, int page) {
+  const ProcessRun r =
+      RunTool(QStringLiteral("pdfimages"),
+              {QStringLiteral("-list"), QStringLiteral("-f"), QString::number(page),
+               QStringLiteral("-l"), QString::number(page), pdf});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  std::vector<int> objects;
+  for (const QString& line : QString::fromUtf8(r.out).split(u'\n')) {
+    const QStringList fields = line.simplified().split(u' ');
+    bool number = false;
+    if (fields.size() > 10 && fields[0].toInt(&number) == page && number)
+      objects.push_back(fields[10].toInt());
+  }
+  return objects;
+}
+
 std::vector<std::pair<int, int>> ExpectedSizes(const std::vector<BookPage>& pages) {
   std::vector<std::pair<int, int>> sizes;
   for (const BookPage& p : pages) sizes.emplace_back(p.width, p.height);
@@ -170,14 +197,14 @@ class PdfExportTest : public ::testing::Test {
     return zip;
   }
 
-  QString exportAt72(const QString& bookPath) {
+  QString exportAt72(const QString& bookPath, int pages = -1) {
     const std::optional<ExportBook> book = ListBookForExport(bookPath);
     EXPECT_TRUE(book.has_value());
     if (!book) return {};
     const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
     const PdfExportResult result = ExportBookToPdf(*book, pdf, {72});
     EXPECT_EQ(result.status, PdfExportResult::Status::Written) << result.error.toStdString();
-    EXPECT_EQ(result.pagesWritten, static_cast<int>(pages_.size()));
+    EXPECT_EQ(result.pagesWritten, pages < 0 ? static_cast<int>(pages_.size()) : pages);
     EXPECT_TRUE(result.failed.isEmpty()) << result.failed.join(u'\n').toStdString();
     return pdf;
   }
@@ -363,6 +390,180 @@ TEST_F(PdfExportTest, ToolRefusalsWriteNothing) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
+  }
+}
+
+// Ten figure entries that all point at one JPEG stream, whose length runs
+// `padding` bytes past the JPEG's end marker.
+QByteArray TenFigureEntriesOnOnePaddedJpeg(const QByteArray& jpeg, int padding) {
+  PdgEncodeOptions options;
+  PdgFigureSource figure;
+  figure.left = test::kFigureRect.left;
+  figure.top = test::kFigureRect.top;
+  figure.right = test::kFigureRect.right;
+  figure.bottom = test::kFigureRect.bottom;
+  figure.jpeg.assign(jpeg.begin(), jpeg.end());
+  figure.jpeg.resize(figure.jpeg.size() + static_cast<size_t>(padding), 'Z');
+  options.figures.push_back(figure);
+  QByteArray record = test::PdgPage(test::BiLevel(200, 150, test::Pattern), options);
+  const qsizetype first = pdg::kFigureTableOffset;
+  for (int i = 1; i < pdg::kMaxFigures; ++i)
+    record.replace(first + i * pdg::kFigureEntrySize, pdg::kFigureEntrySize,
+                   record.mid(first, pdg::kFigureEntrySize));
+  return record;
+}
+
+// A progressive JPEG page of a few hundred bytes whose frame claims 60000 ×
+// 60000 pixels: a reader that believes it needs gigabytes.
+QByteArray ProgressiveJpegClaiming60000Square() {
+  return test::ProgressiveStream(60000, 60000, 3, 2, /*jfif=*/true);
+}
+
+TEST_F(PdfExportTest, AFigureSharedByTenEntriesIsStoredOnceAndEndsAtItsEndMarker) {
+  const QByteArray jpeg = samples::WriteJpeg(test::Solid(40, 30, test::kFigureColour), 95);
+  ASSERT_TRUE(jpeg.endsWith("\xFF\xD9"));
+  const int padding = 512 * 1024;
+  const QString book = dir_.filePath(QStringLiteral("Shared"));
+  ASSERT_TRUE(QDir().mkpath(book));
+  test::WriteFile(book + QStringLiteral("/000001.pdg"),
+                  TenFigureEntriesOnOnePaddedJpeg(jpeg, padding));
+  const QString pdf = exportAt72(book, 1);
+
+  // The page image and then the one figure, drawn ten times.
+  const std::vector<int> drawn = DrawnImageObjects(pdf, 1);
+  ASSERT_EQ(drawn.size(), 11u);
+  EXPECT_EQ(std::set<int>(drawn.begin() + 1, drawn.end()).size(), 1u);
+  EXPECT_NE(drawn[0], drawn[1]);
+  // The stream is the JPEG up to and including FF D9, and nothing after it.
+  const QByteArray file = ReadAll(pdf);
+  const qsizetype at = file.indexOf(jpeg);
+  ASSERT_GE(at, 0) << "the figure's stream was changed";
+  EXPECT_EQ(file.indexOf(jpeg, at + 1), -1) << "the figure is stored twice";
+  EXPECT_TRUE(file.mid(at + jpeg.size(), 16).trimmed().startsWith("endstream"));
+  EXPECT_LT(file.size(), padding);
+  const Raster page = Draw(pdf, 1, 72, true, dir_.path());
+  ASSERT_EQ(page.width, 200);
+  EXPECT_NEAR(page.pixel(60, 60)[0], qRed(test::kFigureColour), 12);
+}
+
+// The writer asks for each page's data when it writes it, so the export holds
+// a few pages of the book at most, however long the book.
+TEST_F(PdfExportTest, ExportHoldsAboutOnePageOfTheBookAtATime) {
+  if (!test::kCountsAllocations) GTEST_SKIP() << "this build cannot count allocations";
+  QImage noise(700, 700, QImage::Format_RGB32);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x)
+      noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y + 13) % 253, (x ^ y) & 255));
+  const QByteArray jpeg = samples::WriteJpeg(noise, 98);
+  const int pages = 24;
+  const QString book = dir_.filePath(QStringLiteral("Large"));
+  ASSERT_TRUE(QDir().mkpath(book));
+  for (int i = 0; i < pages; ++i)
+    test::WriteFile(book + QStringLiteral("/%1.pdg").arg(i + 1, 6, 10, QLatin1Char('0')), jpeg);
+  const long long bookBytes = static_cast<long long>(jpeg.size()) * pages;
+  const long long peak = test::AllocationPeak([&] { exportAt72(book, pages); });
+  EXPECT_EQ(InfoField(dir_.filePath(QStringLiteral("out.pdf")), QStringLiteral("Pages")),
+            QString::number(pages));
+  EXPECT_LT(peak, bookBytes / 3) << "book " << bookBytes << " bytes, peak " << peak;
+}
+
+// The viewer refuses a page past the page image cap; the export does too, and
+// names it as a page that could not be read.
+TEST_F(PdfExportTest, APageTheViewerRefusesAsTooLargeIsAFailedPage) {
+  const QByteArray huge = ProgressiveJpegClaiming60000Square();
+  ASSERT_LT(huge.size(), 1024);
+  TPageInfo info;
+  PageModel model;
+  try {
+    LoadPageData(QStringLiteral("/b/huge.pdg"), huge, true, {}, info, model);
+    ADD_FAILURE() << "the viewer took the page";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.message(), PageTooLargeText(60000, 60000));
+  }
+  test::WriteFile(book_ + QStringLiteral("/000005.pdg"), huge);
+  const std::optional<ExportBook> book = ListBookForExport(book_);
+  ASSERT_TRUE(book.has_value());
+  const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
+  const PdfExportResult result = ExportBookToPdf(*book, pdf, {72});
+  EXPECT_EQ(result.status, PdfExportResult::Status::Written) << result.error.toStdString();
+  EXPECT_EQ(result.pagesWritten, static_cast<int>(pages_.size()));
+  EXPECT_EQ(result.failed,
+            QStringList{QStringLiteral("000005.pdg: ") + PageTooLargeText(60000, 60000)});
+  EXPECT_EQ(PageSizes(pdf, static_cast<int>(pages_.size())), ExpectedSizes(pages_));
+
+  QFile::remove(pdf);
+  const test::ToolRun run =
+      test::ZelkPdg({QStringLiteral("pdf"), book_, QStringLiteral("-o"), pdf});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.err.startsWith("000005.pdg: ")) << run.err.toStdString();
+  EXPECT_EQ(InfoField(pdf, QStringLiteral("Pages")), QString::number(pages_.size()));
+}
+
+// Every listed page is exported from its own entry, in list order, whether
+// the export runs in the program or in zelk-pdg.
+TEST_F(PdfExportTest, PagesListedUnderOneNameOrAPatternEachExportTheirOwnEntry) {
+  const std::vector<test::RawZipEntry> entries = test::PagesUnderRepeatedAndPatternNames();
+  const QString zip = dir_.filePath(QStringLiteral("Repeated.zip"));
+  test::WriteRawZip(zip, entries);
+  const std::optional<ExportBook> book = ListBookForExport(zip);
+  ASSERT_TRUE(book.has_value());
+  ASSERT_EQ(book->pages.size(), static_cast<qsizetype>(entries.size()));
+  // Pages of one name list in directory order.
+  std::vector<std::pair<int, int>> expected;
+  std::map<QString, size_t> taken;
+  for (const QString& name : book->pages) {
+    size_t skip = taken[name]++;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (QString::fromLatin1(entries[i].name).section(u'/', -1) != name || skip-- > 0) continue;
+      expected.emplace_back(test::RepeatedNamePageWidth(i), 7);
+      break;
+    }
+  }
+  ASSERT_EQ(expected.size(), entries.size());
+  const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
+  const PdfExportResult result = ExportBookToPdf(*book, pdf, {72});
+  ASSERT_EQ(result.status, PdfExportResult::Status::Written) << result.error.toStdString();
+  EXPECT_EQ(PageSizes(pdf, static_cast<int>(entries.size())), expected);
+
+  const QString toolPdf = dir_.filePath(QStringLiteral("tool.pdf"));
+  const test::ToolRun run = test::ZelkPdg({QStringLiteral("pdf"), zip, QStringLiteral("-o"),
+                                           toolPdf, QStringLiteral("--dpi"), QStringLiteral("72")});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(PageSizes(toolPdf, static_cast<int>(entries.size())), expected);
+}
+
+// Where a JPEG stream ends: after its EOI marker, found by its segments and
+// scans, never by an FF D9 inside a segment or stuffed in coded data.
+TEST(JpegStreamLength, EndsAfterTheEndMarkerOfTheStreamItself) {
+  const QByteArray baseline = samples::WriteJpeg(test::Solid(16, 8, qRgb(1, 2, 3)), 90);
+  QByteArray app1 = baseline;
+  app1.insert(2, QByteArray("\xFF\xE1\x00\x06\xFF\xD9\xFF\xD9", 8));  // FF D9 as segment data
+  QByteArray coded;
+  test::Append(coded, {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
+  test::Append(coded, {0x12, 0xFF, 0x00, 0xD9, 0xFF, 0xD0, 0x56, 0xFF, 0xFF, 0xD9});
+  const QByteArray progressive = test::ProgressiveStream(8, 8, 3, 4, true);
+  const struct {
+    const char* what;
+    QByteArray stream;
+    qsizetype length;  // of the stream itself, before the padding
+  } cases[] = {
+      {"baseline", baseline, baseline.size()},
+      {"FF D9 in an APP1 segment", app1, app1.size()},
+      {"stuffed FF 00, RST0 and fill bytes in coded data", coded, coded.size()},
+      {"progressive, several scans", progressive, progressive.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray padded = c.stream + QByteArray(100, 'Z') + QByteArray("\xFF\xD9", 2);
+    EXPECT_EQ(JpegStreamLength(reinterpret_cast<const uint8_t*>(padded.constData()),
+                               static_cast<size_t>(padded.size())),
+              static_cast<size_t>(c.length));
+  }
+  // No end marker, or no stream: all of it is kept.
+  for (const QByteArray& whole : {baseline.chopped(2) + "ZZ", QByteArray("Z") + baseline}) {
+    EXPECT_EQ(JpegStreamLength(reinterpret_cast<const uint8_t*>(whole.constData()),
+                               static_cast<size_t>(whole.size())),
+              static_cast<size_t>(whole.size()));
   }
 }
 

@@ -79,7 +79,7 @@ TEST(LoadPageData, PdgPageBecomesBlackAndWhitePixelsAndTheRecordIsFilled) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(0x1A)), PageLoadResult::Shown);
   EXPECT_EQ(page.info,
-            (TPageInfo{"/b/", "000001.pdg", 16, 8, 1, 0, 0x1A, "PDG", PageDamage::None}));
+            (TPageInfo{"/b/", "000001.pdg", 16, 8, 1, 0, 0x1A, "PDG", PageDamage::None, -1}));
   ASSERT_EQ(page.image().size(), QSize(16, 8));
   EXPECT_EQ(page.image().format(), QImage::Format_ARGB32);
   EXPECT_EQ(page.image().pixel(7, 3), kPageBlack);
@@ -122,7 +122,8 @@ TEST(LoadPageData, EmptyFileTakesTheNameAndChangesNothingElse) {
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(5)), PageLoadResult::Shown);
   const qint64 shown = page.key();
   EXPECT_EQ(page.load("/d/empty.pdg", QByteArray()), PageLoadResult::EmptyFile);
-  EXPECT_EQ(page.info, (TPageInfo{"/d/", "empty.pdg", 16, 8, 1, 0, 5, "PDG", PageDamage::None}));
+  EXPECT_EQ(page.info,
+            (TPageInfo{"/d/", "empty.pdg", 16, 8, 1, 0, 5, "PDG", PageDamage::None, -1}));
   EXPECT_EQ(page.key(), shown);
 }
 
@@ -154,7 +155,7 @@ TEST(LoadPageData, GifAndJpegPagesAreDecodedAndNeverRecoloured) {
     const QByteArray gif = samples::WriteGif(picture);
     ASSERT_EQ(page.load("/b/g.pdg", gif), PageLoadResult::Shown);
     EXPECT_EQ(page.info, (TPageInfo{"/b/", "g.pdg", 40, 30, 8, 1, static_cast<quint8>(gif[15]),
-                                    "GIF", PageDamage::None}));
+                                    "GIF", PageDamage::None, -1}));
     EXPECT_EQ(page.image().format(), QImage::Format_ARGB32);
     EXPECT_EQ(page.image().pixel(5, 5), kPageBlack);
     EXPECT_EQ(page.image().pixel(35, 5), kPageWhite);
@@ -165,7 +166,7 @@ TEST(LoadPageData, GifAndJpegPagesAreDecodedAndNeverRecoloured) {
     const QByteArray jpeg = samples::WriteJpeg(picture, 95);
     ASSERT_EQ(page.load("/b/j.pdg", jpeg), PageLoadResult::Shown);
     EXPECT_EQ(page.info, (TPageInfo{"/b/", "j.pdg", 40, 30, 24, 1, static_cast<quint8>(jpeg[15]),
-                                    "JPG", PageDamage::None}));
+                                    "JPG", PageDamage::None, -1}));
     EXPECT_LT(qGray(page.image().pixel(5, 5)), 20);
     EXPECT_GT(qGray(page.image().pixel(35, 5)), 235);
     EXPECT_EQ(qAlpha(page.image().pixel(5, 5)), 255);

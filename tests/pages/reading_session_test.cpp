@@ -15,6 +15,7 @@
 #include "platform/errors.h"
 #include "testkit/file_writes.h"
 #include "testkit/page_fixtures.h"
+#include "testkit/raw_zips.h"
 #include "testkit/zip_books.h"
 
 namespace zelk {
@@ -310,6 +311,53 @@ TEST_F(ReadingSessionTest, TheCacheKeepsToItsBudgetDroppingTheLeastRecentlyUsed)
   EXPECT_EQ(session_.cacheBytes(), 0);
 }
 
+// Rows listed under one name, or under a name that reads as a pattern, are
+// pages of their own: each loads (and is cached, and prefetched) from its
+// own entry, and loading one after another of the same name is no reload.
+TEST_F(ReadingSessionTest, PagesOfOneNameLoadFromTheirOwnEntries) {
+  const std::vector<test::RawZipEntry> entries = test::PagesUnderRepeatedAndPatternNames();
+  const QString zip = path("repeated.zip");
+  test::WriteRawZip(zip, entries);
+  const std::optional<BookFolderListing> listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  session_.setBook(OpenZipBook(zip));
+  QList<SessionPage> rows;
+  for (qsizetype i = 0; i < listing->pages.size(); ++i) {
+    const ListedPage page = ListingPage(*listing, i);
+    rows << SessionPage(zip + "/" + page.fileName, page.entry);
+  }
+  ASSERT_EQ(rows.size(), static_cast<qsizetype>(entries.size()));
+  const auto width = [&](const SessionPage& row) {
+    return test::RepeatedNamePageWidth(static_cast<size_t>(row.entry));
+  };
+  for (const SessionPage& row : rows) {
+    SCOPED_TRACE(row.path.toStdString());
+    const SessionLoad load = session_.load(row, false, builtIn_);
+    ASSERT_EQ(load.result, PageLoadResult::Shown);
+    EXPECT_EQ(load.page.Width(), width(row));
+    EXPECT_EQ(session_.pageInfo.width, width(row));
+    EXPECT_EQ(session_.pageInfo.entry, row.entry);
+  }
+  EXPECT_EQ(session_.decodeCount(), static_cast<int>(rows.size()));
+  for (const SessionPage& row : rows) {
+    EXPECT_TRUE(session_.isCached(row));
+    const SessionLoad again = session_.load(row, false, builtIn_);
+    EXPECT_TRUE(again.fromCache);
+    EXPECT_EQ(again.page.Width(), width(row));
+  }
+  // The prefetch worker reads by entry too.
+  ReadingSession ahead;
+  ahead.setBook(OpenZipBook(zip));
+  ahead.prefetchPages(rows, builtIn_);
+  ahead.waitForPrefetch();
+  for (const SessionPage& row : rows) {
+    const SessionLoad load = ahead.load(row, false, builtIn_);
+    EXPECT_TRUE(load.fromCache);
+    EXPECT_EQ(load.page.Width(), width(row));
+  }
+  EXPECT_EQ(ahead.decodeCount(), static_cast<int>(rows.size()));
+}
+
 TEST_F(ReadingSessionTest, AZipBookIsReadWithOneOpenUntilTheArchiveIsReplaced) {
   const QString zip = path("book.zip");
   WriteZipBook(zip, {{"001.pdg", Page(16)}, {"002.pdg", Page(24)}, {"003.pdg", Page(32)}});
@@ -374,14 +422,14 @@ class GatedBook final : public Book {
   explicit GatedBook(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
   BookKind kind() const override { return BookKind::Folder; }
   QString location() const override { return QStringLiteral("/gate"); }
-  BookRead readPage(const QString& fileName) override {
+  BookRead readPage(const ListedPage& page) override {
     std::unique_lock lock(gate_->mutex);
-    gate_->entered << fileName;
+    gate_->entered << page.fileName;
     gate_->changed.notify_all();
     gate_->changed.wait(lock, [&] { return gate_->open; });
     return {BookRead::Status::Ok, Page(16), {}, PageStamp{1, 1}};
   }
-  std::optional<PageStamp> stamp(const QString&) override { return PageStamp{1, 1}; }
+  std::optional<PageStamp> stamp(const ListedPage&) override { return PageStamp{1, 1}; }
 
  private:
   std::shared_ptr<Gate> gate_;

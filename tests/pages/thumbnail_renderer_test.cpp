@@ -18,6 +18,7 @@
 #include "books/zip_book.h"
 #include "pages/thumbnail_renderer.h"
 #include "testkit/page_fixtures.h"
+#include "testkit/raw_zips.h"
 
 namespace zelk {
 namespace {
@@ -165,6 +166,28 @@ TEST_F(ThumbnailRendererTest, RendersFolderAndZipPagesOnItsWorkerAndDeliversOnTh
     const QImage placeholder = ThumbnailPlaceholder(96);
     EXPECT_EQ(deliveries_[4].image, placeholder);
     EXPECT_EQ(deliveries_[5].image, placeholder);
+  }
+}
+
+// Rows listed under one name, or under a name that reads as a pattern, show
+// their own entries.
+TEST_F(ThumbnailRendererTest, RowsOfOneNameShowTheirOwnEntries) {
+  const std::vector<test::RawZipEntry> entries = test::PagesUnderRepeatedAndPatternNames();
+  const QString zip = dir_.filePath(QStringLiteral("repeated.zip"));
+  test::WriteRawZip(zip, entries);
+  const std::optional<BookFolderListing> listing = ReadZipBook(zip);
+  ASSERT_TRUE(listing);
+  ThumbnailRenderer renderer;
+  watch(renderer);
+  renderer.setBook(zip, BookKind::Zip, listing->pages, listing->entries);
+  QList<int> rows;
+  for (int i = 0; i < listing->pages.size(); ++i) rows << i;
+  renderer.request(rows);
+  ASSERT_TRUE(waitForDeliveries(entries.size()));
+  for (const Delivery& d : deliveries_) {
+    const size_t entry = static_cast<size_t>(listing->entries.at(static_cast<size_t>(d.row)));
+    EXPECT_EQ(d.image.size(), ThumbnailSize(QSize(test::RepeatedNamePageWidth(entry), 7), 96))
+        << listing->pages.at(d.row).toStdString();
   }
 }
 
