@@ -21,6 +21,7 @@
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
 #include "platform/errors.h"
+#include "tools/ocr_command.h"
 #include "tools/page_files.h"
 #include "tools/page_source.h"
 #include "tools/thumbnail.h"
@@ -42,7 +43,8 @@ const char kUsage[] =
     "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n"
     "       zelk-pdg list [--json] BOOK\n"
     "       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]\n"
-    "       zelk-pdg thumbnail -s SIZE PAGE OUT.png\n";
+    "       zelk-pdg thumbnail -s SIZE PAGE OUT.png\n"
+    "       zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] BOOK|PAGE...\n";
 
 int Usage(QTextStream& err, const QString& problem) {
   err << "zelk-pdg: " << problem << "\n" << kUsage;
@@ -551,6 +553,7 @@ int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (command == QStringLiteral("list")) return List(rest, out, err);
   if (command == QStringLiteral("pdf")) return Pdf(rest, err);
   if (command == QStringLiteral("thumbnail")) return Thumbnail(rest, err);
+  if (command == QStringLiteral("ocr")) return Ocr(rest, out, err);
   if (command == QStringLiteral("--help") || command == QStringLiteral("-h")) {
     out << kUsage;
     return kExitOk;
