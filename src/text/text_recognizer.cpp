@@ -8,7 +8,12 @@
 #include <QSettings>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include "pages/page_info.h"
 #include "pages/page_limits.h"
@@ -59,6 +64,15 @@ Engine* ThreadEngine(const QString& dataPath, const QString& languages, PageText
     text.detail = missing.join(QLatin1Char('+'));
     return nullptr;
   }
+  // The engine splits each line's work over OpenMP threads that spin while
+  // they wait: several times the CPU for the same text, and more when pages
+  // are recognised in parallel, which is how we use more cores.
+  static std::once_flag serial;
+  std::call_once(serial, [] {
+#ifdef _OPENMP
+    omp_set_max_active_levels(0);
+#endif
+  });
   auto engine = std::make_unique<Engine>();
   const QByteArray path = QFile::encodeName(dataPath);
   const QByteArray names = languages.toLatin1();
