@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "codecs/pdg_record.h"
+#include "pages/page_limits.h"
 #include "pages/page_render.h"
 #include "pages/pdg_page.h"
 #include "platform/configure_settings.h"
@@ -123,6 +125,11 @@ TEST(RecognizePageData, ReadsAColourPageInGrey) {
 
 TEST(RecognizePageData, GivesNoTextAndANoteForPagesWithoutText) {
   const BiLevelImage blank = test::BiLevel(37, 20, [](int, int) { return false; });
+  // A record that claims 65535 x 65535 pixels over an empty data area.
+  QByteArray huge = test::PdgPage(test::BiLevel(8, 1, [](int, int) { return false; }));
+  for (const size_t offset : {pdg::kWidthOffset, pdg::kHeightOffset})
+    huge.replace(static_cast<qsizetype>(offset), 2, QByteArray(2, char(0xFF)));
+  test::PutU32(huge, pdg::kDataLengthOffset, 0);
   QByteArray brokenJpeg = samples::WriteJpeg(test::Solid(64, 64, qRgb(0, 0, 0)));
   brokenJpeg.truncate(40);
   RecognizeOptions klingon;
@@ -139,6 +146,7 @@ TEST(RecognizePageData, GivesNoTextAndANoteForPagesWithoutText) {
       {"empty file", QByteArray(), {}, TextNote::EmptyPage, {}},
       {"blank page", test::PdgPage(blank), {}, TextNote::NoInk, {}},
       {"not a page", QByteArray(100, 'x'), {}, TextNote::DecodeFailed, {}},
+      {"past the size cap", huge, {}, TextNote::TooLarge, PageTooLargeText(65535, 65535)},
       {"broken JPEG", brokenJpeg, {}, TextNote::DecodeFailed, {}},
       {"missing language", test::PdgPage(SamplePage().image), klingon, TextNote::NoLanguage,
        QStringLiteral("klingon")},
