@@ -19,6 +19,10 @@ packages=(
   # PDF export (qpdf for the file, libtiff's Group 4 coder) and the independent
   # renderers and TIFF tools its tests and benchmarks compare with
   libqpdf-dev mupdf-tools libtiff-tools
+  # text of scanned pages: the recognition engine and its Chinese and English
+  # language data, the text store; the engine's command for the benchmark
+  libtesseract-dev tesseract-ocr-chi-sim tesseract-ocr-chi-tra tesseract-ocr-eng
+  libsqlite3-dev tesseract-ocr
   # running the window headless, screenshots, fonts and icons
   xvfb xauth imagemagick fonts-noto-cjk adwaita-icon-theme hicolor-icon-theme
   # driving the window headless, looking at printed PDFs, the desktop's MIME tools

@@ -24,6 +24,7 @@
 #include "pages/page_render.h"
 #include "platform/errors.h"
 #include "platform/version.h"
+#include "tools/ocr_command.h"
 #include "tools/output_guard.h"
 #include "tools/page_files.h"
 #include "tools/page_source.h"
@@ -50,6 +51,8 @@ QString UsageText() {
              "      zelk-pdg list [--json] BOOK\n"
              "      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N 为 %1 到 %2，默认 %3)\n"
              "      zelk-pdg thumbnail -s SIZE PAGE OUT.png\n"
+             "      zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] "
+             "BOOK|PAGE...\n"
              "      zelk-pdg --version\n"
              "OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。\n")
       .arg(kMinExportDpi)
@@ -453,8 +456,9 @@ int Encode(const QStringList& args, QTextStream& err) {
   QImageReader reader(imagePath);
   const QImage source = reader.read();
   if (source.isNull()) {
-    PageFailed(err, imagePath,
-               QCoreApplication::translate("ZelkPdg", "无法读取图像：%1").arg(reader.errorString()));
+    PageFailed(
+        err, imagePath,
+        QCoreApplication::translate("ZelkPdg", "无法读取图像：%1").arg(reader.errorString()));
     return kExitPageFailed;
   }
   const std::vector<uint8_t> record = PdgEncode(ToBiLevel(source), options);
@@ -640,6 +644,7 @@ int RunZelkPdg(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (command == QStringLiteral("list")) return List(rest, out, err);
     if (command == QStringLiteral("pdf")) return Pdf(rest, err);
     if (command == QStringLiteral("thumbnail")) return Thumbnail(rest, err);
+    if (command == QStringLiteral("ocr")) return Ocr(rest, out, err);
   } catch (...) {
     err << "zelk-pdg: " << errorText(std::current_exception()) << "\n";
     err.flush();

@@ -13,11 +13,30 @@ int main(int argc, char** argv) {
   QTextStream err(stderr);
   // Messages follow the viewer's choice: --lang, then the viewer's setting,
   // then the locale.
-  const zelk::LanguageArguments arguments = zelk::takeLanguageOption(app.arguments());
+  // `ocr` has a --lang of its own, the recognition languages: after that
+  // command only a --lang before it names the language of the messages.
+  QStringList line = app.arguments();
+  QStringList ocrArguments;
+  const QString languageOption = QLatin1String(zelk::kLanguageOption);
+  qsizetype command = 1;
+  while (command < line.size()) {
+    if (line.at(command) == languageOption) {
+      command += 2;
+    } else if (line.at(command).startsWith(languageOption + QLatin1Char('='))) {
+      command += 1;
+    } else {
+      break;
+    }
+  }
+  if (command < line.size() && line.at(command) == QStringLiteral("ocr")) {
+    ocrArguments = line.mid(command);
+    line = line.mid(0, command);
+  }
+  const zelk::LanguageArguments arguments = zelk::takeLanguageOption(line);
   zelk::installTranslators(app,
                            zelk::chooseLanguage(arguments.forced, zelk::storedLanguageSetting(),
                                                 zelk::interfaceLocale()));
   if (arguments.problem != zelk::LanguageArguments::Problem::None)
     return zelk::tools::UsageError(err, zelk::languageOptionProblemText(arguments));
-  return zelk::tools::RunZelkPdg(arguments.rest.mid(1), out, err);
+  return zelk::tools::RunZelkPdg(arguments.rest.mid(1) + ocrArguments, out, err);
 }

@@ -1,0 +1,310 @@
+#include "text/text_recognizer.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+#include "pages/page_info.h"
+#include "pages/page_limits.h"
+#include "pages/page_loader.h"
+#include "pages/pdg_page.h"
+#include "platform/configure_settings.h"
+#include "platform/errors.h"
+
+namespace zelk {
+namespace {
+
+// Where Debian and a source build put the language data.
+const char* const kSystemDataPaths[] = {
+    "/usr/share/tesseract-ocr/5/tessdata",
+    "/usr/share/tesseract-ocr/4.00/tessdata",
+    "/usr/share/tessdata",
+    "/usr/local/share/tessdata",
+};
+
+bool HoldsLanguageData(const QString& folder) {
+  return !QDir(folder).entryList({QStringLiteral("*.traineddata")}, QDir::Files).isEmpty();
+}
+
+QStringList SplitLanguages(const QString& languages) {
+  return languages.split(QLatin1Char('+'), Qt::SkipEmptyParts);
+}
+
+// A loaded engine and what it was loaded with.
+struct Engine {
+  tesseract::TessBaseAPI api;
+  QString dataPath;
+  QString languages;
+};
+
+// Each thread's own engine: an engine keeps recognition state between calls
+// and must never be used by two threads.
+thread_local std::unique_ptr<Engine> tEngine;
+
+// The thread's engine for `dataPath` and `languages`, loaded when it is not
+// yet; null with `text`'s note set when it cannot be.
+Engine* ThreadEngine(const QString& dataPath, const QString& languages, PageText& text) {
+  if (tEngine && tEngine->dataPath == dataPath && tEngine->languages == languages)
+    return tEngine.get();
+  tEngine.reset();
+  const QStringList missing = MissingTextLanguages(languages, dataPath);
+  if (!missing.isEmpty()) {
+    text.note = TextNote::NoLanguage;
+    text.detail = missing.join(QLatin1Char('+'));
+    return nullptr;
+  }
+  // The engine splits each line's work over OpenMP threads that spin while
+  // they wait: several times the CPU for the same text, and more when pages
+  // are recognised in parallel, which is how we use more cores.
+  static std::once_flag serial;
+  std::call_once(serial, [] {
+#ifdef _OPENMP
+    omp_set_max_active_levels(0);
+#endif
+  });
+  auto engine = std::make_unique<Engine>();
+  const QByteArray path = QFile::encodeName(dataPath);
+  const QByteArray names = languages.toLatin1();
+  if (engine->api.Init(path.constData(), names.constData(), tesseract::OEM_LSTM_ONLY) != 0) {
+    text.note = TextNote::EngineFailed;
+    text.detail = QStringLiteral("cannot load ") + languages + QStringLiteral(" from ") + dataPath;
+    return nullptr;
+  }
+  engine->api.SetPageSegMode(tesseract::PSM_AUTO);
+  engine->dataPath = dataPath;
+  engine->languages = languages;
+  tEngine = std::move(engine);
+  return tEngine.get();
+}
+
+// Reads the words of the engine's last recognition.
+void CollectWords(tesseract::TessBaseAPI& api, PageText& text) {
+  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+  if (!it) return;
+  const auto word = tesseract::RIL_WORD;
+  // A line or paragraph whose first word is blank starts at its next word.
+  bool lineStart = false;
+  bool paragraphStart = false;
+  do {
+    if (it->Empty(word)) continue;
+    lineStart = lineStart || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE);
+    paragraphStart = paragraphStart || it->IsAtBeginningOf(tesseract::RIL_PARA) ||
+                     it->IsAtBeginningOf(tesseract::RIL_BLOCK);
+    const std::unique_ptr<const char[]> utf8(it->GetUTF8Text(word));
+    const QString value = QString::fromUtf8(utf8.get()).trimmed();
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (value.isEmpty() || !it->BoundingBox(word, &left, &top, &right, &bottom)) continue;
+    TextWord w;
+    w.box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    w.confidence = it->Confidence(word);
+    w.text = value;
+    w.paragraphStart = paragraphStart;
+    w.lineStart = lineStart || paragraphStart;
+    text.words.push_back(std::move(w));
+    lineStart = paragraphStart = false;
+  } while (it->Next(word));
+}
+
+// Hands one image to the thread's engine; `bytesPerPixel` 0 is one bit per
+// pixel, 1 white, most significant bit first.
+PageText Recognize(const uint8_t* rows, int width, int height, int bytesPerPixel,
+                   qsizetype bytesPerLine, const RecognizeOptions& options) {
+  PageText text;
+  const QString dataPath = options.dataPath.isEmpty() ? TextDataPath() : options.dataPath;
+  try {
+    Engine* engine = ThreadEngine(dataPath, options.languages, text);
+    if (!engine) return text;
+    tesseract::TessBaseAPI& api = engine->api;
+    api.SetImage(rows, width, height, bytesPerPixel, static_cast<int>(bytesPerLine));
+    api.SetSourceResolution(options.dpi > 0 ? options.dpi : kDefaultTextDpi);
+    if (api.Recognize(nullptr) != 0) {
+      api.Clear();
+      text.note = TextNote::EngineFailed;
+      text.detail = QStringLiteral("recognition stopped");
+      return text;
+    }
+    CollectWords(api, text);
+    api.Clear();
+  } catch (const std::exception& e) {
+    // A failed engine is not used again.
+    tEngine.reset();
+    text.words.clear();
+    text.note = TextNote::EngineFailed;
+    text.detail = QString::fromLocal8Bit(e.what());
+  }
+  return text;
+}
+
+// A page past the page layer's cap, or one with no pixels, gets its note
+// here; false then.
+bool Recognisable(int width, int height, PageText& text) {
+  if (width <= 0 || height <= 0) {
+    text.note = TextNote::EmptyPage;
+    return false;
+  }
+  if (!PageImageFits(width, height)) {
+    text.note = TextNote::TooLarge;
+    text.detail = PageTooLargeText(width, height);
+    return false;
+  }
+  return true;
+}
+
+bool PlaneHasInk(const BiLevelPlane& plane) {
+  const int fullBytes = plane.width / 8;
+  const int tailBits = plane.width % 8;
+  const uint8_t tailMask = static_cast<uint8_t>(0xFF00 >> tailBits);
+  for (int y = 0; y < plane.height; ++y) {
+    const uint8_t* row = plane.Row(y);
+    for (int x = 0; x < fullBytes; ++x)
+      if (row[x] != 0xFF) return true;
+    if (tailBits != 0 && (row[fullBytes] & tailMask) != tailMask) return true;
+  }
+  return false;
+}
+
+// Ink is anything darker than mid grey.
+bool GreyHasInk(const QImage& grey) {
+  for (int y = 0; y < grey.height(); ++y) {
+    const uchar* row = grey.constScanLine(y);
+    for (int x = 0; x < grey.width(); ++x)
+      if (row[x] < 128) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QString TextDataPath() {
+  const QString prefix = qEnvironmentVariable("TESSDATA_PREFIX");
+  if (!prefix.isEmpty()) {
+    if (HoldsLanguageData(prefix)) return QDir::cleanPath(prefix);
+    const QString inner = QDir(prefix).filePath(QStringLiteral("tessdata"));
+    if (HoldsLanguageData(inner)) return QDir::cleanPath(inner);
+  }
+  for (const char* path : kSystemDataPaths)
+    if (HoldsLanguageData(QString::fromLatin1(path))) return QString::fromLatin1(path);
+  return QString();
+}
+
+QStringList InstalledTextLanguages(const QString& dataPath) {
+  const QString folder = dataPath.isEmpty() ? TextDataPath() : dataPath;
+  if (folder.isEmpty()) return {};
+  QStringList names;
+  for (const QString& file :
+       QDir(folder).entryList({QStringLiteral("*.traineddata")}, QDir::Files, QDir::Name)) {
+    const QString name = file.chopped(static_cast<qsizetype>(strlen(".traineddata")));
+    if (name != QStringLiteral("osd")) names << name;
+  }
+  return names;
+}
+
+QStringList MissingTextLanguages(const QString& languages, const QString& dataPath) {
+  static const QRegularExpression kName(QStringLiteral("^[A-Za-z0-9_]+$"));
+  const QStringList wanted = SplitLanguages(languages);
+  if (wanted.isEmpty()) return {languages};
+  const QStringList installed = InstalledTextLanguages(dataPath);
+  QStringList missing;
+  for (const QString& name : wanted)
+    if (!kName.match(name).hasMatch() || !installed.contains(name)) missing << name;
+  return missing;
+}
+
+QString TextLanguagesSetting() {
+  QSettings settings(QString::fromLatin1(RegsConfigure::kOrganization),
+                     QString::fromLatin1(RegsConfigure::kApplication));
+  const QString value = settings
+                            .value(QString::fromLatin1(kTextSettingsGroup) + QLatin1Char('/') +
+                                   QString::fromLatin1(kTextLanguagesKey))
+                            .toString()
+                            .trimmed();
+  return value.isEmpty() ? QString::fromLatin1(kDefaultTextLanguages) : value;
+}
+
+QString TextEngineName() {
+  return QStringLiteral("tesseract ") + QString::fromLatin1(tesseract::TessBaseAPI::Version());
+}
+
+PageText RecognizePlane(const BiLevelPlane& plane, const RecognizeOptions& options) {
+  PageText text;
+  if (!plane.rows || !Recognisable(plane.width, plane.height, text)) {
+    if (text.note == TextNote::None) text.note = TextNote::EmptyPage;
+    return text;
+  }
+  if (!PlaneHasInk(plane)) {
+    text.note = TextNote::NoInk;
+    return text;
+  }
+  // Our rows are the engine's own one-bit layout: most significant bit
+  // first, 1 white.
+  return Recognize(plane.rows.get(), plane.width, plane.height, 0, plane.stride, options);
+}
+
+PageText RecognizePicture(const QImage& picture, const RecognizeOptions& options) {
+  PageText text;
+  if (picture.isNull() || !Recognisable(picture.width(), picture.height(), text)) {
+    if (text.note == TextNote::None) text.note = TextNote::EmptyPage;
+    return text;
+  }
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  if (grey.isNull()) {
+    text.note = TextNote::TooLarge;
+    text.detail = PageTooLargeText(picture.width(), picture.height());
+    return text;
+  }
+  if (!GreyHasInk(grey)) {
+    text.note = TextNote::NoInk;
+    return text;
+  }
+  return Recognize(grey.constBits(), grey.width(), grey.height(), 1, grey.bytesPerLine(), options);
+}
+
+PageText RecognizePage(const PageModel& page, const RecognizeOptions& options) {
+  if (page.IsBiLevel()) return RecognizePlane(*page.Plane(), options);
+  return RecognizePicture(page.Picture(), options);
+}
+
+PageText RecognizePageData(const QByteArray& data, const RecognizeOptions& options) {
+  PageText text;
+  if (data.isEmpty()) {
+    text.note = TextNote::EmptyPage;
+    return text;
+  }
+  if (DetectPageFormat(data) == PageFormat::Pdg) {
+    const PdgPlaneDecode decoded = DecodePdgPlane(
+        reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
+    if (decoded.tooLarge) {
+      text.note = TextNote::TooLarge;
+      text.detail = PageTooLargeText(decoded.width, decoded.height);
+    } else if (decoded.plane.rows == nullptr || decoded.rowsFailed) {
+      text.note = TextNote::DecodeFailed;
+      text.detail = QStringLiteral("refused by the built-in decoder");
+    } else {
+      return RecognizePlane(decoded.plane, options);
+    }
+    return text;
+  }
+  TPageInfo info;
+  PageModel model;
+  try {
+    LoadPageData(QString(), data, true, PageLoadOptions{}, info, model);
+  } catch (const Error& e) {
+    text.note = TextNote::DecodeFailed;
+    text.detail = e.message();
+    return text;
+  }
+  return RecognizePage(model, options);
+}
+
+}  // namespace zelk
