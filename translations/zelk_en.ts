@@ -1113,30 +1113,6 @@ Click OK when you have checked it.</translation>
         <translation>JPG page: raw and pbm are for PDG pages</translation>
     </message>
     <message>
-        <source>用法: zelk-pdg info [--json] PAGE...
-      zelk-pdg decode --raw|--pbm|--png PAGE -o OUT
-      zelk-pdg decode --format raw|pbm|png -d DIR PAGE...
-      zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) PAGE...
-      zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure LEFT,TOP,RIGHT,BOTTOM,JPEG]...
-      zelk-pdg list [--json] BOOK
-      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N 为 %1 到 %2，默认 %3)
-      zelk-pdg thumbnail -s SIZE PAGE OUT.png
-      zelk-pdg --version
-OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。
-</source>
-        <translation>usage: zelk-pdg info [--json] PAGE...
-       zelk-pdg decode --raw|--pbm|--png PAGE -o OUT
-       zelk-pdg decode --format raw|pbm|png -d DIR PAGE...
-       zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) PAGE...
-       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure LEFT,TOP,RIGHT,BOTTOM,JPEG]...
-       zelk-pdg list [--json] BOOK
-       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N from %1 to %2, default %3)
-       zelk-pdg thumbnail -s SIZE PAGE OUT.png
-       zelk-pdg --version
-OUT may be - for standard output. --lang zh|en chooses the language of the messages.
-</translation>
-    </message>
-    <message>
         <source>未知选项 %1</source>
         <translation>unknown option %1</translation>
     </message>
@@ -1311,6 +1287,32 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
     <message>
         <source>空页面没有缩略图</source>
         <translation>an empty page has no thumbnail</translation>
+    </message>
+    <message>
+        <source>用法: zelk-pdg info [--json] PAGE...
+      zelk-pdg decode --raw|--pbm|--png PAGE -o OUT
+      zelk-pdg decode --format raw|pbm|png -d DIR PAGE...
+      zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) PAGE...
+      zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure LEFT,TOP,RIGHT,BOTTOM,JPEG]...
+      zelk-pdg list [--json] BOOK
+      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N 为 %1 到 %2，默认 %3)
+      zelk-pdg thumbnail -s SIZE PAGE OUT.png
+      zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] BOOK|PAGE...
+      zelk-pdg --version
+OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。
+</source>
+        <translation>usage: zelk-pdg info [--json] PAGE...
+       zelk-pdg decode --raw|--pbm|--png PAGE -o OUT
+       zelk-pdg decode --format raw|pbm|png -d DIR PAGE...
+       zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) PAGE...
+       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure LEFT,TOP,RIGHT,BOTTOM,JPEG]...
+       zelk-pdg list [--json] BOOK
+       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N from %1 to %2, default %3)
+       zelk-pdg thumbnail -s SIZE PAGE OUT.png
+       zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] BOOK|PAGE...
+       zelk-pdg --version
+OUT may be - for standard output. --lang zh|en chooses the language of the messages.
+</translation>
     </message>
 </context>
 <context>
