@@ -64,11 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHECK(out.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
   }
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
-  // Whether the reader can parse the file, asked of a copy: only the first
-  // reader of a file in a process is told of a format error.
-  const QString probe = dir + QStringLiteral("/probe.conf");
-  CHECK(QFile::copy(file, probe));
-  const QSettings::Status status = QSettings(probe, QSettings::IniFormat).status();
+  // The program judges its one settings file once per run; every input here
+  // is a new file, judged anew.
+  forgetSettingsFileVerdict();
+  const bool readable = settingsFileReadable();
 
   {
     RegsConfigure first(std::make_unique<NoKeyring>());
@@ -84,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first.HistoryAddr = stored.historyAddr;
     first.save();
     RegsConfigure next(std::make_unique<NoKeyring>());
-    if (status == QSettings::NoError) {
+    if (readable) {
       CHECK(sameValues(first, next));
     } else {
       // A file the reader could not make sense of is left as it was.
