@@ -46,9 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TBookInfo inFolder = UnknownBookInfo(QStringLiteral("/book"));
   ReadBookInfoText(bytes, inFolder);
+  // Blanks at a value's ends survive only inside a pair of quotes, as the
+  // profile reader keeps them.
+  const bool quotes = bytes.contains('"') || bytes.contains('\'');
   for (const QString* s :
        {&inFolder.title, &inFolder.author, &inFolder.ssNumber, &inFolder.downloadLocation})
-    CHECK(oneLine(*s) && *s == s->trimmed());
+    CHECK(oneLine(*s) && (*s == s->trimmed() || quotes));
   CHECK(inFolder.location == QStringLiteral("/book"));
 
   TBookInfo inZip = UnknownBookInfo(QStringLiteral("/book/"));
