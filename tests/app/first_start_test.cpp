@@ -25,10 +25,7 @@ namespace {
 class FirstStart : public test::ShadedBookTest {
  protected:
   std::unique_ptr<TZelkView> openOn(int page) {
-    auto view =
-        std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer"), pagePath(page)});
-    view->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto view = openShown(page);
     // The clock panel has its text from the first tick on.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view->sbInfoPanel(8)->text().isEmpty(); }, 5000));
     return view;

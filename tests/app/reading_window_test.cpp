@@ -43,10 +43,7 @@ namespace {
 class ReadingWindow : public test::ShadedBookTest {
  protected:
   std::unique_ptr<TZelkView> openOn(int page) {
-    auto view =
-        std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer"), pagePath(page)});
-    view->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto view = openShown(page);
     // The page view takes its size once shown; lay the page out for it.
     view->btFullSizeClick(nullptr);
     return view;

@@ -28,13 +28,7 @@ namespace {
 
 class SessionEnd : public test::ShadedBookTest {
  protected:
-  std::unique_ptr<TZelkView> openOn(int page) {
-    auto view =
-        std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer"), pagePath(page)});
-    view->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    return view;
-  }
+  std::unique_ptr<TZelkView> openOn(int page) { return openShown(page); }
   static QVariant stored(const QString& key) {
     return QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication).value(key);
   }

@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <memory>
 
+#include "app/zelk_view.h"
 #include "page_writers.h"
 #include "platform/configure_settings.h"
 #include "testkit/scripted_dialogs.h"
@@ -44,6 +47,15 @@ class ShadedBookTest : public ::testing::Test {
     return QStringLiteral("%1.pdg").arg(i, 6, 10, QLatin1Char('0'));
   }
   QString pagePath(int i) const { return book_ + QLatin1Char('/') + pageName(i); }
+
+  // The window started on page `page`, shown and exposed.
+  std::unique_ptr<TZelkView> openShown(int page) const {
+    auto view =
+        std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer"), pagePath(page)});
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    return view;
+  }
 
   ScopedScriptedDialogs dialogs_;
   QTemporaryDir dir_;
