@@ -124,6 +124,18 @@ class Statement {
   int code_ = SQLITE_OK;
 };
 
+// Binds a page's identity and what read it to parameters 1-6, in the order
+// (book, name, size, modified, engine, languages) the pages table keys on.
+void BindPageKey(Statement& row, const PageIdentity& page, const QString& engine,
+                 const QString& languages) {
+  row.bind(1, page.book);
+  row.bind(2, page.page);
+  row.bind(3, page.stamp.size);
+  row.bind(4, page.stamp.modified);
+  row.bind(5, engine);
+  row.bind(6, languages);
+}
+
 int Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -340,12 +352,7 @@ std::optional<PageText> TextStore::lookup(const PageIdentity& page, const QStrin
     Statement row(db_,
                   "SELECT id, note FROM pages WHERE book = ? AND name = ? AND size = ? AND "
                   "modified = ? AND engine = ? AND languages = ?");
-    row.bind(1, page.book);
-    row.bind(2, page.page);
-    row.bind(3, page.stamp.size);
-    row.bind(4, page.stamp.modified);
-    row.bind(5, engine);
-    row.bind(6, languages);
+    BindPageKey(row, page, engine, languages);
     if (row.step()) {
       PageText text;
       text.note = NoteFromNumber(static_cast<int>(row.integer(1)));
@@ -410,12 +417,7 @@ bool TextStore::save(const PageIdentity& page, const QString& engine, const QStr
     Statement row(db_,
                   "INSERT INTO pages (book, name, size, modified, engine, languages, note, "
                   "recognised) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    row.bind(1, page.book);
-    row.bind(2, page.page);
-    row.bind(3, page.stamp.size);
-    row.bind(4, page.stamp.modified);
-    row.bind(5, engine);
-    row.bind(6, languages);
+    BindPageKey(row, page, engine, languages);
     row.bind(7, static_cast<qint64>(NoteNumber(text.note)));
     row.bind(8, QDateTime::currentMSecsSinceEpoch());
     step(row);

@@ -25,6 +25,24 @@ constexpr int kWidth = 2480;
 constexpr int kHeight = 3508;
 constexpr long long kFullImageBytes = 4ll * kWidth * kHeight;
 
+struct CountedRun {
+  int status = -1;
+  QString err;
+  long long peak = 0;
+};
+
+// Runs zelk-pdg in this process, counting the most memory it held at once.
+CountedRun RunCounted(const QStringList& args) {
+  CountedRun run;
+  QString outText;
+  run.peak = test::AllocationPeak([&] {
+    QTextStream out(&outText);
+    QTextStream err(&run.err);
+    run.status = tools::RunZelkPdg(args, out, err);
+  });
+  return run;
+}
+
 // Stripes of ink every 64 rows and a red figure across the middle.
 QByteArray A4Page() {
   BiLevelImage image;
@@ -69,14 +87,9 @@ TEST(ZelkPdgMemoryTest, DecodeAndRenderHoldNoFullSizeImage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int status = -1;
-    QString outText, errText;
-    const long long peak = test::AllocationPeak([&] {
-      QTextStream out(&outText);
-      QTextStream err(&errText);
-      status = tools::RunZelkPdg(c.args, out, err);
-    });
-    EXPECT_EQ(status, 0) << errText.toStdString();
+    const CountedRun run = RunCounted(c.args);
+    const long long peak = run.peak;
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
     // The rows themselves were held, so the count saw the work...
     EXPECT_GE(peak, rowBytes);
     // ...and a quarter of a 32-bit page is far more than rows, file and
@@ -105,14 +118,9 @@ TEST(ZelkPdgMemoryTest, JpegThumbnailsAndInformationDecodeNoFullSizePicture) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int status = -1;
-    QString outText, errText;
-    const long long peak = test::AllocationPeak([&] {
-      QTextStream out(&outText);
-      QTextStream err(&errText);
-      status = tools::RunZelkPdg(c.args, out, err);
-    });
-    EXPECT_EQ(status, 0) << errText.toStdString();
+    const CountedRun run = RunCounted(c.args);
+    const long long peak = run.peak;
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, c.limit);
   }
