@@ -12,6 +12,7 @@
 #include "books/reading_places.h"
 #include "pages/page_info.h"
 #include "pages/reading_session.h"
+#include "stroke/stroke_session.h"
 
 class QAction;
 class QComboBox;
@@ -350,6 +351,9 @@ class TZelkView : public QMainWindow {
   void stepZoom(int direction);
 
   std::unique_ptr<RegsConfigure> settings_;
+  // Every stroke tool of this run shares it: the stroke-order reminder is
+  // asked once per run.
+  stroke::StrokeSession strokeSession_;
   ReadingPlaces readingPlaces_;
   PageThumbnails* pageThumbnails_ = nullptr;
   // The bookmark list as loaded, in its stored form: tells whether the user
