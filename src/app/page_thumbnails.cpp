@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/page_list.h"
+#include "reading/reading_model.h"
 
 namespace zelk {
 
@@ -85,8 +86,8 @@ class ThumbnailDelegate : public QStyledItemDelegate {
   PageThumbnails* owner_;
 };
 
-PageThumbnails::PageThumbnails(QTreeWidget* list)
-    : QObject(list), list_(list), delegate_(new ThumbnailDelegate(this, this)) {
+PageThumbnails::PageThumbnails(QTreeWidget* list, const ReadingModel* reading)
+    : QObject(list), list_(list), model_(reading), delegate_(new ThumbnailDelegate(this, this)) {
   pixmaps_.setMaxCost(kPixmapCacheKb);
   refreshTimer_.setSingleShot(true);
   refreshTimer_.setInterval(0);
@@ -186,13 +187,10 @@ bool PageThumbnails::syncBook() {
   // same book.
   if (!rowsChanged_) return false;
   rowsChanged_ = false;
-  const QString location = ListBookLocation(list_);
-  const BookKind kind = ListBookKind(list_);
-  QStringList pages;
-  pages.reserve(list_->topLevelItemCount());
-  for (int i = 0; i < list_->topLevelItemCount(); ++i)
-    pages.append(list_->topLevelItem(i)->text(0));
-  const std::vector<qint64> entries = RowEntries(list_);
+  const QString location = model_->location();
+  const BookKind kind = model_->kind();
+  const QStringList pages = model_->pageNames();
+  const std::vector<qint64> entries = model_->entries();
   if (location == location_ && kind == kind_ && pages == pages_ && entries == entries_)
     return false;
   location_ = location;

@@ -15,6 +15,7 @@ class QTreeWidget;
 
 namespace zelk {
 
+class ReadingModel;
 class ThumbnailDelegate;
 
 // The page list's thumbnail mode: each row shows its state image, a small
@@ -29,7 +30,8 @@ class PageThumbnails : public QObject {
   // The longer side of a thumbnail, in the list's own pixels.
   static constexpr int kLongerSide = 96;
 
-  explicit PageThumbnails(QTreeWidget* list);
+  // `model` holds the book whose pages `list` shows.
+  PageThumbnails(QTreeWidget* list, const ReadingModel* model);
   ~PageThumbnails() override;
 
   bool isOn() const { return on_; }
@@ -53,6 +55,7 @@ class PageThumbnails : public QObject {
   void received(int row, const QImage& image);
 
   QTreeWidget* list_;
+  const ReadingModel* model_;
   ThumbnailRenderer renderer_;
   ThumbnailDelegate* delegate_;
   QTimer refreshTimer_;
