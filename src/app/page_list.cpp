@@ -106,6 +106,13 @@ void FillPageList(QTreeWidget* list, const QStringList& pages, const std::vector
   list->setUpdatesEnabled(true);
 }
 
+void FillPageList(QTreeWidget* list, const Book& book) {
+  std::vector<qint64> entries;
+  entries.reserve(book.pages().size());
+  for (const ListedPage& page : book.pages()) entries.push_back(page.entry);
+  FillPageList(list, book.pageNames(), entries);
+}
+
 qint64 RowEntry(const QTreeWidgetItem* row) {
   const QVariant entry = row->data(0, kEntryRole);
   return entry.isValid() ? entry.toLongLong() : -1;

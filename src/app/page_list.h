@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "books/book.h"
 #include "books/book_kind.h"
 
 class QTreeWidget;
@@ -31,6 +32,8 @@ void SetRowState(QTreeWidgetItem* row, int state);
 // order of `pages`).
 void FillPageList(QTreeWidget* list, const QStringList& pages,
                   const std::vector<qint64>& entries = {});
+// The rows of a listed book's pages.
+void FillPageList(QTreeWidget* list, const Book& book);
 // The archive entry a row reads (ListedPage::entry), -1 when it has none.
 qint64 RowEntry(const QTreeWidgetItem* row);
 // Every row's entry, in list order.

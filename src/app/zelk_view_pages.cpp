@@ -201,15 +201,15 @@ bool TZelkView::lsFileListKeyDown(QKeyEvent*) {
 void TZelkView::ListBookFolder(const QString& folder) {
   const QString location = StripTrailingDelimiter(folder);
   if (location == ListBookLocation(lsFileList)) return;
-  std::optional<BookFolderListing> listing = ReadBookFolder(location);
-  if (!listing) {
+  std::shared_ptr<Book> book = ListBook(location, BookKind::Folder);
+  if (!book) {
     dialogs().inform(this, FolderMissingText(location));
     return;
   }
-  bookInfo = listing->info;
-  FillPageList(lsFileList, listing->pages);
+  bookInfo = book->info();
+  FillPageList(lsFileList, *book);
   SetListBook(lsFileList, location, BookKind::Folder);
-  session.setBook(OpenFolderBook(location));
+  session.setBook(std::move(book));
 }
 
 void TZelkView::ListZipBook(const QString& zipPath) {
@@ -218,15 +218,15 @@ void TZelkView::ListZipBook(const QString& zipPath) {
     dialogs().inform(this, QString::fromUtf8(kCompressionBusyText));
     return;
   }
-  std::optional<BookFolderListing> listing = ReadZipBook(zipPath);
-  if (!listing) {
+  std::shared_ptr<Book> book = ListBook(zipPath, BookKind::Zip);
+  if (!book) {
     dialogs().inform(this, ZipMissingText(zipPath));
     return;
   }
-  bookInfo = listing->info;
-  FillPageList(lsFileList, listing->pages, listing->entries);
-  SetListBook(lsFileList, listing->location, BookKind::Zip);
-  session.setBook(OpenZipBook(listing->location));
+  bookInfo = book->info();
+  FillPageList(lsFileList, *book);
+  SetListBook(lsFileList, book->location(), BookKind::Zip);
+  session.setBook(std::move(book));
 }
 
 void TZelkView::btOpenZipClick(QObject*) {
@@ -239,22 +239,12 @@ void TZelkView::btOpenZipClick(QObject*) {
   if (!path.isEmpty()) OpenPageFile(path);
 }
 
-ListedBook TZelkView::CurrentListedBook() const {
-  ListedBook book;
-  book.location = ListBookLocation(lsFileList);
-  book.kind = ListBookKind(lsFileList);
-  for (int i = 0; i < lsFileList->topLevelItemCount(); ++i)
-    book.captions << lsFileList->topLevelItem(i)->text(0);
-  book.entries = RowEntries(lsFileList);
-  return book;
-}
-
 void TZelkView::btCompressClick(QObject*) {
-  CompressListedBook(this, CurrentListedBook());
+  CompressListedBook(this, session.book());
 }
 
 void TZelkView::btExportPdfClick(QObject*) {
-  ExportListedBookToPdf(this, CurrentListedBook(), bookInfo);
+  ExportListedBookToPdf(this, session.book());
 }
 
 void TZelkView::SelectPageRow(const QString& path) {
