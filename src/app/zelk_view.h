@@ -126,7 +126,6 @@ class TZelkView : public QMainWindow {
   void ListBookFolder(const QString& folder);
   void ListZipBook(const QString& zipPath);
   // The listed book as the book commands take it: location, kind, rows.
-  ListedBook CurrentListedBook() const;
   void SelectPageRow(const QString& path);
   // Enables the zoom commands while a page is shown.
   void UpdateZoomCommands();

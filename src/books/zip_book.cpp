@@ -439,35 +439,31 @@ QString ZipMissingText(const QString& zipPath) {
   return QCoreApplication::translate("Books", "%1 不存在!").arg(zipPath);
 }
 
-std::optional<BookFolderListing> ReadZipBook(const QString& zipPath) {
+std::shared_ptr<Book> ReadZipBook(const QString& zipPath) {
   const QFileInfo fi(zipPath);
-  if (!fi.isFile()) return std::nullopt;
+  if (!fi.isFile()) return nullptr;
   ZipBookArchive archive;
   if (archive.open(zipPath) != ZipBookArchive::Status::Ok)
     throw Error(QCoreApplication::translate("Books", "无法打开ZIP文件 %1: %2")
                     .arg(zipPath, archive.errorText()));
-  BookFolderListing listing;
-  listing.location = zipPath;
-  QString folder = zipPath.left(zipPath.lastIndexOf(QLatin1Char(kPathDelimiter)) + 1);
-  listing.info = UnknownBookInfo(folder);
-  if (const ZipEntry* info = archive.findFirst(QString::fromLatin1(kBookInfoFileName), false)) {
+  const QString folder = zipPath.left(zipPath.lastIndexOf(QLatin1Char(kPathDelimiter)) + 1);
+  TBookInfo info = UnknownBookInfo(folder);
+  if (const ZipEntry* entry = archive.findFirst(QString::fromLatin1(kBookInfoFileName), false)) {
     QByteArray bytes;
-    if (archive.readPrefix(*info, kMaxBookInfoBytes, bytes) == ZipBookArchive::Status::Ok)
-      ReadZipBookInfoText(bytes, listing.info);
+    if (archive.readPrefix(*entry, kMaxBookInfoBytes, bytes) == ZipBookArchive::Status::Ok)
+      ReadZipBookInfoText(bytes, info);
   }
-  const std::vector<const ZipEntry*> pages = pageEntries(archive);
+  const std::vector<const ZipEntry*> entries = pageEntries(archive);
   QStringList names;
-  names.reserve(static_cast<qsizetype>(pages.size()));
-  for (const ZipEntry* e : pages) names << e->fileName();
+  names.reserve(static_cast<qsizetype>(entries.size()));
+  for (const ZipEntry* e : entries) names << e->fileName();
   // Pages of one name keep directory order, so the first row of a name is
   // the entry a lookup by that name finds.
-  listing.pages.reserve(names.size());
-  listing.entries.reserve(pages.size());
-  for (const qsizetype i : PageKindOrder(names)) {
-    listing.pages << names[i];
-    listing.entries.push_back(static_cast<qint64>(pages[static_cast<size_t>(i)]->index));
-  }
-  return listing;
+  std::vector<ListedPage> pages;
+  pages.reserve(entries.size());
+  for (const qsizetype i : PageKindOrder(names))
+    pages.push_back({names[i], static_cast<qint64>(entries[static_cast<size_t>(i)]->index)});
+  return MakeListedBook(BookKind::Zip, zipPath, std::move(info), std::move(pages));
 }
 
 namespace {
@@ -532,6 +528,9 @@ ZipPageRead ReadZipPage(const ZipBookArchive& archive, const ListedPage& page) {
 
 ZipBook::ZipBook(QString zipPath) : path_(std::move(zipPath)) {}
 
+ZipBook::ZipBook(QString zipPath, TBookInfo info, std::vector<ListedPage> pages)
+    : Book(std::move(info), std::move(pages)), path_(std::move(zipPath)) {}
+
 int ZipBook::opens() const {
   std::lock_guard lock(mutex_);
   return opens_;
@@ -542,7 +541,7 @@ quint64 ZipBook::entriesSearched() const {
   return archive_.entriesSearched();
 }
 
-std::optional<PageStamp> ZipBook::ensureOpen(QString& error) {
+std::optional<PageStamp> ZipBook::ensureOpen(QString& reason) {
   // Stamped before opening: a change after this gives a newer stamp, and the
   // next read opens the archive again.
   const std::optional<PageStamp> now = LoosePageStamp(path_);
@@ -551,9 +550,8 @@ std::optional<PageStamp> ZipBook::ensureOpen(QString& error) {
   ++opens_;
   if (!now || archive_.open(path_) != ZipBookArchive::Status::Ok) {
     archive_.close();
-    error =
-        zipOpenFailedText(path_, now ? archive_.errorText()
-                                     : QCoreApplication::translate("Books", "not a regular file"));
+    reason =
+        now ? archive_.errorText() : QCoreApplication::translate("Books", "not a regular file");
     return std::nullopt;
   }
   openStamp_ = *now;
@@ -563,8 +561,12 @@ std::optional<PageStamp> ZipBook::ensureOpen(QString& error) {
 BookRead ZipBook::readPage(const ListedPage& page) {
   std::lock_guard lock(mutex_);
   BookRead result;
-  const std::optional<PageStamp> stamp = ensureOpen(result.error);
-  if (!stamp) return result;
+  QString reason;
+  const std::optional<PageStamp> stamp = ensureOpen(reason);
+  if (!stamp) {
+    result.error = zipOpenFailedText(path_, reason);
+    return result;
+  }
   result.stamp = *stamp;
   ZipPageRead read = ReadZipPage(archive_, page);
   switch (read.status) {
@@ -588,6 +590,13 @@ std::optional<PageStamp> ZipBook::stamp(const ListedPage& page) {
   const std::optional<PageStamp> stamp = ensureOpen(error);
   if (!stamp || !FindZipPage(archive_, page)) return std::nullopt;
   return stamp;
+}
+
+QString ZipBook::openProblem() {
+  std::lock_guard lock(mutex_);
+  QString reason;
+  ensureOpen(reason);
+  return reason;
 }
 
 std::unique_ptr<Book> OpenZipBook(const QString& zipPath) {
@@ -819,6 +828,45 @@ bool ZipBookWriter::finish(const std::function<void(double)>& progress) {
   handle_->za = nullptr;
   handle_.reset();
   return true;
+}
+
+CompressResult CompressBook(const Book& book, const QString& zipPath,
+                            const CompressCallbacks& callbacks) {
+  CompressResult result;
+  if (book.kind() != BookKind::Folder) return result;
+  ZipBookWriter writer(zipPath);
+  if (!writer.begin()) {
+    result.status = CompressResult::Status::NotCreated;
+    result.error = writer.errorText();
+    return result;
+  }
+  bool cancelled = false;
+  for (qsizetype i = 0; i < book.pageCount(); ++i) {
+    if (callbacks.cancelled && callbacks.cancelled()) {
+      cancelled = true;
+      break;
+    }
+    const ListedPage& page = book.page(i);
+    if (!writer.addFile(book.pageFile(page), page.fileName)) result.unreadable << page.fileName;
+    if (callbacks.pageAdded) callbacks.pageAdded(i + 1, page.fileName, writer.ratioText());
+  }
+  if (!cancelled) {
+    // Regular files only: a FIFO named *.dat would stall the archive.
+    QStringList dats;
+    for (const FolderFile& file : ListRegularFiles(book.location())) {
+      if (file.name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) dats << file.name;
+    }
+    dats.sort();
+    for (const QString& dat : dats)
+      writer.addFile(book.location() + QLatin1Char(kPathDelimiter) + dat, dat);
+  }
+  if (!writer.finish(callbacks.writing)) {
+    result.status = CompressResult::Status::NotWritten;
+    result.error = writer.errorText();
+    return result;
+  }
+  result.status = cancelled ? CompressResult::Status::Cancelled : CompressResult::Status::Written;
+  return result;
 }
 
 }  // namespace zelk

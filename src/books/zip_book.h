@@ -97,12 +97,12 @@ class ZipBookArchive {
   mutable quint64 searched_ = 0;
 };
 
-// Reads a ZIP book: location = the ZIP path, the information record (its
+// Lists a ZIP book: location = the ZIP path, the information record (its
 // location the folder holding the ZIP file, with its trailing delimiter), the
 // pages in page-kind order (pages of one name in directory order) with the
-// entry each was listed from. Nothing when no such file exists; throws
+// entry each was listed from. Null when no such file exists; throws
 // zelk::Error when the archive cannot be read.
-std::optional<BookFolderListing> ReadZipBook(const QString& zipPath);
+std::shared_ptr<Book> ReadZipBook(const QString& zipPath);
 
 // The message for a ZIP book that does not exist.
 QString ZipMissingText(const QString& zipPath);
@@ -133,7 +133,9 @@ const ZipEntry* FindZipPage(const ZipBookArchive& archive, const ListedPage& pag
 // covers the archive: libzip handles are not shared between threads.
 class ZipBook final : public Book {
  public:
+  // A book opened for reading only (no pages listed).
   explicit ZipBook(QString zipPath);
+  ZipBook(QString zipPath, TBookInfo info, std::vector<ListedPage> pages);
 
   using Book::readPage;
   using Book::stamp;
@@ -142,6 +144,8 @@ class ZipBook final : public Book {
   // Statuses and messages as ReadZipPage gives them.
   BookRead readPage(const ListedPage& page) override;
   std::optional<PageStamp> stamp(const ListedPage& page) override;
+  // libzip's reason when the archive cannot be opened.
+  QString openProblem() override;
 
   // Times the archive was opened, and entries looked at by searches by name
   // in the archive open now, for tests.
@@ -150,8 +154,8 @@ class ZipBook final : public Book {
 
  private:
   // Opens the archive unless it is open at the file's current stamp; the
-  // stamp it is open at, or nothing with `error` set. Called with mutex_ held.
-  std::optional<PageStamp> ensureOpen(QString& error);
+  // stamp it is open at, or nothing with `reason` set. Called with mutex_ held.
+  std::optional<PageStamp> ensureOpen(QString& reason);
 
   const QString path_;
   mutable std::mutex mutex_;
@@ -204,5 +208,37 @@ class ZipBookWriter {
   quint64 compressed_ = 0;
   QString error_;
 };
+
+// What CompressBook says while it runs. Every callback may be empty.
+struct CompressCallbacks {
+  // Asked before each page; true stops there: the archive then holds the
+  // pages added so far and nothing else.
+  std::function<bool()> cancelled;
+  // After each page: how many pages are done, the page's name and the ratio
+  // so far as ZipBookWriter::ratioText() gives it.
+  std::function<void(qsizetype done, const QString& page, const QString& ratio)> pageAdded;
+  // While the archive is written, after the last page (0..1).
+  std::function<void(double)> writing;
+};
+
+struct CompressResult {
+  enum class Status {
+    Written,     // every page that could be read, then the folder's *.dat files
+    Cancelled,   // the pages added before the cancel, written
+    NotAFolder,  // the book's pages are not files of their own: nothing done
+    NotCreated,  // the archive could not be made: `error`
+    NotWritten,  // the archive could not be written (an older file stays): `error`
+  };
+  Status status = Status::NotAFolder;
+  QStringList unreadable;  // pages that could not be read and were left out
+  QString error;           // ZipBookWriter::errorText()
+};
+
+// Packs a book folder into a new ZIP file at `zipPath`: its pages in list
+// order, each at the top level under its name, then the folder's regular
+// files named *.dat (bookinfo.dat among them) in name order. The archive
+// opens again as a ZIP book with the same pages.
+CompressResult CompressBook(const Book& book, const QString& zipPath,
+                            const CompressCallbacks& callbacks = {});
 
 }  // namespace zelk
