@@ -27,7 +27,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_record.h"
 #include "export/pdf_export.h"

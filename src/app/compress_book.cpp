@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "platform/dialogs.h"
 
 namespace zelk {

@@ -10,7 +10,8 @@
 
 #include "app/compress_book.h"
 #include "books/book_info.h"
-#include "books/zip_book.h"
+#include "books/zip_archive.h"
+#include "books/zip_writer.h"
 #include "testkit/odd_files.h"
 #include "testkit/scripted_dialogs.h"
 

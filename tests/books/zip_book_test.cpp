@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
 #include "platform/local_files.h"

@@ -13,7 +13,7 @@
 #include <set>
 #include <utility>
 
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_record.h"
 #include "export/jpeg_header.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "pages/thumbnail_renderer.h"
 #include "testkit/page_fixtures.h"
 #include "testkit/raw_zips.h"
