@@ -21,8 +21,8 @@
 
 #include "books/book.h"
 #include "books/zip_book.h"
+#include "codecs/g4_encode.h"
 #include "codecs/pdg_figures.h"
-#include "export/g4_encode.h"
 #include "export/jpeg_header.h"
 #include "pages/jpeg_reader.h"
 #include "pages/page_limits.h"
