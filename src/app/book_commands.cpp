@@ -29,21 +29,12 @@ QString Text(const char* source) {
 BookCommands::BookCommands(ReadingModel& reading, QWidget* parent)
     : reading_(reading), parent_(parent) {}
 
-ListedBook BookCommands::listedBook() const {
-  ListedBook book;
-  book.location = reading_.location();
-  book.kind = reading_.kind();
-  book.captions = reading_.pageNames();
-  book.entries = reading_.entries();
-  return book;
-}
-
 void BookCommands::compress() {
-  CompressListedBook(parent_, listedBook());
+  CompressListedBook(parent_, reading_.book());
 }
 
 void BookCommands::exportPdf() {
-  ExportListedBookToPdf(parent_, listedBook(), reading_.bookInfo());
+  ExportListedBookToPdf(parent_, reading_.book());
 }
 
 void BookCommands::addBookmark(QTreeWidget& list) {

@@ -19,8 +19,6 @@ class BookCommands {
   // `parent` carries the commands' dialogs.
   BookCommands(ReadingModel& reading, QWidget* parent);
 
-  // The open book as the compress and export commands take it.
-  ListedBook listedBook() const;
   void compress();
   void exportPdf();
 

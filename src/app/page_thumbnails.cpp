@@ -118,8 +118,7 @@ void PageThumbnails::setOn(bool on) {
     list_->setItemDelegateForColumn(0, nullptr);
     refreshTimer_.stop();
     renderer_.clear();
-    location_.clear();
-    pages_.clear();
+    book_.reset();
     rowsChanged_ = true;
     pixmaps_.clear();
   }
@@ -187,18 +186,11 @@ bool PageThumbnails::syncBook() {
   // same book.
   if (!rowsChanged_) return false;
   rowsChanged_ = false;
-  const QString location = model_->location();
-  const BookKind kind = model_->kind();
-  const QStringList pages = model_->pageNames();
-  const std::vector<qint64> entries = model_->entries();
-  if (location == location_ && kind == kind_ && pages == pages_ && entries == entries_)
-    return false;
-  location_ = location;
-  kind_ = kind;
-  pages_ = pages;
-  entries_ = entries;
+  std::shared_ptr<Book> book = model_->book();
+  if (book == book_) return false;
+  book_ = book;
   pixmaps_.clear();
-  renderer_.setBook(location, kind, pages, entries);
+  renderer_.setBook(std::move(book));
   return true;
 }
 

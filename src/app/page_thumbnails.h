@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
-#include <vector>
+#include <memory>
 
-#include "books/book_kind.h"
+#include "books/book.h"
 #include "pages/thumbnail_renderer.h"
 
 class QTreeWidget;
@@ -60,11 +60,8 @@ class PageThumbnails : public QObject {
   ThumbnailDelegate* delegate_;
   QTimer refreshTimer_;
   bool on_ = false;
-  // The book the renderer has, as the list showed it then.
-  QString location_;
-  BookKind kind_ = BookKind::Folder;
-  QStringList pages_;
-  std::vector<qint64> entries_;
+  // The book the renderer has.
+  std::shared_ptr<Book> book_;
   bool rowsChanged_ = true;
   // Pictures converted for painting, by row of that book.
   QCache<int, QPixmap> pixmaps_;

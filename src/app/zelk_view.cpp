@@ -811,7 +811,7 @@ void TZelkView::Definedecoder1Click(QObject*) {
 
 // The stroke tool and the about box.
 void TZelkView::btVecClick(QObject*) {
-  TmfStrokeSplit tool(settings(), this);
+  TmfStrokeSplit tool(settings(), strokeSession_, this);
   tool.exec();
 }
 void TZelkView::btAboutClick(QObject*) {

@@ -13,6 +13,7 @@
 #include "pages/page_info.h"
 #include "pages/reading_session.h"
 #include "reading/reading_model.h"
+#include "stroke/stroke_session.h"
 
 class QAction;
 class QComboBox;
@@ -127,8 +128,6 @@ class TZelkView : public QMainWindow {
   void OpenPageFile(const QString& path);
   void ListBookFolder(const QString& folder);
   void ListZipBook(const QString& zipPath);
-  // The listed book as the book commands take it: location, kind, rows.
-  ListedBook CurrentListedBook() const;
   void SelectPageRow(const QString& path);
   // Enables the zoom commands while a page is shown.
   void UpdateZoomCommands();
@@ -366,6 +365,9 @@ class TZelkView : public QMainWindow {
   TfmExt* fmExt = nullptr;
 
   std::unique_ptr<RegsConfigure> settings_;
+  // Every stroke tool of this run shares it: the stroke-order reminder is
+  // asked once per run.
+  stroke::StrokeSession strokeSession_;
   // The page view's commands: zoom, smoothing, orientation, colours.
   std::unique_ptr<ViewCommands> viewCommands_;
   // The commands on the open book: compress, export, bookmarks, places.

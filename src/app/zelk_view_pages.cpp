@@ -180,13 +180,12 @@ bool TZelkView::lsFileListKeyDown(QKeyEvent*) {
 void TZelkView::ListBookFolder(const QString& folder) {
   const QString location = StripTrailingDelimiter(folder);
   if (location == reading_.location()) return;
-  std::optional<BookFolderListing> listing = ReadBookFolder(location);
-  if (!listing) {
+  std::shared_ptr<Book> book = ListBook(location, BookKind::Folder);
+  if (!book) {
     dialogs().inform(this, FolderMissingText(location));
     return;
   }
-  listing->location = location;
-  reading_.openBook(*listing, BookKind::Folder, OpenFolderBook(location));
+  reading_.openBook(std::move(book));
 }
 
 void TZelkView::ListZipBook(const QString& zipPath) {
@@ -195,12 +194,12 @@ void TZelkView::ListZipBook(const QString& zipPath) {
     dialogs().inform(this, QString::fromUtf8(kCompressionBusyText));
     return;
   }
-  std::optional<BookFolderListing> listing = ReadZipBook(zipPath);
-  if (!listing) {
+  std::shared_ptr<Book> book = ListBook(zipPath, BookKind::Zip);
+  if (!book) {
     dialogs().inform(this, ZipMissingText(zipPath));
     return;
   }
-  reading_.openBook(*listing, BookKind::Zip, OpenZipBook(listing->location));
+  reading_.openBook(std::move(book));
 }
 
 void TZelkView::btOpenZipClick(QObject*) {
@@ -211,10 +210,6 @@ void TZelkView::btOpenZipClick(QObject*) {
   };
   const QString path = RunOpenDialog(&filters);
   if (!path.isEmpty()) OpenPageFile(path);
-}
-
-ListedBook TZelkView::CurrentListedBook() const {
-  return bookCommands_->listedBook();
 }
 
 void TZelkView::btCompressClick(QObject*) {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "books/book_folder.h"
+
 namespace zelk {
 
 int ShownRowState(const TPageInfo& page) {
@@ -15,14 +17,18 @@ ReadingModel::~ReadingModel() = default;
 
 // ---- The open book ----
 
-void ReadingModel::openBook(const BookFolderListing& listing, BookKind kind,
-                            std::unique_ptr<Book> book) {
-  session_.bookInfo = listing.info;
-  location_ = listing.location;
-  kind_ = kind;
-  names_ = listing.pages;
-  entries_ = listing.entries;
-  entries_.resize(static_cast<size_t>(names_.size()), -1);
+void ReadingModel::openBook(std::shared_ptr<Book> book) {
+  if (!book) {
+    closeBook();
+    return;
+  }
+  session_.bookInfo = book->info();
+  location_ = book->location();
+  kind_ = book->kind();
+  names_ = book->pageNames();
+  entries_.clear();
+  entries_.reserve(book->pages().size());
+  for (const ListedPage& page : book->pages()) entries_.push_back(page.entry);
   states_.assign(static_cast<size_t>(names_.size()), kRowListed);
   types_.assign(static_cast<size_t>(names_.size()), QStringList());
   current_ = -1;

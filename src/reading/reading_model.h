@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "books/book.h"
-#include "books/book_folder.h"
 #include "books/book_info.h"
 #include "books/book_kind.h"
 #include "pages/page_info.h"
@@ -60,14 +59,16 @@ class ReadingModel : public QObject {
 
   // Opens a listed book: its pages replace the list (each one listed, none
   // selected), its information the book record, and the session reads
-  // through `book`. Announces bookChanged().
-  void openBook(const BookFolderListing& listing, BookKind kind, std::unique_ptr<Book> book);
+  // through it. Announces bookChanged().
+  void openBook(std::shared_ptr<Book> book);
   // No book: no pages, no location, no book information and no page record,
   // so any page opened next lists its book afresh. Announces bookChanged().
   void closeBook();
 
   // The book's folder (no trailing delimiter) or ZIP file; empty with no book.
   const QString& location() const { return location_; }
+  // The open book, or null.
+  std::shared_ptr<Book> book() const { return session_.book(); }
   BookKind kind() const { return kind_; }
   int pageCount() const { return static_cast<int>(names_.size()); }
   const QStringList& pageNames() const { return names_; }

@@ -19,10 +19,10 @@ class PageListTest : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
   }
   void open(const QStringList& pages) {
-    BookFolderListing listing;
-    listing.location = dir.path();
-    listing.pages = pages;
-    model.openBook(listing, BookKind::Folder, nullptr);
+    std::vector<ListedPage> listed;
+    for (const QString& name : pages) listed.push_back({name});
+    model.openBook(MakeListedBook(BookKind::Folder, dir.path(), UnknownBookInfo(dir.path()),
+                                  std::move(listed)));
   }
   void write(const QString& name, const QByteArray& bytes) {
     QFile file(dir.filePath(name));

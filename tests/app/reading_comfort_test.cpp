@@ -23,7 +23,7 @@
 #include "app/page_list.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "shaded_book.h"
 
 namespace zelk {

@@ -10,16 +10,17 @@
 namespace zelk {
 namespace {
 
-// A listing of `names` at `location`, with entries when given (a ZIP book's).
-BookFolderListing Listing(const QString& location, const QStringList& names,
-                          std::vector<qint64> entries = {}) {
-  BookFolderListing listing;
-  listing.location = location;
-  listing.info = UnknownBookInfo(location);
-  listing.info.title = QStringLiteral("A Book");
-  listing.pages = names;
-  listing.entries = std::move(entries);
-  return listing;
+// A book of `kind` at `location` listing `names`, with entries when given
+// (a ZIP book's).
+std::shared_ptr<Book> Listed(BookKind kind, const QString& location, const QStringList& names,
+                             const std::vector<qint64>& entries = {}) {
+  TBookInfo info = UnknownBookInfo(location);
+  info.title = QStringLiteral("A Book");
+  std::vector<ListedPage> pages;
+  for (qsizetype i = 0; i < names.size(); ++i)
+    pages.push_back(
+        {names[i], static_cast<size_t>(i) < entries.size() ? entries[static_cast<size_t>(i)] : -1});
+  return MakeListedBook(kind, location, std::move(info), std::move(pages));
 }
 
 QStringList Pages(int count) {
@@ -40,10 +41,7 @@ class ReadingModelTest : public ::testing::Test {
       markShown(model_.current());
     });
   }
-  void open(int pages) {
-    model_.openBook(Listing(dir_.path(), Pages(pages)), BookKind::Folder,
-                    OpenFolderBook(dir_.path()));
-  }
+  void open(int pages) { model_.openBook(Listed(BookKind::Folder, dir_.path(), Pages(pages))); }
   // The page record as a load of page `index` leaves it.
   void markShown(int index, int figures = 0) {
     model_.pageInfo().folder = model_.location() + QLatin1Char('/');
@@ -154,8 +152,7 @@ TEST_F(ReadingModelTest, AShowerThatThrowsLeavesTheSelectionAsTheTurnLeftIt) {
 }
 
 TEST_F(ReadingModelTest, SelectingByNameTakesTheExactNameOrSelectsNothing) {
-  model_.openBook(Listing(dir_.path(), {"a.pdg", "B.pdg", "b.pdg", "c.pdg"}), BookKind::Folder,
-                  nullptr);
+  model_.openBook(Listed(BookKind::Folder, dir_.path(), {"a.pdg", "B.pdg", "b.pdg", "c.pdg"}));
   QSignalSpy selections(&model_, &ReadingModel::currentChanged);
   model_.selectByName(dir_.filePath(QStringLiteral("b.pdg")));
   EXPECT_EQ(model_.current(), 2);
@@ -177,8 +174,8 @@ TEST_F(ReadingModelTest, SelectingByNameTakesTheExactNameOrSelectsNothing) {
 // page record names its row in the list only inside the listed book.
 TEST_F(ReadingModelTest, TheShownPageIsFoundByFolderNameAndEntryAndTakesItsState) {
   const QString zip = dir_.filePath(QStringLiteral("book.zip"));
-  model_.openBook(Listing(zip, {"a.pdg", "same.pdg", "same.pdg", "z.pdg"}, {4, 7, 2, 9}),
-                  BookKind::Zip, nullptr);
+  model_.openBook(
+      Listed(BookKind::Zip, zip, {"a.pdg", "same.pdg", "same.pdg", "z.pdg"}, {4, 7, 2, 9}));
   QSignalSpy states(&model_, &ReadingModel::rowStateChanged);
   TPageInfo& record = model_.pageInfo();
   record.folder = zip + QLatin1Char('/');
@@ -242,8 +239,7 @@ TEST_F(ReadingModelTest, TypeScanAddsATextPerScanAndSkipsUnreadablePages) {
   page[15] = '\x1a';
   test::WriteFile(dir_.filePath(QStringLiteral("a.pdg")), page);
   test::WriteFile(dir_.filePath(QStringLiteral("short.pdg")), QByteArray(15, 'x'));
-  model_.openBook(Listing(dir_.path(), {"a.pdg", "short.pdg", "missing.pdg"}), BookKind::Folder,
-                  nullptr);
+  model_.openBook(Listed(BookKind::Folder, dir_.path(), {"a.pdg", "short.pdg", "missing.pdg"}));
   QSignalSpy scanned(&model_, &ReadingModel::typeTextsChanged);
   model_.scanTypeCodes();
   EXPECT_EQ(model_.typeTexts(0), QStringList{"1AH"});
@@ -256,7 +252,7 @@ TEST_F(ReadingModelTest, TypeScanAddsATextPerScanAndSkipsUnreadablePages) {
   EXPECT_EQ(scanned.size(), 2);
 
   // A ZIP book's pages are entries inside the archive, not files: nothing to read.
-  model_.openBook(Listing(dir_.path(), {"a.pdg"}, {0}), BookKind::Zip, nullptr);
+  model_.openBook(Listed(BookKind::Zip, dir_.path(), {"a.pdg"}, {0}));
   model_.scanTypeCodes();
   EXPECT_TRUE(model_.typeTexts(0).isEmpty());
 }
