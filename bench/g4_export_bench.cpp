@@ -11,8 +11,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <vector>
 
+#include "books/book.h"
 #include "codecs/g4_encode.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_encode.h"
@@ -81,7 +84,11 @@ int main(int argc, char** argv) {
   // The export, whole book, `rounds` times.
   std::vector<double> exportMs;
   qint64 pdfBytes = 0;
-  const std::optional<zelk::ExportBook> book = zelk::ListBookForExport(dir.path());
+  std::shared_ptr<zelk::Book> book;
+  try {
+    book = zelk::ListBookAt(dir.path());
+  } catch (const std::exception&) {
+  }
   if (!book) {
     std::fprintf(stderr, "g4_export_bench: cannot list the book\n");
     return 1;
