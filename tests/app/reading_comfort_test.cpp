@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "app/page_list.h"
+#include "app/page_thumbnails.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
 #include "books/zip_writer.h"
@@ -283,6 +284,52 @@ TEST_F(ReadingComfort, TheWindowsLayoutComesBackFromTheSecondStartOnAndStaysOnAS
   for (const QScreen* screen : QGuiApplication::screens())
     onAScreen = onAScreen || screen->availableGeometry().intersects(view->frameGeometry());
   EXPECT_TRUE(onAScreen) << view->frameGeometry().x() << "," << view->frameGeometry().y();
+}
+
+// The window's own settings as the file stores them: the page cache's size
+// (written out when missing, so that it can be found; a value that is not a
+// number counts as the default) and the page list's mode, kept across runs.
+TEST_F(ReadingComfort, TheCacheSizeAndThePageListModeAreStoredUnderTheirKeys) {
+  writeBook(3);
+  const struct {
+    const char* name;
+    QVariant stored;  // invalid: no value in the file
+    bool neighbourCached;
+    const char* storedAfter;
+  } cases[] = {
+      {"no value", QVariant(), true, "64"},
+      {"not a number", QStringLiteral("lots"), true, "lots"},
+      {"none kept", 0, false, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearSettings();
+    if (c.stored.isValid())
+      QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication)
+          .setValue(QStringLiteral("Pages/CacheMB"), c.stored);
+    auto view = start({pagePath(1)});
+    view->reading().session().waitForPrefetch();
+    EXPECT_EQ(view->reading().session().isCached(pagePath(2)), c.neighbourCached);
+    EXPECT_EQ(QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication)
+                  .value(QStringLiteral("Pages/CacheMB"))
+                  .toString(),
+              QString::fromLatin1(c.storedAfter));
+  }
+
+  clearSettings();
+  {
+    auto view = start();
+    EXPECT_FALSE(view->command("Thumbnails1")->isChecked());
+    view->command("Thumbnails1")->trigger();
+    view->close();
+  }
+  EXPECT_EQ(QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication)
+                .value(QStringLiteral("PageList/Thumbnails"))
+                .toBool(),
+            true);
+  auto view = start();
+  EXPECT_TRUE(view->command("Thumbnails1")->isChecked());
+  EXPECT_TRUE(view->pageThumbnails()->isOn());
 }
 
 }  // namespace
