@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "platform/errors.h"
 #include "testkit/allocation_peak.h"
 #include "testkit/page_fixtures.h"
+#include "testkit/raw_zips.h"
 #include "testkit/scripted_dialogs.h"
 
 namespace zelk {
@@ -544,6 +546,48 @@ TEST(CommandLineWindow, OpensTheNamedPageBeforeTheWindowShows) {
   ASSERT_NE(SelectedRow(view.control<QTreeWidget>("lsFileList")), nullptr);
   EXPECT_EQ(SelectedRow(view.control<QTreeWidget>("lsFileList"))->text(0),
             QStringLiteral("000001.pdg"));
+}
+
+// An image named on the command line lists its folder as an image book and
+// shows the image; a comic-book archive opened as a file is a ZIP book.
+TEST(CommandLineWindow, AnImageListsItsFolderAsAnImageBookAndACbzOpensAsAZipBook) {
+  test::ScopedScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath(QStringLiteral("Scans"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto png = [](int width, int height) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(test::Solid(width, height, qRgb(0, 90, 0)).save(&buffer, "PNG"));
+    return bytes;
+  };
+  for (const auto& [name, width] : {std::pair{"page10.png", 48}, std::pair{"page2.png", 24}}) {
+    QFile file(folder + QLatin1Char('/') + QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(width, 16));
+  }
+  TZelkView view(
+      QStringList{QStringLiteral("zelk-viewer"), folder + QStringLiteral("/page10.png")});
+  EXPECT_EQ(view.pageInfo.fileName, QStringLiteral("page10.png"));
+  EXPECT_EQ(view.pageInfo.formatName, QStringLiteral("PNG"));
+  EXPECT_EQ(view.scBookPanel->pageImage().size(), QSize(48, 16));
+  ASSERT_EQ(view.lsFileList->topLevelItemCount(), 2);
+  EXPECT_EQ(view.lsFileList->topLevelItem(0)->text(0), QStringLiteral("page2.png"));
+  ASSERT_NE(SelectedRow(view.lsFileList), nullptr);
+  EXPECT_EQ(SelectedRow(view.lsFileList)->text(0), QStringLiteral("page10.png"));
+  EXPECT_EQ(view.bookInfo.title, QStringLiteral("Scans"));
+
+  const QString cbz = dir.filePath(QStringLiteral("Comic.CBZ"));
+  test::WriteRawZip(cbz, {{"p1.png", png(8, 8)}});
+  view.OpenPageFile(cbz);
+  EXPECT_EQ(ListBookLocation(view.lsFileList), cbz);
+  EXPECT_EQ(ListBookKind(view.lsFileList), BookKind::Zip);
+  ASSERT_EQ(view.lsFileList->topLevelItemCount(), 1);
+  EXPECT_EQ(view.lsFileList->topLevelItem(0)->text(0), QStringLiteral("p1.png"));
+  EXPECT_EQ(view.bookInfo.title, QStringLiteral("Comic"));
+  EXPECT_TRUE(dialogs->shown().empty());
 }
 
 }  // namespace
