@@ -10,9 +10,11 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <vector>
 
+#include "books/book.h"
 #include "codecs/g4_encode.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_encode.h"
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
   // The export, whole book, `rounds` times.
   std::vector<double> exportMs;
   qint64 pdfBytes = 0;
-  const std::optional<zelk::ExportBook> book = zelk::ListBookForExport(dir.path());
+  const std::shared_ptr<zelk::Book> book = zelk::ListBookAt(dir.path());
   if (!book) {
     std::fprintf(stderr, "g4_export_bench: cannot list the book\n");
     return 1;

@@ -14,14 +14,15 @@ set(layers
   "src/pages|codecs platform books pages"
   "src/export|codecs platform books pages export"
   "src/text|codecs platform books pages text"
+  "src/reading|codecs platform books pages reading"
   "src/extdec|codecs decoder_kit platform books pages export extdec"
   "src/stroke|codecs platform books pages export stroke"
   "src/about|codecs platform books pages export about"
-  "src/app|codecs decoder_kit platform books pages export text extdec stroke about app"
+  "src/app|codecs decoder_kit platform books pages reading export text extdec stroke about app"
   "tools|codecs platform books pages export text tools"
   "plugins|codecs decoder_kit")
 # Header folders the check knows; an include outside these is not ours.
-set(ours decoder_kit codecs platform books pages export text extdec stroke about app tools testkit)
+set(ours decoder_kit codecs platform books pages reading export text extdec stroke about app tools testkit)
 
 set(faults "")
 foreach(layer IN LISTS layers)

@@ -494,10 +494,9 @@ int List(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
   }
   if (book.isEmpty()) return Usage(err, QCoreApplication::translate("ZelkPdg", "list 需要一本书"));
-  const bool zip = QFileInfo(book).isFile();
-  std::optional<BookFolderListing> listing;
+  std::shared_ptr<Book> listing;
   try {
-    listing = zip ? ReadZipBook(book) : ReadBookFolder(book);
+    listing = ListBookAt(book);
   } catch (const Error& e) {
     err << "zelk-pdg: " << book << ": " << e.message().simplified() << "\n";
     return kExitPageFailed;
@@ -507,7 +506,7 @@ int List(const QStringList& args, QTextStream& out, QTextStream& err) {
         << QCoreApplication::translate("ZelkPdg", "没有这样的图书文件夹或ZIP文件") << "\n";
     return kExitPageFailed;
   }
-  out << QString::fromUtf8(FormatBookListing(*listing, zip, json));
+  out << QString::fromUtf8(FormatBookListing(*listing, json));
   return kExitOk;
 }
 
@@ -545,9 +544,9 @@ int Pdf(const QStringList& args, QTextStream& err) {
   if (book.isEmpty()) return Usage(err, QCoreApplication::translate("ZelkPdg", "pdf 需要一本书"));
   if (outPath.isEmpty())
     return Usage(err, QCoreApplication::translate("ZelkPdg", "pdf 需要 -o OUT.pdf"));
-  std::optional<ExportBook> listed;
+  std::shared_ptr<Book> listed;
   try {
-    listed = ListBookForExport(book);
+    listed = ListBookAt(book);
   } catch (const Error& e) {
     err << "zelk-pdg: " << book << ": " << e.message().simplified() << "\n";
     return kExitPageFailed;
@@ -559,12 +558,7 @@ int Pdf(const QStringList& args, QTextStream& err) {
   }
   // The book's own files: a ZIP book, or a folder's pages and information.
   OutputGuard guard;
-  guard.AddInput(listed->location);
-  if (!listed->zip) {
-    const QDir folder(listed->location);
-    guard.AddInput(folder.filePath(QLatin1String(kBookInfoFileName)));
-    for (const QString& page : listed->pages) guard.AddInput(folder.filePath(page));
-  }
+  for (const QString& file : listed->files()) guard.AddInput(file);
   if (const QString refusal = guard.Refusal(outPath); !refusal.isEmpty()) {
     err << "zelk-pdg: " << refusal << "\n";
     return kExitPageFailed;
