@@ -11,28 +11,46 @@ namespace zelk {
 namespace {
 
 // Code words go out most significant bit first, through a 64-bit register
-// that is emptied a byte at a time.
+// that is emptied 32 bits at a time into a buffer the caller keeps large
+// enough (Reserve before each row).
 class BitSink {
  public:
-  explicit BitSink(size_t reserve) { out_.reserve(reserve); }
+  // Room for at least `bytes` more bytes.
+  void Reserve(size_t bytes) {
+    if (out_.size() - used_ < bytes) out_.resize(std::max(out_.size() * 2, used_ + bytes));
+  }
   void Put(uint32_t bits, int length) {
     acc_ = (acc_ << length) | bits;
     count_ += length;
-    while (count_ >= 8) {
-      count_ -= 8;
-      out_.push_back(static_cast<uint8_t>(acc_ >> count_));
+    if (count_ >= 32) {
+      count_ -= 32;
+      const uint32_t word = static_cast<uint32_t>(acc_ >> count_);
+      uint8_t* p = out_.data() + used_;
+      p[0] = static_cast<uint8_t>(word >> 24);
+      p[1] = static_cast<uint8_t>(word >> 16);
+      p[2] = static_cast<uint8_t>(word >> 8);
+      p[3] = static_cast<uint8_t>(word);
+      used_ += 4;
     }
   }
-  // Zero bits up to the next byte.
-  void Flush() {
-    if (count_ > 0) Put(0, 8 - count_);
+  // The bits still held, and zero bits up to the next byte.
+  std::vector<uint8_t> Finish() {
+    Reserve(8);
+    while (count_ >= 8) {
+      count_ -= 8;
+      out_[used_++] = static_cast<uint8_t>(acc_ >> count_);
+    }
+    if (count_ > 0) out_[used_++] = static_cast<uint8_t>(acc_ << (8 - count_));
+    count_ = 0;
+    out_.resize(used_);
+    return std::move(out_);
   }
-  std::vector<uint8_t> Take() { return std::move(out_); }
 
  private:
   std::vector<uint8_t> out_;
+  size_t used_ = 0;
   uint64_t acc_ = 0;  // only its low count_ bits are still to go
-  int count_ = 0;
+  int count_ = 0;     // below 32 between calls
 };
 
 // The mode codes, looked up once.
@@ -78,28 +96,37 @@ ModeCodes MakeModeCodes() {
   return m;
 }
 
-struct RunTables {
-  std::span<const T4RunCode> terminating;
-  std::span<const T4RunCode> makeUp;
+// One colour's run codes: terminating codes for 0 to 63, then make-up codes
+// for 64 to 2560 by run / 64 (the colour's own up to 1728, the shared
+// extended ones above).
+struct RunTable {
+  T4RunCode terminating[64];
+  T4RunCode makeUp[41];  // [0] unused
 };
+
+RunTable MakeRunTable(std::span<const T4RunCode> terminating, std::span<const T4RunCode> makeUp) {
+  RunTable t{};
+  std::copy(terminating.begin(), terminating.end(), t.terminating);
+  std::copy(makeUp.begin(), makeUp.end(), t.makeUp + 1);
+  const auto extended = T4ExtendedMakeUp();
+  std::copy(extended.begin(), extended.end(), t.makeUp + 1 + makeUp.size());
+  return t;
+}
 
 // A run of one colour: 2560-pixel make-up codes while more than 2623 are
 // left, one make-up code for the multiple of 64 left, then the terminating
 // code for the rest.
-void PutRun(BitSink& out, const RunTables& t, int32_t run) {
-  const auto extended = T4ExtendedMakeUp();
+inline void PutRun(BitSink& out, const RunTable& t, int32_t run) {
   while (run >= 2560 + 64) {
-    out.Put(extended.back().bits, extended.back().length);
+    out.Put(t.makeUp[40].bits, t.makeUp[40].length);
     run -= 2560;
   }
   if (run >= 64) {
-    const int32_t part = run / 64;
-    const T4RunCode& c = part <= 27 ? t.makeUp[static_cast<size_t>(part - 1)]
-                                    : extended[static_cast<size_t>(part - 28)];
+    const T4RunCode& c = t.makeUp[run >> 6];
     out.Put(c.bits, c.length);
-    run %= 64;
+    run &= 63;
   }
-  const T4RunCode& c = t.terminating[static_cast<size_t>(run)];
+  const T4RunCode& c = t.terminating[run];
   out.Put(c.bits, c.length);
 }
 
@@ -151,14 +178,20 @@ std::vector<uint8_t> EncodeGroup4(const uint8_t* rows, int32_t stride, int32_t w
     return {};
   }
   static const ModeCodes kModes = MakeModeCodes();
-  const RunTables white{T4WhiteTerminating(), T4WhiteMakeUp()};
-  const RunTables black{T4BlackTerminating(), T4BlackMakeUp()};
+  static const RunTable kWhite = MakeRunTable(T4WhiteTerminating(), T4WhiteMakeUp());
+  static const RunTable kBlack = MakeRunTable(T4BlackTerminating(), T4BlackMakeUp());
+  // A row never takes more than 14 bits a pixel (a pixel-long run of each
+  // colour in horizontal mode, its code shared by two pixels), nor its long
+  // runs more than a make-up code per 2560 pixels.
+  const size_t rowBound = static_cast<size_t>(width) * 2 + 64;
 
-  BitSink out(packed * static_cast<size_t>(height) / 8 + 16);
+  BitSink out;
+  out.Reserve(packed * static_cast<size_t>(height) / 4 + rowBound);
   std::vector<int32_t> ref(3, width);  // the white row above the first
   std::vector<int32_t> cur;
   for (int32_t y = 0; y < height; ++y) {
     RowChanges(rows + static_cast<size_t>(y) * static_cast<size_t>(stride), width, cur);
+    out.Reserve(rowBound);
     // a0 starts left of the row, white. `ia` indexes the first change of the
     // coding row right of a0, `kb` the first of the reference row; a0's
     // colour is the parity of ia (1 black), and b1 is the first reference
@@ -186,8 +219,8 @@ std::vector<uint8_t> EncodeGroup4(const uint8_t* rows, int32_t stride, int32_t w
         const int32_t a2 = cur[ia + 1];
         const int32_t start = std::max(a0, 0);
         out.Put(kModes.horizontal.bits, kModes.horizontal.length);
-        PutRun(out, colour == 0 ? white : black, a1 - start);
-        PutRun(out, colour == 0 ? black : white, a2 - a1);
+        PutRun(out, colour == 0 ? kWhite : kBlack, a1 - start);
+        PutRun(out, colour == 0 ? kBlack : kWhite, a2 - a1);
         a0 = a2;
         ia += 2;
       }
@@ -198,8 +231,7 @@ std::vector<uint8_t> EncodeGroup4(const uint8_t* rows, int32_t stride, int32_t w
   // End of facsimile block: two end-of-line codes.
   out.Put(0x001, 12);
   out.Put(0x001, 12);
-  out.Flush();
-  return out.Take();
+  return out.Finish();
 }
 
 }  // namespace zelk
