@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/page_list.h"
+#include "reading/reading_model.h"
 
 namespace zelk {
 
@@ -85,11 +86,8 @@ class ThumbnailDelegate : public QStyledItemDelegate {
   PageThumbnails* owner_;
 };
 
-PageThumbnails::PageThumbnails(QTreeWidget* list, std::function<std::shared_ptr<Book>()> listedBook)
-    : QObject(list),
-      list_(list),
-      listedBook_(std::move(listedBook)),
-      delegate_(new ThumbnailDelegate(this, this)) {
+PageThumbnails::PageThumbnails(QTreeWidget* list, const ReadingModel* reading)
+    : QObject(list), list_(list), model_(reading), delegate_(new ThumbnailDelegate(this, this)) {
   pixmaps_.setMaxCost(kPixmapCacheKb);
   refreshTimer_.setSingleShot(true);
   refreshTimer_.setInterval(0);
@@ -188,7 +186,7 @@ bool PageThumbnails::syncBook() {
   // same book.
   if (!rowsChanged_) return false;
   rowsChanged_ = false;
-  std::shared_ptr<Book> book = listedBook_();
+  std::shared_ptr<Book> book = model_->book();
   if (book == book_) return false;
   book_ = book;
   pixmaps_.clear();

@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
-#include <functional>
 #include <memory>
 
 #include "books/book.h"
@@ -16,6 +15,7 @@ class QTreeWidget;
 
 namespace zelk {
 
+class ReadingModel;
 class ThumbnailDelegate;
 
 // The page list's thumbnail mode: each row shows its state image, a small
@@ -30,8 +30,8 @@ class PageThumbnails : public QObject {
   // The longer side of a thumbnail, in the list's own pixels.
   static constexpr int kLongerSide = 96;
 
-  // `listedBook` gives the book the list shows (null: none).
-  PageThumbnails(QTreeWidget* list, std::function<std::shared_ptr<Book>()> listedBook);
+  // `model` holds the book whose pages `list` shows.
+  PageThumbnails(QTreeWidget* list, const ReadingModel* model);
   ~PageThumbnails() override;
 
   bool isOn() const { return on_; }
@@ -55,7 +55,7 @@ class PageThumbnails : public QObject {
   void received(int row, const QImage& image);
 
   QTreeWidget* list_;
-  std::function<std::shared_ptr<Book>()> listedBook_;
+  const ReadingModel* model_;
   ThumbnailRenderer renderer_;
   ThumbnailDelegate* delegate_;
   QTimer refreshTimer_;

@@ -20,8 +20,8 @@
 #include <utility>
 
 #include "books/book.h"
+#include "codecs/g4_encode.h"
 #include "codecs/pdg_figures.h"
-#include "export/g4_encode.h"
 #include "export/jpeg_header.h"
 #include "pages/jpeg_reader.h"
 #include "pages/page_limits.h"

@@ -47,15 +47,6 @@ QImage RenderThumbnail(Book& source, const ListedPage& listed, int longerSide) {
 
 }  // namespace
 
-QSize ThumbnailSize(const QSize& page, int longerSide) {
-  if (page.isEmpty() || longerSide <= 0) return {};
-  const bool wide = page.width() >= page.height();
-  const double longer = wide ? page.width() : page.height();
-  const double shorter = wide ? page.height() : page.width();
-  const int other = std::max(1, static_cast<int>(std::lround(shorter * longerSide / longer)));
-  return wide ? QSize(longerSide, other) : QSize(other, longerSide);
-}
-
 QImage ThumbnailPlaceholder(int longerSide) {
   const int height = std::max(longerSide, 2);
   const int width = std::max(2, static_cast<int>(std::lround(height * kPlaceholderAspect)));

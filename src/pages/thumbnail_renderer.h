@@ -17,12 +17,9 @@
 
 #include "books/book.h"
 #include "books/book_kind.h"
+#include "pages/thumbnail_size.h"
 
 namespace zelk {
-
-// The size of a `longerSide` thumbnail of a `page`-sized page: the longer side
-// exactly `longerSide`, the other in proportion and at least one pixel.
-QSize ThumbnailSize(const QSize& page, int longerSide);
 
 // The picture given to a page that cannot be read or decoded: a blank sheet
 // with a frame, `longerSide` high.
