@@ -572,20 +572,21 @@ TEST(CommandLineWindow, AnImageListsItsFolderAsAnImageBookAndACbzOpensAsAZipBook
       QStringList{QStringLiteral("zelk-viewer"), folder + QStringLiteral("/page10.png")});
   EXPECT_EQ(view.pageInfo.fileName, QStringLiteral("page10.png"));
   EXPECT_EQ(view.pageInfo.formatName, QStringLiteral("PNG"));
-  EXPECT_EQ(view.scBookPanel->pageImage().size(), QSize(48, 16));
-  ASSERT_EQ(view.lsFileList->topLevelItemCount(), 2);
-  EXPECT_EQ(view.lsFileList->topLevelItem(0)->text(0), QStringLiteral("page2.png"));
-  ASSERT_NE(SelectedRow(view.lsFileList), nullptr);
-  EXPECT_EQ(SelectedRow(view.lsFileList)->text(0), QStringLiteral("page10.png"));
+  EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage().size(), QSize(48, 16));
+  auto* list = view.control<QTreeWidget>("lsFileList");
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("page2.png"));
+  ASSERT_NE(SelectedRow(list), nullptr);
+  EXPECT_EQ(SelectedRow(list)->text(0), QStringLiteral("page10.png"));
   EXPECT_EQ(view.bookInfo.title, QStringLiteral("Scans"));
 
   const QString cbz = dir.filePath(QStringLiteral("Comic.CBZ"));
   test::WriteRawZip(cbz, {{"p1.png", png(8, 8)}});
   view.OpenPageFile(cbz);
-  EXPECT_EQ(ListBookLocation(view.lsFileList), cbz);
-  EXPECT_EQ(ListBookKind(view.lsFileList), BookKind::Zip);
-  ASSERT_EQ(view.lsFileList->topLevelItemCount(), 1);
-  EXPECT_EQ(view.lsFileList->topLevelItem(0)->text(0), QStringLiteral("p1.png"));
+  EXPECT_EQ(view.reading().location(), cbz);
+  EXPECT_EQ(view.reading().kind(), BookKind::Zip);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("p1.png"));
   EXPECT_EQ(view.bookInfo.title, QStringLiteral("Comic"));
   EXPECT_TRUE(dialogs->shown().empty());
 }
