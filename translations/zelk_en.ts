@@ -1314,6 +1314,12 @@ OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。
 OUT may be - for standard output. --lang zh|en chooses the language of the messages.
 </translation>
     </message>
+    <message>
+        <source>用法: zelk-thumbnailer -s SIZE PAGE OUT.png
+</source>
+        <translation>usage: zelk-thumbnailer -s SIZE PAGE OUT.png
+</translation>
+    </message>
 </context>
 <context>
     <name>zelk::TAboutme</name>
