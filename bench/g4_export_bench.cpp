@@ -10,8 +10,9 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <exception>
+#include <memory>
 #include <vector>
 
 #include "books/book.h"
@@ -83,7 +84,11 @@ int main(int argc, char** argv) {
   // The export, whole book, `rounds` times.
   std::vector<double> exportMs;
   qint64 pdfBytes = 0;
-  const std::shared_ptr<zelk::Book> book = zelk::ListBookAt(dir.path());
+  std::shared_ptr<zelk::Book> book;
+  try {
+    book = zelk::ListBookAt(dir.path());
+  } catch (const std::exception&) {
+  }
   if (!book) {
     std::fprintf(stderr, "g4_export_bench: cannot list the book\n");
     return 1;

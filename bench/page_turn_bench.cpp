@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
   view.show();
   if (!QTest::qWaitForWindowExposed(&view)) return 1;
   view.OpenPageFile(book + QStringLiteral("/000001.pdg"));
-  QWidget* page = view.scBookPanel->imPDGImage;
+  QWidget* page = view.control<zelk::PageView>(QStringLiteral("scBookPanel"))->imPDGImage;
+  QAction* next = view.command(QStringLiteral("btNext"));
   page->repaint();
 
   std::vector<double> turns;
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < pages; ++i) {
     QTest::qWait(pauseMs);
     clock.start();
-    view.btNext->trigger();
+    next->trigger();
     page->repaint();
     turns.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }

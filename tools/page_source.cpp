@@ -35,11 +35,12 @@ enum class Want { Record, Picture };
 // text with `info` and `model` filled.
 QString DecodePage(const QString& path, const QByteArray& data, Want want, TPageInfo& info,
                    PageModel& model) {
-  if (DetectPageFormat(data) != PageFormat::Pdg) {
+  const PageFormat format = DetectPageFormat(data, SplitPagePath(path).fileName);
+  if (format != PageFormat::Pdg) {
     PageLoadOptions options;
     options.recordOnly = want == Want::Record;
     LoadPageData(path, data, true, options, info, model);
-    if (options.recordOnly && DetectPageFormat(data) == PageFormat::Jpeg) return QString();
+    if (options.recordOnly && format == PageFormat::Jpeg) return QString();
     return model.IsNull() ? QCoreApplication::translate("ZelkPdg", "页面中没有图像") : QString();
   }
   // The loader names the page and reads its type code without decoding when
@@ -96,13 +97,16 @@ LoadedPage LoadPage(const QString& path, bool wantImage) {
 }
 
 PlanePage LoadPagePlane(const QString& path) {
-  return ReadAndDecode<PlanePage>(path, [](const QByteArray& data, PlanePage& page) {
-    switch (DetectPageFormat(data)) {
+  return ReadAndDecode<PlanePage>(path, [&path](const QByteArray& data, PlanePage& page) {
+    switch (DetectPageFormat(data, SplitPagePath(path).fileName)) {
       case PageFormat::Gif:
         page.error = QCoreApplication::translate("ZelkPdg", "GIF页面：raw 和 pbm 只用于PDG页面");
         return;
       case PageFormat::Jpeg:
         page.error = QCoreApplication::translate("ZelkPdg", "JPG页面：raw 和 pbm 只用于PDG页面");
+        return;
+      case PageFormat::Picture:
+        page.error = QCoreApplication::translate("ZelkPdg", "图像页面：raw 和 pbm 只用于PDG页面");
         return;
       case PageFormat::Pdg:
         break;

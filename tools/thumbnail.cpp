@@ -52,7 +52,7 @@ QImage PageThumbnail(const QString& path, const QByteArray& data, int longerSide
   }
   PageModel page;
   QSize pageSize;
-  switch (DetectPageFormat(data)) {
+  switch (DetectPageFormat(data, SplitPagePath(path).fileName)) {
     case PageFormat::Pdg: {
       // Straight from the decoder's rows: no full-size colour page is made.
       PdgPageBuild built = BuildPdgPage(Bytes(data), static_cast<size_t>(data.size()));
@@ -78,7 +78,8 @@ QImage PageThumbnail(const QString& path, const QByteArray& data, int longerSide
       page = PageModel(std::move(picture));
       break;
     }
-    case PageFormat::Gif: {
+    case PageFormat::Gif:
+    case PageFormat::Picture: {
       TPageInfo info;
       try {
         LoadPageData(path, data, true, PageLoadOptions{}, info, page);

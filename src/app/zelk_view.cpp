@@ -792,24 +792,20 @@ void TZelkView::btExitClick(QObject*) {
 // Status bar.
 
 // Outside decoders.
-namespace {
-
-DecoderUi decoderUi(TZelkView& view) {
-  auto reload = [&view] { view.ToolButton18Click(view.ToolButton18); };
-  return DecoderUi{view.settings(), *view.fmExt, *view.cbDecoder, view.btSSWin, &view, reload};
+DecoderUi TZelkView::decoderUi() {
+  auto reload = [this] { ToolButton18Click(ToolButton18); };
+  return DecoderUi{settings(), *fmExt, *cbDecoder, btSSWin, this, reload};
 }
 
-}  // namespace
-
 void TZelkView::cbDecoderChange(QObject*) {
-  DecoderUi ui = decoderUi(*this);
+  DecoderUi ui = decoderUi();
   zelk::cbDecoderChange(ui);
 }
 void TZelkView::btSSWinClick(QObject*) {
   zelk::btSSWinClick(*fmExt);
 }
 void TZelkView::Definedecoder1Click(QObject*) {
-  DecoderUi ui = decoderUi(*this);
+  DecoderUi ui = decoderUi();
   zelk::Definedecoder1Click(ui);
 }
 

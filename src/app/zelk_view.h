@@ -38,6 +38,7 @@ class ColorPanel;
 class PageThumbnails;
 class PageView;
 class BookCommands;
+struct DecoderUi;
 class TfmExt;
 class ViewCommands;
 enum class ZoomMode;
@@ -50,6 +51,8 @@ class RegsConfigure;
 // code that does the work.
 class TZelkView : public QMainWindow {
   Q_OBJECT
+  // The command table names the items the window keeps.
+  friend struct CommandTables;
   // First of the members: the references below are bound to it.
   ReadingModel reading_;
 
@@ -125,7 +128,6 @@ class TZelkView : public QMainWindow {
   void OpenPageFile(const QString& path);
   void ListBookFolder(const QString& folder);
   void ListZipBook(const QString& zipPath);
-  // The listed book as the book commands take it: location, kind, rows.
   void SelectPageRow(const QString& path);
   // Enables the zoom commands while a page is shown.
   void UpdateZoomCommands();
@@ -134,83 +136,13 @@ class TZelkView : public QMainWindow {
   // The zoom bar may be dragged only while zoom is enabled.
   bool Splitter2CanResize() const;
 
-  // Controls, by design name.
-  QMenu* PopupMenu1 = nullptr;
-  QToolBar* ToolBar1 = nullptr;
-  QToolBar* ToolBar2 = nullptr;
-  QSplitter* Splitter1 = nullptr;
-  QTreeWidget* lsFileList = nullptr;
-  PageView* scBookPanel = nullptr;
-  QStatusBar* sbInfo = nullptr;
-  QTreeWidget* trHistory = nullptr;
-  // Zoom bar: blue part `brZoom` with the text `txZoom`, the splitter, the rest.
-  QFrame* brZoomAll = nullptr;
-  QSplitter* Splitter2 = nullptr;
-  QFrame* brZoom = nullptr;
-  QLabel* txZoom = nullptr;
-  QLabel* brZoomRight = nullptr;
-  QComboBox* cbDecoder = nullptr;
-  QSpinBox* edSpeed = nullptr;
-  ColorPanel* bkColor = nullptr;
-  ColorPanel* foreColor = nullptr;
-  QTimer* tmAutoSc = nullptr;
-  QTimer* Timer1 = nullptr;
-
-  // Toolbar buttons.
-  QAction* btLoadPDG = nullptr;
-  QAction* btLoadBook = nullptr;
-  QAction* btOpenZip = nullptr;
-  QAction* ToolButton10 = nullptr;
-  QAction* btNewWin = nullptr;
-  QAction* btLoadNewWin = nullptr;
-  QAction* btPrint = nullptr;
-  QAction* btSmooth = nullptr;
-  QAction* btFullSize = nullptr;
-  QAction* btFitWidth = nullptr;
-  QAction* btFitHeight = nullptr;
-  QAction* btZoom = nullptr;
-  QAction* btFirst = nullptr;
-  QAction* btPrior = nullptr;
-  QAction* btNext = nullptr;
-  QAction* btLast = nullptr;
-  QAction* btRegister = nullptr;
-  QAction* btAbout = nullptr;
-  QAction* btExit = nullptr;
-  QAction* btSSWin = nullptr;
-  QAction* btHidePages = nullptr;
-  QAction* btFullScreen = nullptr;
-  QAction* btShowHistory = nullptr;
-  QAction* btBookmark = nullptr;
-  QAction* btRot90 = nullptr;
-  QAction* btRot270 = nullptr;
-  QAction* btFlipH = nullptr;
-  QAction* btFlipV = nullptr;
-  QAction* btAutoScroll = nullptr;
-  QAction* ToolButton18 = nullptr;
-  QAction* btCompress = nullptr;
-  QAction* btVec = nullptr;
-  QAction* btBmp = nullptr;
-  QAction* btLnf = nullptr;
-  QAction* btVecHelp = nullptr;
-
-  // Menu items that other commands keep in step.
-  QAction* AntiAliasSmooth1 = nullptr;
-  QAction* AutoScroll1 = nullptr;
-  QAction* AutoScroll2 = nullptr;
-  QAction* FullScreen1 = nullptr;
-  QAction* Escapefullscreenmode1 = nullptr;
-  QAction* N7 = nullptr;
-  QAction* FullSize1 = nullptr;
-  QAction* Fitwidth1 = nullptr;
-  QAction* FitHeight1 = nullptr;
-  QAction* Zoom1 = nullptr;
-  QAction* RememberPlace1 = nullptr;
-  QAction* Thumbnails1 = nullptr;
-  // File › the last books read, filled each time it opens.
-  QMenu* RecentBooks1 = nullptr;
-
-  // The outside decoder window; it holds the live decoder control.
-  TfmExt* fmExt = nullptr;
+  // A control of the window by its design name (its object name): what the
+  // screen shows, for tests and the benchmark; null when there is none of
+  // that kind. Commands are reached by command().
+  template <class T>
+  T* control(const QString& name) const {
+    return findChild<T*>(name);
+  }
 
  public slots:
   // Commands, bound by the command table and run through dispatch(). Check
@@ -331,6 +263,10 @@ class TZelkView : public QMainWindow {
   void showClock();
 
   void FillDecoderList();
+  // The outside decoder commands' view of the window.
+  DecoderUi decoderUi();
+  // The auto-scroll button and both its menu items.
+  void setAutoScrollMarks(bool on);
   void assignStartShortcuts();
 
   // Reading places and the window's layout, kept apart from the settings.
@@ -349,6 +285,84 @@ class TZelkView : public QMainWindow {
   bool openRememberedBook();
   void fillRecentBooks();
   void stepZoom(int direction);
+
+  // Controls, by design name. The command table fills the items it keeps.
+  QMenu* PopupMenu1 = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolBar* ToolBar2 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QTreeWidget* lsFileList = nullptr;
+  PageView* scBookPanel = nullptr;
+  QStatusBar* sbInfo = nullptr;
+  QTreeWidget* trHistory = nullptr;
+  // Zoom bar: blue part `brZoom` with the text `txZoom`, the splitter, the rest.
+  QFrame* brZoomAll = nullptr;
+  QSplitter* Splitter2 = nullptr;
+  QFrame* brZoom = nullptr;
+  QLabel* txZoom = nullptr;
+  QLabel* brZoomRight = nullptr;
+  QComboBox* cbDecoder = nullptr;
+  QSpinBox* edSpeed = nullptr;
+  ColorPanel* bkColor = nullptr;
+  ColorPanel* foreColor = nullptr;
+  QTimer* tmAutoSc = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  // Toolbar buttons.
+  QAction* btLoadPDG = nullptr;
+  QAction* btLoadBook = nullptr;
+  QAction* btOpenZip = nullptr;
+  QAction* ToolButton10 = nullptr;
+  QAction* btNewWin = nullptr;
+  QAction* btLoadNewWin = nullptr;
+  QAction* btPrint = nullptr;
+  QAction* btSmooth = nullptr;
+  QAction* btFullSize = nullptr;
+  QAction* btFitWidth = nullptr;
+  QAction* btFitHeight = nullptr;
+  QAction* btZoom = nullptr;
+  QAction* btFirst = nullptr;
+  QAction* btPrior = nullptr;
+  QAction* btNext = nullptr;
+  QAction* btLast = nullptr;
+  QAction* btRegister = nullptr;
+  QAction* btAbout = nullptr;
+  QAction* btExit = nullptr;
+  QAction* btSSWin = nullptr;
+  QAction* btHidePages = nullptr;
+  QAction* btFullScreen = nullptr;
+  QAction* btShowHistory = nullptr;
+  QAction* btBookmark = nullptr;
+  QAction* btRot90 = nullptr;
+  QAction* btRot270 = nullptr;
+  QAction* btFlipH = nullptr;
+  QAction* btFlipV = nullptr;
+  QAction* btAutoScroll = nullptr;
+  QAction* ToolButton18 = nullptr;
+  QAction* btCompress = nullptr;
+  QAction* btVec = nullptr;
+  QAction* btBmp = nullptr;
+  QAction* btLnf = nullptr;
+  QAction* btVecHelp = nullptr;
+
+  // Menu items that other commands keep in step.
+  QAction* AntiAliasSmooth1 = nullptr;
+  QAction* AutoScroll1 = nullptr;
+  QAction* AutoScroll2 = nullptr;
+  QAction* FullScreen1 = nullptr;
+  QAction* Escapefullscreenmode1 = nullptr;
+  QAction* N7 = nullptr;
+  QAction* FullSize1 = nullptr;
+  QAction* Fitwidth1 = nullptr;
+  QAction* FitHeight1 = nullptr;
+  QAction* Zoom1 = nullptr;
+  QAction* RememberPlace1 = nullptr;
+  QAction* Thumbnails1 = nullptr;
+  // File › the last books read, filled each time it opens.
+  QMenu* RecentBooks1 = nullptr;
+
+  // The outside decoder window; it holds the live decoder control.
+  TfmExt* fmExt = nullptr;
 
   std::unique_ptr<RegsConfigure> settings_;
   // Every stroke tool of this run shares it: the stroke-order reminder is

@@ -40,14 +40,6 @@
 namespace zelk {
 namespace {
 
-// The extension as the platform's path functions give it: from the last dot
-// of the name part, dot included.
-QString Extension(const QString& path) {
-  const QString name = path.mid(path.lastIndexOf(QLatin1Char(kPathDelimiter)) + 1);
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  return dot < 0 ? QString() : name.mid(dot);
-}
-
 // The open command's filters: page files, images, ZIP books.
 QStringList PageOpenFilters() {
   return {
@@ -120,7 +112,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
 }
 
 void TZelkView::OpenPageFile(const QString& path) {
-  if (Extension(path) == QLatin1String(".zip")) {
+  if (IsZipBookName(path)) {
     if (places().enabled()) {
       OpenBook(path, BookKind::Zip);
     } else {

@@ -185,15 +185,11 @@ bool TZelkView::FormMouseWheelUp(QWheelEvent*) {
 
 // ---- Auto-scroll ----
 
-namespace {
-
-void SetAutoScrollMarks(TZelkView& view, bool on) {
-  view.btAutoScroll->setChecked(on);
-  view.AutoScroll1->setChecked(on);
-  view.AutoScroll2->setChecked(on);
+void TZelkView::setAutoScrollMarks(bool on) {
+  btAutoScroll->setChecked(on);
+  AutoScroll1->setChecked(on);
+  AutoScroll2->setChecked(on);
 }
-
-}  // namespace
 
 void TZelkView::btAutoScrollClick(QObject*) {
   const bool down = !btAutoScroll->isChecked();
@@ -210,7 +206,7 @@ void TZelkView::btAutoScrollClick(QObject*) {
   } else {
     tmAutoSc->stop();
   }
-  SetAutoScrollMarks(*this, down);
+  setAutoScrollMarks(down);
 }
 
 void TZelkView::AutoScroll1Click(QObject* sender) {
@@ -219,7 +215,7 @@ void TZelkView::AutoScroll1Click(QObject* sender) {
 
 void TZelkView::edSpeedChange(QObject*) {
   tmAutoSc->stop();
-  SetAutoScrollMarks(*this, false);
+  setAutoScrollMarks(false);
   settings().Interval = edSpeed->value();
 }
 

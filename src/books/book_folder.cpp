@@ -72,12 +72,68 @@ QStringList ListPageNames(const QString& folder) {
   return SortPageNames(names);
 }
 
+int NaturalCompare(const QString& a, const QString& b) {
+  const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      // Leading zeros skipped; the longer number is the larger, else the
+      // first digit that differs decides.
+      while (i + 1 < a.size() && a[i] == u'0' && digit(a[i + 1])) ++i;
+      while (j + 1 < b.size() && b[j] == u'0' && digit(b[j + 1])) ++j;
+      qsizetype endA = i, endB = j;
+      while (endA < a.size() && digit(a[endA])) ++endA;
+      while (endB < b.size() && digit(b[endB])) ++endB;
+      if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
+      for (; i < endA; ++i, ++j) {
+        if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+      }
+      continue;
+    }
+    const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+    if (ca != cb) return ca < cb ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return QString::compare(a, b, Qt::CaseSensitive);
+}
+
+bool IsImagePageName(const QString& fileName) {
+  static const QStringList kExtensions = {
+      QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"), QStringLiteral("jfif"),
+      QStringLiteral("png"), QStringLiteral("gif"),  QStringLiteral("bmp"), QStringLiteral("webp"),
+      QStringLiteral("tif"), QStringLiteral("tiff")};
+  if (fileName.startsWith(QLatin1String("._"))) return false;
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  return dot > 0 && kExtensions.contains(fileName.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+QStringList ListImageNames(const QString& folder) {
+  QStringList names;
+  for (const FolderFile& file : ListRegularFiles(folder)) {
+    if (IsImagePageName(file.name)) names << file.name;
+  }
+  std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return NaturalCompare(a, b) < 0; });
+  return names;
+}
+
 std::shared_ptr<Book> ReadBookFolder(const QString& folder) {
   const QString location = StripTrailingDelimiter(folder);
   if (!QFileInfo(location).isDir()) return nullptr;
+  TBookInfo info = ReadBookFolderInfo(location);
+  QStringList names = ListPageNames(location);
+  if (names.isEmpty()) {
+    names = ListImageNames(location);
+    if (!names.isEmpty() && info.title == QLatin1String(kUnknownText))
+      info.title = QFileInfo(location).fileName();
+  }
   std::vector<ListedPage> pages;
-  for (const QString& name : ListPageNames(location)) pages.push_back({name});
-  return MakeListedBook(BookKind::Folder, location, ReadBookFolderInfo(location), std::move(pages));
+  pages.reserve(static_cast<size_t>(names.size()));
+  for (const QString& name : names) pages.push_back({name});
+  return MakeListedBook(BookKind::Folder, location, std::move(info), std::move(pages));
 }
 
 QByteArray FormatBookListing(const Book& book, bool json) {

@@ -34,8 +34,24 @@ inline constexpr qint64 kMaxPageFileBytes = 256ll * 1024 * 1024;
 // are not valid UTF-8 are listed as code page 936 text.
 QStringList ListPageNames(const QString& folder);
 
-// Lists a book folder: its information and its pages (ListPageNames).
-// `folder` may end with a delimiter. Null when no such folder exists.
+// Natural order: runs of ASCII digits compare as numbers ("page2" before
+// "page10"), other characters without regard to case; names that compare
+// equal so are ordered by their text. Negative, zero or positive.
+int NaturalCompare(const QString& a, const QString& b);
+
+// A file name an image book lists as a page, by its extension (any case):
+// JPEG, PNG, GIF, BMP, WebP or TIFF. Resource-fork copies ("._name") are not.
+bool IsImagePageName(const QString& fileName);
+
+// The images of a folder (regular files, links to them included, by
+// IsImagePageName) in natural order.
+QStringList ListImageNames(const QString& folder);
+
+// Lists a book folder: its information and its pages (ListPageNames). A
+// folder without such pages that holds images is an image book: its images
+// are its pages (ListImageNames), and without a title from bookinfo.dat its
+// title is the folder's name. `folder` may end with a delimiter. Null when
+// no such folder exists.
 std::shared_ptr<Book> ReadBookFolder(const QString& folder);
 
 // A book's listing as `zelk-pdg list` prints it: the book information, then

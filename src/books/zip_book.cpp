@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -59,7 +60,29 @@ std::vector<const ZipEntry*> pageEntries(const ZipBookArchive& archive) {
   return pages;
 }
 
+// An archive without page entries that holds images: the image entries in
+// natural order of their whole names, so folders of chapters keep their
+// order; entries that compare equal keep directory order. Folders that
+// other systems add beside the pages ("__MACOSX/") are left out.
+std::vector<const ZipEntry*> imageEntries(const ZipBookArchive& archive) {
+  std::vector<const ZipEntry*> images;
+  for (const ZipEntry& e : archive.entries()) {
+    if (!e.isFolder && IsImagePageName(e.fileName()) &&
+        !e.name.startsWith(QLatin1String("__MACOSX/")))
+      images.push_back(&e);
+  }
+  std::stable_sort(images.begin(), images.end(), [](const ZipEntry* a, const ZipEntry* b) {
+    return NaturalCompare(a->name, b->name) < 0;
+  });
+  return images;
+}
+
 }  // namespace
+
+bool IsZipBookName(const QString& path) {
+  return path.endsWith(QLatin1String(".zip")) ||
+         path.endsWith(QLatin1String(".cbz"), Qt::CaseInsensitive);
+}
 
 QString ZipMissingText(const QString& zipPath) {
   return QCoreApplication::translate("Books", "%1 不存在!").arg(zipPath);
@@ -79,7 +102,17 @@ std::shared_ptr<Book> ReadZipBook(const QString& zipPath) {
     if (archive.readPrefix(*entry, kMaxBookInfoBytes, bytes) == ZipBookArchive::Status::Ok)
       ReadZipBookInfoText(bytes, info);
   }
-  const std::vector<const ZipEntry*> entries = pageEntries(archive);
+  std::vector<const ZipEntry*> entries = pageEntries(archive);
+  if (entries.empty()) {
+    entries = imageEntries(archive);
+    std::vector<ListedPage> pages;
+    pages.reserve(entries.size());
+    for (const ZipEntry* e : entries)
+      pages.push_back({e->fileName(), static_cast<qint64>(e->index)});
+    if (!pages.empty() && info.title == QLatin1String(kUnknownText))
+      info.title = fi.completeBaseName();
+    return MakeListedBook(BookKind::Zip, zipPath, std::move(info), std::move(pages));
+  }
   QStringList names;
   names.reserve(static_cast<qsizetype>(entries.size()));
   for (const ZipEntry* e : entries) names << e->fileName();

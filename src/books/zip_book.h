@@ -24,9 +24,16 @@ void ReadZipBookInfoText(const QByteArray& gbkText, TBookInfo& info);
 // Lists a ZIP book: location = the ZIP path, the information record (its
 // location the folder holding the ZIP file, with its trailing delimiter), the
 // pages in page-kind order (pages of one name in directory order) with the
-// entry each was listed from. Null when no such file exists; throws
-// zelk::Error when the archive cannot be read.
+// entry each was listed from. An archive without page entries that holds
+// images is an image book: its image entries are its pages, in natural
+// order of their names (NaturalCompare), and without a title from
+// bookinfo.dat its title is the archive's name. Null when no such file
+// exists; throws zelk::Error when the archive cannot be read.
 std::shared_ptr<Book> ReadZipBook(const QString& zipPath);
+
+// Whether the open command takes the file at `path` as a ZIP book by its
+// name: ending in ".zip" exactly (lower case), or in ".cbz" in any case.
+bool IsZipBookName(const QString& path);
 
 // The message for a ZIP book that does not exist.
 QString ZipMissingText(const QString& zipPath);

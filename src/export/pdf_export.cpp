@@ -59,8 +59,9 @@ Handle ImageDict(int width, int height, const char* colourSpace, int bits) {
   return dict;
 }
 
-// The RGB samples the writer stores for a GIF page: the viewer's own reader,
-// so the page looks as it does on screen. Null with `error` when it cannot.
+// The RGB samples the writer stores for a GIF page or another picture (PNG,
+// BMP, ...): the viewer's own reader, so the page looks as it does on
+// screen. Null with `error` when it cannot.
 QImage GifSamples(const QString& name, const QByteArray& data, qint64 maxBytes, QString* error) {
   TPageInfo info;
   PageModel page;
@@ -301,7 +302,7 @@ bool AddPage(QPDF& pdf, const PdfExportOptions& options,
   const size_t size = static_cast<size_t>(data.size());
   const Handle dct = Handle::newName("/DCTDecode");
   PageBuilder builder(pdf, options.dpi);
-  switch (DetectPageFormat(data)) {
+  switch (DetectPageFormat(data, name)) {
     case PageFormat::Jpeg: {
       const JpegHeader header = ReadJpegHeader(bytes, size);
       if (!header.ok) {
@@ -325,7 +326,8 @@ bool AddPage(QPDF& pdf, const PdfExportOptions& options,
           header.width, header.height);
       break;
     }
-    case PageFormat::Gif: {
+    case PageFormat::Gif:
+    case PageFormat::Picture: {
       const QImage rgb = GifSamples(name, data, options.maxPageBytes, error);
       if (rgb.isNull()) return false;
       const StreamSource source{StreamSource::From::GifPage, index, 0,

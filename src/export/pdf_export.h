@@ -57,7 +57,8 @@ struct PdfExportResult {
 // platform/output_file.h). With no page readable nothing is written.
 //
 // Bi-level PDG pages become Group 4 images, JPEG pages and a PDG page's JPEG
-// figures keep their own streams (up to their end marker), GIF pages are
+// figures keep their own streams (up to their end marker), GIF pages and
+// other pictures (an image book's PNG, BMP, WebP or TIFF pages) are
 // stored losslessly with Flate. A figure that several entries of a page name
 // (same stream) is stored once. A figure too large to decode is left out.
 //

@@ -128,6 +128,34 @@ void LoadJpeg(const QByteArray& data, const PageLoadOptions& options, const TPag
   info.damage = PageDamage::None;
 }
 
+// A picture of another format through the image reader, within the cap.
+void LoadPicture(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
+                 TPageInfo& info, PageModel& page) {
+  QImage picture;
+  {
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    info.formatName = QString::fromLatin1(reader.format()).toUpper();
+    info.figureCount = 1;
+    const QSize size = reader.size();
+    if (size.isValid() && !PageImageFits(size.width(), size.height(), options.maxBytes))
+      ThrowTooLarge(before, info, size.width(), size.height());
+    reader.setAllocationLimit(
+        static_cast<int>(std::max<qint64>(1, options.maxBytes / (1024 * 1024))));
+    picture = reader.read();
+    if (picture.isNull())
+      throw Error(info.formatName + QStringLiteral(": ") + reader.errorString());
+  }
+  info.bitsPerPixel = picture.depth();
+  MakeOpaque(picture);
+  page = PageModel(std::move(picture));
+  info.width = page.Width();
+  info.height = page.Height();
+  info.damage = PageDamage::None;
+}
+
 void LoadPdg(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
              TPageInfo& info, PageModel& page) {
   PdgPageBuild build = BuildPdgPage(reinterpret_cast<const uint8_t*>(data.constData()),
@@ -156,6 +184,23 @@ PageFormat DetectPageFormat(const QByteArray& data) {
   return PageFormat::Pdg;
 }
 
+PageFormat DetectPageFormat(const QByteArray& data, const QString& fileName) {
+  const PageFormat format = DetectPageFormat(data);
+  if (format != PageFormat::Pdg || fileName.endsWith(QLatin1String(".pdg"), Qt::CaseInsensitive))
+    return format;
+  const auto starts = [&data](QByteArrayView signature, qsizetype at = 0) {
+    return data.size() >= at + signature.size() &&
+           QByteArrayView(data).sliced(at, signature.size()) == signature;
+  };
+  using namespace Qt::Literals::StringLiterals;
+  if (starts("GIF87a"_ba) || starts("GIF89a"_ba)) return PageFormat::Gif;
+  if (starts("\xFF\xD8\xFF"_ba)) return PageFormat::Jpeg;
+  if (starts("\x89PNG\r\n\x1A\n"_ba) || starts("BM"_ba) || starts("II*\0"_ba) ||
+      starts("MM\0*"_ba) || (starts("RIFF"_ba) && starts("WEBP"_ba, 8)))
+    return PageFormat::Picture;
+  return format;
+}
+
 QByteArray ReadPageFile(const QString& path) {
   BookRead read = ReadLoosePage(path);
   if (read.status != BookRead::Status::Ok) throw Error(read.error);
@@ -180,9 +225,12 @@ PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool fo
   if (data.isEmpty()) return PageLoadResult::EmptyFile;
   info.typeCode = PdgTypeCode(reinterpret_cast<const uint8_t*>(data.constData()),
                               static_cast<size_t>(data.size()));
-  switch (DetectPageFormat(data)) {
+  switch (DetectPageFormat(data, parts.fileName)) {
     case PageFormat::Gif:
       LoadGif(data, options, before, info, page);
+      break;
+    case PageFormat::Picture:
+      LoadPicture(data, options, before, info, page);
       break;
     case PageFormat::Jpeg:
       LoadJpeg(data, options, before, info, page);

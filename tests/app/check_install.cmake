@@ -63,7 +63,8 @@ endif()
 
 file(STRINGS "${PREFIX}/share/applications/zelk-viewer.desktop" entry)
 foreach(line "[Desktop Entry]" "Type=Application" "Name=Zelk Viewer" "Exec=zelk-viewer %f"
-             "Icon=zelk-viewer" "Terminal=false" "MimeType=application/x-pdg;")
+             "Icon=zelk-viewer" "Terminal=false"
+             "MimeType=application/x-pdg;application/vnd.comicbook+zip;")
   list(FIND entry "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "desktop entry lacks: ${line}")

@@ -116,6 +116,65 @@ TEST(BookFolder, TrailingDelimiterNamesTheSameBook) {
   EXPECT_EQ(StripTrailingDelimiter(QStringLiteral("/a/b//")), QStringLiteral("/a/b/"));
 }
 
+TEST(NaturalOrder, DigitsCompareAsNumbersThenTheNameDecides) {
+  const struct {
+    const char* before;
+    const char* after;
+  } pairs[] = {
+      {"page2.jpg", "page10.jpg"},  // numbers, not characters
+      {"page9.jpg", "page10.jpg"},
+      {"p1x2.png", "p1x10.png"},   // every run of digits
+      {"01.jpg", "1.jpg"},         // equal as numbers: the text decides
+      {"Page3.jpg", "page4.jpg"},  // letters without regard to case
+      {"Page4.jpg", "page4.jpg"},  // ... unless that is all that differs
+      {"a.jpg", "a1.jpg"},
+      {"a1.jpg", "b.jpg"},
+      {"page99999999999999999999.jpg", "page100000000000000000000.jpg"},  // any length
+      {"ch1/p10.jpg", "ch2/p1.jpg"},  // folders of an archive keep their order
+  };
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(std::string(p.before) + " < " + p.after);
+    EXPECT_LT(NaturalCompare(QString::fromUtf8(p.before), QString::fromUtf8(p.after)), 0);
+    EXPECT_GT(NaturalCompare(QString::fromUtf8(p.after), QString::fromUtf8(p.before)), 0);
+  }
+  EXPECT_EQ(NaturalCompare(QStringLiteral("p07.jpg"), QStringLiteral("p07.jpg")), 0);
+}
+
+// A folder without page files that holds images is an image book; one with
+// page files lists them alone, images or not.
+TEST(BookFolder, AFolderOfImagesListsThemInNaturalOrder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath(QStringLiteral("Scans"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* name : {"page10.jpg", "page2.JPEG", "page1.png", "cover.webp", "page3.tif",
+                           "page11.bmp", "page12.gif", "notes.txt", "._page1.png", "scan.pdf"})
+    WriteFile(folder + QLatin1Char('/') + QString::fromLatin1(name), "x");
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("page4.jpg")));  // a folder is no page
+  const std::shared_ptr<Book> images = ReadBookFolder(folder);
+  ASSERT_TRUE(images);
+  EXPECT_EQ(images->pageNames(), (QStringList{"cover.webp", "page1.png", "page2.JPEG", "page3.tif",
+                                              "page10.jpg", "page11.bmp", "page12.gif"}));
+  EXPECT_EQ(images->info().title, QStringLiteral("Scans"));
+  EXPECT_EQ(images->info().author, QStringLiteral("Unknown"));
+
+  // bookinfo.dat gives the title when it has one.
+  WriteFile(folder + QStringLiteral("/bookinfo.dat"),
+            CodePage::toGbk(QStringLiteral("[General Information]\r\n书名=扫描\r\n")));
+  EXPECT_EQ(ReadBookFolder(folder)->info().title, QStringLiteral("扫描"));
+
+  // One page file makes it a book of page files.
+  WriteFile(folder + QStringLiteral("/000001.pdg"), "x");
+  EXPECT_EQ(ReadBookFolder(folder)->pageNames(), QStringList{QStringLiteral("000001.pdg")});
+
+  // Neither: an empty book, with the information of a book folder.
+  const QString empty = dir.filePath(QStringLiteral("Empty"));
+  ASSERT_TRUE(QDir().mkpath(empty));
+  WriteFile(empty + QStringLiteral("/readme.txt"), "x");
+  EXPECT_EQ(ReadBookFolder(empty)->pageCount(), 0);
+  EXPECT_EQ(ReadBookFolder(empty)->info().title, QStringLiteral("Unknown"));
+}
+
 TEST(BookListingOutput, JsonCarriesTheInformationAndThePagesInOrder) {
   TBookInfo info = UnknownBookInfo("/books/红楼梦");
   info.title = QStringLiteral("红楼梦");

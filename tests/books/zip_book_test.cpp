@@ -738,5 +738,43 @@ TEST_F(ZipBookTest, CompressBookPacksTheListedPagesThenTheDatFiles) {
   EXPECT_FALSE(nowhere.error.isEmpty());
 }
 
+// An archive without page entries that holds images (a comic-book archive)
+// lists its images in natural order of their whole names, each row reading
+// its own entry; other files and a resource-fork folder are left out.
+TEST_F(ZipBookTest, AnArchiveOfImagesListsThemInNaturalOrderOfTheirPaths) {
+  const QString cbz = path("Comic.cbz");
+  test::WriteRawZip(cbz, {{"ch2/p1.png", "c2p1"},
+                          {"ch1/p10.png", "c1p10"},
+                          {"ch1/p2.jpg", "c1p2"},
+                          {"ch10/p1.png", "c10p1"},
+                          {"__MACOSX/ch1/._p2.jpg", "fork"},
+                          {"ch1/readme.txt", "text"},
+                          {"cover.PNG", "cover"}});
+  const std::shared_ptr<Book> book = ListBook(cbz, BookKind::Zip);
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->pageNames(), (QStringList{"p2.jpg", "p10.png", "p1.png", "p1.png", "cover.PNG"}));
+  const QByteArray bytes[] = {"c1p2", "c1p10", "c2p1", "c10p1", "cover"};
+  for (qsizetype i = 0; i < book->pageCount(); ++i)
+    EXPECT_EQ(book->readPage(i).bytes, bytes[i]) << i;
+  EXPECT_EQ(book->info().title, QStringLiteral("Comic"));
+
+  // With one page file it is a book of page files: the images are not pages.
+  test::WriteRawZip(cbz, {{"p1.png", "image"}, {"000001.pdg", "page"}});
+  EXPECT_EQ(ListBook(cbz, BookKind::Zip)->pageNames(), QStringList{QStringLiteral("000001.pdg")});
+  EXPECT_EQ(ListBook(cbz, BookKind::Zip)->info().title, QStringLiteral("Unknown"));
+}
+
+TEST(ZipBookName, ZipInLowerCaseOrCbzInAnyCase) {
+  const struct {
+    const char* path;
+    bool zip;
+  } cases[] = {
+      {"/b/Book.zip", true},  {"/b/Book.ZIP", false}, {"/b/Comic.cbz", true},
+      {"/b/Comic.CBZ", true}, {"/b/p.pdg", false},    {"/b/zip", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsZipBookName(QString::fromLatin1(c.path)), c.zip) << c.path;
+}
+
 }  // namespace
 }  // namespace zelk
