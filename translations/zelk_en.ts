@@ -1315,6 +1315,12 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
 </translation>
     </message>
     <message>
+        <source>用法: zelk-thumbnailer -s SIZE PAGE OUT.png
+</source>
+        <translation>usage: zelk-thumbnailer -s SIZE PAGE OUT.png
+</translation>
+    </message>
+    <message>
         <source>图像页面：raw 和 pbm 只用于PDG页面</source>
         <translation>Image page: raw and pbm are for PDG pages</translation>
     </message>
