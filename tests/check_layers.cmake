@@ -12,7 +12,7 @@ set(layers
   "src/platform|codecs platform extdec/api"
   "src/books|codecs platform books"
   "src/pages|codecs platform books pages"
-  "src/export|codecs platform books pages export"
+  "src/export|codecs platform books pages text export"
   "src/text|codecs platform books pages text"
   "src/extdec|codecs platform books pages export extdec"
   "src/stroke|codecs platform books pages export stroke"
