@@ -26,10 +26,14 @@ class TfmPdf : public QDialog {
 
 // Exports the listed book (a folder or a ZIP book) to a PDF file chosen by the
 // user, showing TfmPdf while it runs, and says how it went. Refused while a
-// compression runs. Every question and message goes through dialogs().
+// compression runs. Every question and message goes through dialogs(). With
+// the save dialog's "with searchable text" checked, each page's text (from
+// the text store, or recognised on worker threads) lies invisibly over it.
 void ExportListedBookToPdf(QWidget* parent, const ListedBook& book, const TBookInfo& info);
 
 // The title of the save dialog and of the progress window.
 extern const char* const kExportPdfTitle;
+// The save dialog's check box.
+extern const char* const kSearchableTextChoice;
 
 }  // namespace zelk
