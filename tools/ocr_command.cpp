@@ -55,22 +55,21 @@ bool AddPages(const QString& arg, std::vector<TextSourcePage>& pages, QStringLis
   }
   const bool folder = info.isDir();
   if (folder || LooksLikeZip(arg)) {
-    std::optional<BookFolderListing> listing;
+    std::shared_ptr<Book> book;
     try {
-      listing = folder ? ReadBookFolder(arg) : ReadZipBook(arg);
+      book = ListBook(arg, folder ? BookKind::Folder : BookKind::Zip);
     } catch (const Error& e) {
       err << "zelk-pdg: " << arg << ": " << e.message().simplified() << "\n";
       return false;
     }
-    if (!listing) {
+    if (!book) {
       err << "zelk-pdg: " << arg << ": no such book folder or ZIP file\n";
       return false;
     }
-    const QString location = QFileInfo(listing->location).absoluteFilePath();
-    std::shared_ptr<Book> book = folder ? OpenFolderBook(location) : OpenZipBook(location);
-    for (TextSourcePage& page : BookTextPages(book, listing->pages, listing->entries))
+    for (TextSourcePage& page : BookTextPages(book)) {
+      shown << page.listed.fileName;
       pages.push_back(std::move(page));
-    shown << listing->pages;
+    }
     return true;
   }
   pages.push_back(LooseTextPage(arg));
@@ -193,7 +192,7 @@ int Ocr(const QStringList& args, QTextStream& out, QTextStream& err) {
     OutputGuard guard;
     for (const QString& input : inputs) guard.AddInput(input);
     for (const TextSourcePage& page : pages)
-      if (page.book) guard.AddInput(page.book->location() + u'/' + page.listed.fileName);
+      if (page.book) guard.AddInput(page.book->pageFile(page.listed));
     if (const QString refusal = guard.Refusal(outPath); !refusal.isEmpty()) {
       err << "zelk-pdg: " << refusal << "\n";
       err.flush();

@@ -21,7 +21,8 @@ int TakePdfTextOption(const QStringList& args, qsizetype& i, std::optional<PdfTe
   return kExitOk;
 }
 
-bool PdfTextRun::start(const ExportBook& book, PdfExportOptions& options, QTextStream& err) {
+bool PdfTextRun::start(const std::shared_ptr<Book>& book, PdfExportOptions& options,
+                       QTextStream& err) {
   if (!asked_) {
     UsageError(err, firstOption_ + QStringLiteral(" goes with --text"));
     return false;
@@ -31,15 +32,12 @@ bool PdfTextRun::start(const ExportBook& book, PdfExportOptions& options, QTextS
     return false;
   }
   store_ = OpenTextStore(options_.storePath, err);
-  const std::shared_ptr<Book> source =
-      book.zip ? OpenZipBook(book.location) : OpenFolderBook(book.location);
-  pageNames_ = book.pages;
-  queue_ = std::make_unique<PageTextQueue>(BookTextPages(source, book.pages, book.entries),
-                                           store_.get(), options_.recognize, options_.jobs);
-  options.pageText = [this](int index) -> std::optional<PageText> {
+  queue_ = std::make_unique<PageTextQueue>(BookTextPages(book), store_.get(), options_.recognize,
+                                           options_.jobs);
+  options.pageText = [this, book](int index) -> std::optional<PageText> {
     QueuedText read = queue_->take(static_cast<size_t>(index));
     if (!read.text.keepable()) {
-      failed_ << pageNames_.at(index) + QStringLiteral(": no text: ") +
+      failed_ << book->page(index).fileName + QStringLiteral(": no text: ") +
                      TextNoteText(read.text.note, read.text.detail);
     }
     return std::move(read.text);

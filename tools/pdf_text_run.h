@@ -19,7 +19,7 @@ class PdfTextRun {
   // Checks the options and starts reading the book's text; the export then
   // takes each page's text through `options.pageText`. False, with the
   // usage line on `err`, when the options are wrong or a language is missing.
-  bool start(const ExportBook& book, PdfExportOptions& options, QTextStream& err);
+  bool start(const std::shared_ptr<Book>& book, PdfExportOptions& options, QTextStream& err);
   // Names the pages whose text could not be read (and, with --verbose, how
   // many pages were recognised and how many came from the store); false when
   // a page's text could not be read.
@@ -34,7 +34,6 @@ class PdfTextRun {
   TextRunOptions options_ = DefaultTextRunOptions();
   std::unique_ptr<TextStore> store_;
   std::unique_ptr<PageTextQueue> queue_;
-  QStringList pageNames_;
   QStringList failed_;
 };
 

@@ -67,21 +67,17 @@ TfmPdf::TfmPdf(QWidget* parent) : QDialog(parent, Qt::Tool) {
   connect(btCancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBookInfo& info) {
+void ExportListedBookToPdf(QWidget* parent, const std::shared_ptr<Book>& book) {
   if (CompressionRunning()) {
     dialogs().inform(parent, TfmCmp::tr(kCompressionBusyText));
     return;
   }
   // The progress window lets events through, so the command can come again.
   if (exporting) return;
-  const QString location =
-      listed.kind == BookKind::Zip ? listed.location : StripTrailingDelimiter(listed.location);
-  if (location.isEmpty() || listed.captions.isEmpty()) return;
-  const ExportBook book{location, listed.kind == BookKind::Zip, info, listed.captions,
-                        listed.entries};
+  if (!book || book->pageCount() == 0) return;
   bool withText = false;
   QString pdfPath = dialogs().saveFileWithChoice(
-      parent, TfmPdf::tr(kExportPdfTitle), ProposedPdfPath(book), {QStringLiteral("PDF(*.pdf)")},
+      parent, TfmPdf::tr(kExportPdfTitle), ProposedPdfPath(*book), {QStringLiteral("PDF(*.pdf)")},
       TfmPdf::tr(kSearchableTextChoice), &withText);
   if (pdfPath.isEmpty()) return;
   if (QFileInfo(pdfPath).suffix().isEmpty()) pdfPath += QStringLiteral(".pdf");
@@ -99,7 +95,7 @@ void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBoo
 
   ExportingFlag flag;
   TfmPdf progress(parent);
-  const int total = static_cast<int>(book.pages.size());
+  const int total = static_cast<int>(book->pageCount());
   progress.PdfProgress->setMaximum(total);
   progress.show();
   if (parent) progress.move(parent->geometry().center() - progress.rect().center());
@@ -111,9 +107,7 @@ void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBoo
   std::unique_ptr<PageTextQueue> texts;
   if (withText) {
     store = std::make_unique<TextStore>();
-    const std::shared_ptr<Book> source =
-        book.zip ? OpenZipBook(book.location) : OpenFolderBook(book.location);
-    texts = std::make_unique<PageTextQueue>(BookTextPages(source, book.pages, book.entries),
+    texts = std::make_unique<PageTextQueue>(BookTextPages(book),
                                             store->isOpen() ? store.get() : nullptr, recognize,
                                             std::max(1, QThread::idealThreadCount() - 1));
     options.pageText = [&](int index) -> std::optional<PageText> {
@@ -126,7 +120,7 @@ void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBoo
     };
   }
   const PdfExportResult result =
-      ExportBookToPdf(book, pdfPath, options, [&](int index, const QString& name) {
+      ExportBookToPdf(*book, pdfPath, options, [&](int index, const QString& name) {
         progress.txPageName->setText(name);
         progress.txCount->setText(QStringLiteral("%1/%2").arg(index + 1).arg(total));
         progress.PdfProgress->setValue(index);

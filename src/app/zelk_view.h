@@ -12,6 +12,8 @@
 #include "books/reading_places.h"
 #include "pages/page_info.h"
 #include "pages/reading_session.h"
+#include "reading/reading_model.h"
+#include "stroke/stroke_session.h"
 
 class QAction;
 class QComboBox;
@@ -35,7 +37,9 @@ namespace zelk {
 class ColorPanel;
 class PageThumbnails;
 class PageView;
+class BookCommands;
 class TfmExt;
+class ViewCommands;
 enum class ZoomMode;
 class RegsConfigure;
 
@@ -46,6 +50,9 @@ class RegsConfigure;
 // code that does the work.
 class TZelkView : public QMainWindow {
   Q_OBJECT
+  // First of the members: the references below are bound to it.
+  ReadingModel reading_;
+
  public:
   static constexpr int kDesignWidth = 732;
   static constexpr int kDesignHeight = 542;
@@ -91,7 +98,7 @@ class TZelkView : public QMainWindow {
   // changed the book, shows its remembered page or its first page.
   void OpenBook(const QString& location, BookKind kind);
   // Where the reader stopped in each book.
-  const ReadingPlaces& readingPlaces() const { return readingPlaces_; }
+  const ReadingPlaces& readingPlaces() const;
   // The page list's thumbnail mode.
   PageThumbnails* pageThumbnails() const { return pageThumbnails_; }
 
@@ -100,26 +107,25 @@ class TZelkView : public QMainWindow {
   // book afresh.
   void forgetBook();
 
-  // What is being read: the listed book, the page and book records, and the
-  // decoded pages kept for page turns. Closing the window stops its worker.
-  ReadingSession session;
+  // What is being read: the open book, the reading position, the page and
+  // book records and the session that decodes pages. The page list, the
+  // status bar and the caption show it; page turns go to it.
+  ReadingModel& reading() { return reading_; }
+  const ReadingModel& reading() const { return reading_; }
   // The current page record (written only by the page loader) and the book
-  // information record (written by the book listings), kept by the session.
-  TPageInfo& pageInfo = session.pageInfo;
-  TBookInfo& bookInfo = session.bookInfo;
+  // information record (written by the book listings), kept by the model.
+  TPageInfo& pageInfo = reading_.pageInfo();
+  TBookInfo& bookInfo = reading_.bookInfo();
 
   // Showing a book: loading a page (`force` skips the test for the page
   // already shown), opening a page file the user chose, listing a book
   // folder or ZIP book, selecting a page's row. `entry` is the ZIP book
   // entry of the row the page is loaded from (see ListedPage).
   void LoadPageFile(const QString& path, bool force, qint64 entry = -1);
-  // Has the session decode the shown page's neighbours in the list.
-  void prefetchNeighbours(const PageLoadOptions& options);
   void OpenPageFile(const QString& path);
   void ListBookFolder(const QString& folder);
   void ListZipBook(const QString& zipPath);
   // The listed book as the book commands take it: location, kind, rows.
-  ListedBook CurrentListedBook() const;
   void SelectPageRow(const QString& path);
   // Enables the zoom commands while a page is shown.
   void UpdateZoomCommands();
@@ -322,11 +328,6 @@ class TZelkView : public QMainWindow {
   void FormClose();
   void FormDestroy();
 
-  // Page view helpers.
-  ZoomMode currentZoomMode() const;
-  void checkZoomMode(ZoomMode mode);
-  void showZoomBar();
-  void setSmoothing(bool on);
   void showClock();
 
   void FillDecoderList();
@@ -342,15 +343,22 @@ class TZelkView : public QMainWindow {
   bool restoreWindowState();
   void rememberShownPage();
   void showBookStart();
-  // Makes `row` (or, when null, no row) the only selected one and loads the
-  // selected page as a double-click would: the way every page turn goes.
-  void showPageRow(QTreeWidgetItem* row);
+  // Loads the model's selected page: what page turns, a double-click and the
+  // reload command come to.
+  void showSelectedPage(bool force);
   bool openRememberedBook();
   void fillRecentBooks();
   void stepZoom(int direction);
 
   std::unique_ptr<RegsConfigure> settings_;
-  ReadingPlaces readingPlaces_;
+  // Every stroke tool of this run shares it: the stroke-order reminder is
+  // asked once per run.
+  stroke::StrokeSession strokeSession_;
+  // The page view's commands: zoom, smoothing, orientation, colours.
+  std::unique_ptr<ViewCommands> viewCommands_;
+  // The commands on the open book: compress, export, bookmarks, places.
+  std::unique_ptr<BookCommands> bookCommands_;
+  ReadingPlaces& places();
   PageThumbnails* pageThumbnails_ = nullptr;
   // The bookmark list as loaded, in its stored form: tells whether the user
   // changed it.

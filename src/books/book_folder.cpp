@@ -64,11 +64,6 @@ QStringList SortPageNames(const QStringList& names) {
   return sorted;
 }
 
-ListedPage ListingPage(const BookFolderListing& listing, qsizetype index) {
-  const auto at = static_cast<size_t>(index);
-  return {listing.pages.at(index), at < listing.entries.size() ? listing.entries[at] : -1};
-}
-
 QStringList ListPageNames(const QString& folder) {
   QStringList names;
   for (const FolderFile& file : ListRegularFiles(folder)) {
@@ -77,38 +72,42 @@ QStringList ListPageNames(const QString& folder) {
   return SortPageNames(names);
 }
 
-std::optional<BookFolderListing> ReadBookFolder(const QString& folder) {
+std::shared_ptr<Book> ReadBookFolder(const QString& folder) {
   const QString location = StripTrailingDelimiter(folder);
-  if (!QFileInfo(location).isDir()) return std::nullopt;
-  return BookFolderListing{location, ReadBookFolderInfo(location), ListPageNames(location), {}};
+  if (!QFileInfo(location).isDir()) return nullptr;
+  std::vector<ListedPage> pages;
+  for (const QString& name : ListPageNames(location)) pages.push_back({name});
+  return MakeListedBook(BookKind::Folder, location, ReadBookFolderInfo(location), std::move(pages));
 }
 
-QByteArray FormatBookListing(const BookFolderListing& listing, bool zip, bool json) {
-  const TBookInfo& info = listing.info;
-  const QString kind = zip ? QStringLiteral("zip") : QStringLiteral("folder");
+QByteArray FormatBookListing(const Book& book, bool json) {
+  const TBookInfo& info = book.info();
+  const QStringList pages = book.pageNames();
+  const QString kind =
+      book.kind() == BookKind::Zip ? QStringLiteral("zip") : QStringLiteral("folder");
   if (json) {
     const QJsonObject object{
-        {QStringLiteral("location"), listing.location},
+        {QStringLiteral("location"), book.location()},
         {QStringLiteral("kind"), kind},
         {QStringLiteral("title"), info.title},
         {QStringLiteral("author"), info.author},
         {QStringLiteral("ssNumber"), info.ssNumber},
         {QStringLiteral("pageCount"), info.pageCount},
         {QStringLiteral("downloadLocation"), info.downloadLocation},
-        {QStringLiteral("pages"), QJsonArray::fromStringList(listing.pages)},
+        {QStringLiteral("pages"), QJsonArray::fromStringList(pages)},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
   }
   QString text;
-  text += QStringLiteral("Location: ") + listing.location + u'\n';
+  text += QStringLiteral("Location: ") + book.location() + u'\n';
   text += QStringLiteral("Kind: ") + kind + u'\n';
   text += QStringLiteral("Title: ") + info.title + u'\n';
   text += QStringLiteral("Author: ") + info.author + u'\n';
   text += QStringLiteral("SS number: ") + info.ssNumber + u'\n';
   text += QStringLiteral("Page count: ") + QString::number(info.pageCount) + u'\n';
   text += QStringLiteral("Download location: ") + info.downloadLocation + u'\n';
-  text += QStringLiteral("Pages: ") + QString::number(listing.pages.size()) + u'\n';
-  for (const QString& page : listing.pages) text += page + u'\n';
+  text += QStringLiteral("Pages: ") + QString::number(pages.size()) + u'\n';
+  for (const QString& page : pages) text += page + u'\n';
   return text.toUtf8();
 }
 

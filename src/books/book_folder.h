@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,28 +34,15 @@ inline constexpr qint64 kMaxPageFileBytes = 256ll * 1024 * 1024;
 // are not valid UTF-8 are listed as code page 936 text.
 QStringList ListPageNames(const QString& folder);
 
-// What listing a book folder yields for the page list.
-struct BookFolderListing {
-  QString location;  // the folder without a trailing delimiter
-  TBookInfo info;
-  QStringList pages;  // page-kind order
-  // A ZIP book's: the archive entry each page was listed from, in the order
-  // of `pages` (ListedPage::entry). Empty for a folder.
-  std::vector<qint64> entries;
-};
+// Lists a book folder: its information and its pages (ListPageNames).
+// `folder` may end with a delimiter. Null when no such folder exists.
+std::shared_ptr<Book> ReadBookFolder(const QString& folder);
 
-// Page `index` of a listing (0 <= index < pages.size()).
-ListedPage ListingPage(const BookFolderListing& listing, qsizetype index);
-
-// Reads a book folder: its information and its pages. `folder` may end with
-// a delimiter. Nothing when no such folder exists.
-std::optional<BookFolderListing> ReadBookFolder(const QString& folder);
-
-// A listing as `zelk-pdg list` prints it: the book information, then the pages
-// in list order, one a line; or with `json` one object with the keys location,
-// kind ("folder" or "zip"), title, author, ssNumber, pageCount,
-// downloadLocation and pages. UTF-8, ending with a line break.
-QByteArray FormatBookListing(const BookFolderListing& listing, bool zip, bool json);
+// A book's listing as `zelk-pdg list` prints it: the book information, then
+// the pages in list order, one a line; or with `json` one object with the
+// keys location, kind ("folder" or "zip"), title, author, ssNumber,
+// pageCount, downloadLocation and pages. UTF-8, ending with a line break.
+QByteArray FormatBookListing(const Book& book, bool json);
 
 // The message for a folder that cannot be listed.
 QString FolderMissingText(const QString& folder);

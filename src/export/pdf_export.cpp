@@ -20,9 +20,8 @@
 #include <utility>
 
 #include "books/book.h"
-#include "books/zip_book.h"
+#include "codecs/g4_encode.h"
 #include "codecs/pdg_figures.h"
-#include "export/g4_encode.h"
 #include "export/jpeg_header.h"
 #include "export/pdf_text_layer.h"
 #include "pages/jpeg_reader.h"
@@ -100,17 +99,11 @@ struct StreamSource {
 // the writer writes a page's images one after another.
 class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
  public:
-  BookStreams(Book& book, const ExportBook& listed, qint64 maxPageBytes)
-      : book_(book), listed_(listed), maxPageBytes_(maxPageBytes) {}
-
-  ListedPage listedPage(int index) const {
-    const auto at = static_cast<size_t>(index);
-    return {listed_.pages.at(index), at < listed_.entries.size() ? listed_.entries[at] : -1};
-  }
+  BookStreams(Book& book, qint64 maxPageBytes) : book_(book), maxPageBytes_(maxPageBytes) {}
 
   // Reads page `index` for the first pass; false with `error` when it cannot.
   bool readFirst(int index, QByteArray& bytes, QString* error) {
-    BookRead read = book_.readPage(listedPage(index));
+    BookRead read = book_.readPage(qsizetype{index});
     switch (read.status) {
       case BookRead::Status::Ok:
         read_[index] = {read.stamp, read.bytes.size()};
@@ -189,7 +182,7 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
       return;
     }
     QString error;
-    const QImage rgb = GifSamples(listed_.pages.at(source.page), *bytes, maxPageBytes_, &error);
+    const QImage rgb = GifSamples(book_.page(source.page).fileName, *bytes, maxPageBytes_, &error);
     const qint64 rowBytes = static_cast<qint64>(rgb.width()) * 3;
     if (rowBytes * rgb.height() != source.length) {
       failure_ = changedText(source.page);
@@ -204,7 +197,7 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
     if (index != cachedIndex_) {
       cached_.clear();
       cachedIndex_ = -1;
-      BookRead read = book_.readPage(listedPage(index));
+      BookRead read = book_.readPage(qsizetype{index});
       const auto first = read_.find(index);
       if (read.status != BookRead::Status::Ok || first == read_.end() ||
           first->second != std::pair(read.stamp, read.bytes.size())) {
@@ -219,11 +212,10 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
 
   QString changedText(int index) const {
     return QCoreApplication::translate("PdfExport", "%1 changed while the PDF was being written")
-        .arg(listed_.pages.at(index));
+        .arg(book_.page(index).fileName);
   }
 
   Book& book_;
-  const ExportBook& listed_;
   const qint64 maxPageBytes_;
   std::map<QPDFObjGen, StreamSource> sources_;
   std::map<int, std::pair<PageStamp, qsizetype>> read_;  // what the first pass read
@@ -438,33 +430,22 @@ class SaveFilePipeline : public Pipeline {
 
 }  // namespace
 
-std::optional<ExportBook> ListBookForExport(const QString& path) {
-  const bool zip = QFileInfo(path).isFile();
-  std::optional<BookFolderListing> listing = zip ? ReadZipBook(path) : ReadBookFolder(path);
-  if (!listing) return std::nullopt;
-  return ExportBook{listing->location, zip, listing->info, listing->pages,
-                    std::move(listing->entries)};
+QString ExportTitle(const Book& book) {
+  return Known(book.info().title) ? book.info().title : book.name();
 }
 
-QString ExportTitle(const ExportBook& book) {
-  if (Known(book.info.title)) return book.info.title;
-  const QFileInfo file(book.location);
-  return book.zip ? file.completeBaseName() : file.fileName();
-}
-
-QString ProposedPdfPath(const ExportBook& book) {
+QString ProposedPdfPath(const Book& book) {
   QString name = ExportTitle(book);
   static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
   for (QChar& c : name) {
     if (kForbidden.contains(c) || c.unicode() < 0x20) c = u'_';
   }
   if (name.trimmed().isEmpty()) name = QStringLiteral("book");
-  const QFileInfo file(book.location);
+  const QFileInfo file(book.location());
   return file.dir().filePath(name + QStringLiteral(".pdf"));
 }
 
-PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
-                                const PdfExportOptions& options,
+PdfExportResult ExportBookToPdf(Book& book, const QString& outPath, const PdfExportOptions& options,
                                 const PdfExportProgress& progress) {
   PdfExportResult result;
   const int dpi = options.dpi;
@@ -475,29 +456,24 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
                        .arg(kMaxExportDpi);
     return result;
   }
-  if (book.pages.isEmpty()) {
+  if (book.pageCount() == 0) {
     result.error = QCoreApplication::translate("PdfExport", "the book has no pages");
     return result;
   }
   // A ZIP book that cannot be opened fails at once, not page by page.
-  if (book.zip) {
-    ZipBookArchive archive;
-    if (archive.open(book.location) != ZipBookArchive::Status::Ok) {
-      result.error = QCoreApplication::translate("PdfExport", "cannot open %1: %2")
-                         .arg(book.location, archive.errorText());
-      return result;
-    }
+  if (const QString problem = book.openProblem(); !problem.isEmpty()) {
+    result.error = QCoreApplication::translate("PdfExport", "cannot open %1: %2")
+                       .arg(book.location(), problem);
+    return result;
   }
-  const std::unique_ptr<Book> source =
-      book.zip ? OpenZipBook(book.location) : OpenFolderBook(book.location);
   try {
     QPDF pdf;
     pdf.emptyPDF();
-    const auto streams = std::make_shared<BookStreams>(*source, book, options.maxPageBytes);
+    const auto streams = std::make_shared<BookStreams>(book, options.maxPageBytes);
     std::optional<PdfTextLayer> textLayer;
     if (options.pageText) textLayer.emplace(pdf);
-    for (int i = 0; i < static_cast<int>(book.pages.size()); ++i) {
-      const QString& name = book.pages[i];
+    for (int i = 0; i < static_cast<int>(book.pageCount()); ++i) {
+      const QString& name = book.page(i).fileName;
       if (progress && !progress(i, name)) {
         result.status = PdfExportResult::Status::Cancelled;
         return result;
@@ -525,8 +501,8 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
 
     Handle info = Handle::newDictionary();
     info.replaceKey("/Title", Handle::newUnicodeString(ExportTitle(book).toStdString()));
-    if (Known(book.info.author)) {
-      info.replaceKey("/Author", Handle::newUnicodeString(book.info.author.toStdString()));
+    if (Known(book.info().author)) {
+      info.replaceKey("/Author", Handle::newUnicodeString(book.info().author.toStdString()));
     }
     info.replaceKey("/Creator", Handle::newUnicodeString("Zelk Viewer"));
     pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));

@@ -3,10 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
-#include <vector>
 
-#include "books/book_folder.h"
+#include "books/book.h"
 #include "pages/page_limits.h"
 #include "text/page_text.h"
 
@@ -21,28 +19,12 @@ inline constexpr int kDefaultExportDpi = 300;
 inline constexpr int kMinExportDpi = 50;
 inline constexpr int kMaxExportDpi = 4800;
 
-// A book to export: where it lies, what it is, and its pages in list order.
-struct ExportBook {
-  QString location;  // the folder (no trailing delimiter) or the ZIP file
-  bool zip = false;
-  TBookInfo info;
-  QStringList pages;
-  // A ZIP book's: the archive entry each page was listed from, in the order
-  // of `pages` (see ListedPage). A page without one is looked up by name.
-  std::vector<qint64> entries;
-};
-
-// Lists a book folder or a ZIP book as the viewer's page list does. Nothing
-// when there is no such folder or file; throws zelk::Error when a ZIP book
-// cannot be read.
-std::optional<ExportBook> ListBookForExport(const QString& path);
-
 // The PDF's title: the book's title, or the name of its folder or ZIP file
 // when the book information has none.
-QString ExportTitle(const ExportBook& book);
+QString ExportTitle(const Book& book);
 
 // `<title>.pdf` beside the book, with characters a file name cannot hold replaced.
-QString ProposedPdfPath(const ExportBook& book);
+QString ProposedPdfPath(const Book& book);
 
 struct PdfExportOptions {
   int dpi = kDefaultExportDpi;
@@ -53,7 +35,7 @@ struct PdfExportOptions {
   // it (see pdf_text_layer.h); the page's images are the same as without.
   // Called in page order for each page that could be read, after the page's
   // progress call; nothing stops the export as a cancel does.
-  std::function<std::optional<PageText>(int index)> pageText;
+  std::function<std::optional<PageText>(int index)> pageText = {};
 };
 
 // Called before each page is read with its index and name; false stops the
@@ -72,7 +54,7 @@ struct PdfExportResult {
   QString error;
 };
 
-// Writes `book` to `outPath` as a PDF: one page per book page, in order; a
+// Writes `book` to `outPath` as a PDF: one page per listed page, in order; a
 // page that cannot be read, or that the viewer refuses as too large (see
 // page_limits.h), is listed in `failed` and the export goes on. The file is
 // written beside the target under a temporary name and renamed only when
@@ -89,7 +71,7 @@ struct PdfExportResult {
 // file, their Group 4 data is kept in a temporary file, and every image's
 // data is read again from the book only when the writer writes it. A page
 // that changed in between fails the export.
-PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
+PdfExportResult ExportBookToPdf(Book& book, const QString& outPath,
                                 const PdfExportOptions& options = {},
                                 const PdfExportProgress& progress = {});
 

@@ -42,7 +42,7 @@ ReadingSession::~ReadingSession() {
   stop();
 }
 
-void ReadingSession::setBook(std::unique_ptr<Book> book) {
+void ReadingSession::setBook(std::shared_ptr<Book> book) {
   stop();
   std::lock_guard lock(mutex_);
   book_ = std::move(book);
@@ -51,9 +51,9 @@ void ReadingSession::setBook(std::unique_ptr<Book> book) {
   used_ = 0;
 }
 
-Book* ReadingSession::book() const {
+std::shared_ptr<Book> ReadingSession::book() const {
   std::lock_guard lock(mutex_);
-  return book_.get();
+  return book_;
 }
 
 ReadingSession::Source ReadingSession::sourceOf(const SessionPage& page) const {

@@ -69,8 +69,8 @@ class ReadingSession {
   TBookInfo bookInfo;
 
   // The listed book, or null. Stops prefetching and drops the cache.
-  void setBook(std::unique_ptr<Book> book);
-  Book* book() const;
+  void setBook(std::shared_ptr<Book> book);
+  std::shared_ptr<Book> book() const;
 
   // Loads the page at `path` ("<book location>/<name>" or any page file):
   // reads it (through the listed book when `path` lies in it, else from the

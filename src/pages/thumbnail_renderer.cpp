@@ -47,15 +47,6 @@ QImage RenderThumbnail(Book& source, const ListedPage& listed, int longerSide) {
 
 }  // namespace
 
-QSize ThumbnailSize(const QSize& page, int longerSide) {
-  if (page.isEmpty() || longerSide <= 0) return {};
-  const bool wide = page.width() >= page.height();
-  const double longer = wide ? page.width() : page.height();
-  const double shorter = wide ? page.height() : page.width();
-  const int other = std::max(1, static_cast<int>(std::lround(shorter * longerSide / longer)));
-  return wide ? QSize(longerSide, other) : QSize(other, longerSide);
-}
-
 QImage ThumbnailPlaceholder(int longerSide) {
   const int height = std::max(longerSide, 2);
   const int width = std::max(2, static_cast<int>(std::lround(height * kPlaceholderAspect)));
@@ -85,25 +76,16 @@ ThumbnailRenderer::~ThumbnailRenderer() {
   worker_.join();
 }
 
-ListedPage ThumbnailRenderer::Listing::page(int row) const {
-  const auto at = static_cast<size_t>(row);
-  return {pages.at(row), at < entries.size() ? entries[at] : -1};
-}
-
-void ThumbnailRenderer::setBook(const QString& location, BookKind kind, const QStringList& pages,
-                                const std::vector<qint64>& entries) {
+void ThumbnailRenderer::setBook(std::shared_ptr<Book> book) {
   {
     std::lock_guard lock(mutex_);
-    book_.location = location;
-    book_.kind = kind;
-    book_.pages = pages;
-    book_.entries = entries;
+    book_.book = std::move(book);
   }
   restart();
 }
 
 void ThumbnailRenderer::clear() {
-  setBook(QString(), BookKind::Folder, {});
+  setBook(nullptr);
 }
 
 void ThumbnailRenderer::setSize(int longerSide, qreal devicePixelRatio) {
@@ -129,11 +111,12 @@ void ThumbnailRenderer::restart() {
 }
 
 QString ThumbnailRenderer::cacheKey(const Listing& book, int row) const {
+  const ListedPage& page = book.book->page(row);
   return QStringLiteral("%1\n%2\n%3\n%4\n%5@%6")
-      .arg(book.location)
-      .arg(static_cast<int>(book.kind))
-      .arg(book.pages.at(row))
-      .arg(book.page(row).entry)
+      .arg(book.book->location())
+      .arg(static_cast<int>(book.book->kind()))
+      .arg(page.fileName)
+      .arg(page.entry)
       .arg(book.longerSide)
       .arg(book.devicePixelRatio);
 }
@@ -145,7 +128,7 @@ void ThumbnailRenderer::request(const QList<int>& rows) {
     QSet<int> wanted;
     std::vector<int> head;
     for (const int row : rows) {
-      if (row < 0 || row >= book_.pages.size() || wanted.contains(row)) continue;
+      if (row < 0 || row >= book_.pageCount() || wanted.contains(row)) continue;
       wanted.insert(row);
       if (const QImage* hit = cache_.object(cacheKey(book_, row))) {
         hits.emplace_back(row, *hit);
@@ -162,7 +145,7 @@ void ThumbnailRenderer::request(const QList<int>& rows) {
 
 QImage ThumbnailRenderer::cached(int row) const {
   std::lock_guard lock(mutex_);
-  if (row < 0 || row >= book_.pages.size()) return {};
+  if (row < 0 || row >= book_.pageCount()) return {};
   const QImage* hit = cache_.object(cacheKey(book_, row));
   return hit ? *hit : QImage();
 }
@@ -173,11 +156,6 @@ int ThumbnailRenderer::renderedCount() const {
 }
 
 void ThumbnailRenderer::run() {
-  // The book's pages are read through one source while the list shows it,
-  // so a ZIP book's archive is opened once, not once a page.
-  std::unique_ptr<Book> source;
-  QString sourceLocation;
-  BookKind sourceKind = BookKind::Folder;
   quint64 seen = 0;
   for (;;) {
     Listing book;
@@ -188,7 +166,6 @@ void ThumbnailRenderer::run() {
       wake_.wait(lock, [&] { return stop_ || !queue_.empty() || seen != generation_; });
       if (stop_) return;
       seen = generation_;
-      if (source && (sourceKind != book_.kind || sourceLocation != book_.location)) source.reset();
       if (queue_.empty()) continue;
       row = queue_.front();
       queue_.pop_front();
@@ -198,13 +175,9 @@ void ThumbnailRenderer::run() {
       generation = generation_;
     }
     if (options_.renderStarting) options_.renderStarting(row);
-    if (!source) {
-      source =
-          book.kind == BookKind::Zip ? OpenZipBook(book.location) : OpenFolderBook(book.location);
-      sourceLocation = book.location;
-      sourceKind = book.kind;
-    }
-    QImage image = RenderThumbnail(*source, book.page(row), book.longerSide);
+    // The pages are read through the listed book itself, so a ZIP book's
+    // archive is opened once, not once a page.
+    QImage image = RenderThumbnail(*book.book, book.book->page(row), book.longerSide);
     if (image.isNull()) image = ThumbnailPlaceholder(book.longerSide);
     image.setDevicePixelRatio(book.devicePixelRatio);
     {

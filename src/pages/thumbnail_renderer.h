@@ -10,18 +10,16 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "books/book.h"
 #include "books/book_kind.h"
+#include "pages/thumbnail_size.h"
 
 namespace zelk {
-
-// The size of a `longerSide` thumbnail of a `page`-sized page: the longer side
-// exactly `longerSide`, the other in proportion and at least one pixel.
-QSize ThumbnailSize(const QSize& page, int longerSide);
 
 // The picture given to a page that cannot be read or decoded: a blank sheet
 // with a frame, `longerSide` high.
@@ -31,9 +29,9 @@ QImage ThumbnailPlaceholder(int longerSide);
 // thread of their own so that a long book never holds up the window.
 //
 // The object lives on the thread that made it (the window's); every call is
-// made from there. Rows are indexes into the page names given to setBook().
-// The worker reads pages through the book's page source (a ZIP book's
-// archive stays open from page to page) and the page loader, renders them
+// made from there. Rows are indexes into the pages of the book given to
+// setBook(). The worker reads pages through that book (a ZIP book's archive
+// stays open from page to page) and the page loader, renders them
 // smoothed in the default colours and hands each one back through
 // thumbnailReady(), queued onto this object's thread. Results are kept in a bounded memory
 // cache by book, page and size, so a book opened again shows at once.
@@ -57,12 +55,9 @@ class ThumbnailRenderer : public QObject {
   ThumbnailRenderer(const ThumbnailRenderer&) = delete;
   ThumbnailRenderer& operator=(const ThumbnailRenderer&) = delete;
 
-  // Starts on another book (`location` a folder, or a ZIP file). Rows queued
-  // for the book before are dropped, and nothing rendered for it is
-  // delivered any more. Page paths are location + "/" + name; a ZIP book's
-  // `entries` (ListedPage::entry, by row) say which entry each row reads.
-  void setBook(const QString& location, BookKind kind, const QStringList& pages,
-               const std::vector<qint64>& entries = {});
+  // Starts on another book (null: none). Rows queued for the book before are
+  // dropped, and nothing rendered for it is delivered any more.
+  void setBook(std::shared_ptr<Book> book);
   // Forgets the book: no work queued, nothing more delivered.
   void clear();
   // A new thumbnail size; queued rows are dropped, as with a new book.
@@ -86,11 +81,8 @@ class ThumbnailRenderer : public QObject {
 
  private:
   struct Listing {
-    QString location;
-    BookKind kind = BookKind::Folder;
-    QStringList pages;
-    std::vector<qint64> entries;
-    ListedPage page(int row) const;
+    std::shared_ptr<Book> book;
+    qsizetype pageCount() const { return book ? book->pageCount() : 0; }
     int longerSide = 0;
     qreal devicePixelRatio = 1.0;
   };

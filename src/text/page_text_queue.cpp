@@ -6,17 +6,12 @@
 
 namespace zelk {
 
-std::vector<TextSourcePage> BookTextPages(const std::shared_ptr<Book>& book,
-                                          const QStringList& pages,
-                                          const std::vector<qint64>& entries) {
+std::vector<TextSourcePage> BookTextPages(const std::shared_ptr<Book>& book) {
   std::vector<TextSourcePage> result;
-  result.reserve(static_cast<size_t>(pages.size()));
+  result.reserve(book->pages().size());
   const QString location = QFileInfo(book->location()).absoluteFilePath();
-  for (qsizetype i = 0; i < pages.size(); ++i) {
-    const auto at = static_cast<size_t>(i);
-    const ListedPage listed{pages[i], at < entries.size() ? entries[at] : -1};
-    result.push_back({book, listed, QString(), PageIdentity{location, pages[i], {}}});
-  }
+  for (const ListedPage& page : book->pages())
+    result.push_back({book, page, QString(), PageIdentity{location, page.fileName, {}}});
   return result;
 }
 

@@ -24,10 +24,8 @@ struct TextSourcePage {
   PageIdentity identity;       // what the store keys it on; the stamp is filled when it is read
 };
 
-// The pages of a book as TextSourcePage, in the order given.
-std::vector<TextSourcePage> BookTextPages(const std::shared_ptr<Book>& book,
-                                          const QStringList& pages,
-                                          const std::vector<qint64>& entries = {});
+// The pages of a book as TextSourcePage, in its list order.
+std::vector<TextSourcePage> BookTextPages(const std::shared_ptr<Book>& book);
 // A page file of its own.
 TextSourcePage LooseTextPage(const QString& path);
 

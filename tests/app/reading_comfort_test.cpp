@@ -23,7 +23,7 @@
 #include "app/page_list.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "shaded_book.h"
 
 namespace zelk {
@@ -66,7 +66,7 @@ TEST_F(ReadingComfort, AFolderBookAndAZipBookReopenAtTheirLastPageAfterARestart)
   }
   {
     auto view = start();
-    EXPECT_EQ(ListBookLocation(view->lsFileList), book_);
+    EXPECT_EQ(view->reading().location(), book_);
     EXPECT_EQ(shown(*view), pageName(3));
     EXPECT_EQ(view->pageInfo.folder, book_ + QLatin1Char('/'));
     ASSERT_NE(SelectedRow(view->lsFileList), nullptr);
@@ -75,7 +75,7 @@ TEST_F(ReadingComfort, AFolderBookAndAZipBookReopenAtTheirLastPageAfterARestart)
 
     // A ZIP book opened by hand starts at its first page, then is read on.
     view->OpenPageFile(zip);
-    EXPECT_EQ(ListBookKind(view->lsFileList), BookKind::Zip);
+    EXPECT_EQ(view->reading().kind(), BookKind::Zip);
     EXPECT_EQ(shown(*view), pageName(1));
     view->btLast->trigger();
     ASSERT_EQ(shown(*view), pageName(4));
@@ -83,7 +83,7 @@ TEST_F(ReadingComfort, AFolderBookAndAZipBookReopenAtTheirLastPageAfterARestart)
   }
   {
     auto view = start();
-    EXPECT_EQ(ListBookLocation(view->lsFileList), zip);
+    EXPECT_EQ(view->reading().location(), zip);
     EXPECT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
     EXPECT_EQ(shown(*view), pageName(4));
     // Going back to the folder book shows where it was left.
@@ -157,7 +157,7 @@ TEST_F(ReadingComfort, RecentBooksListTheLastBooksReadByTitleAndOpenThem) {
   EXPECT_EQ(items[1]->text(), QStringLiteral("A&&B"));
   EXPECT_EQ(items[1]->toolTip(), book_);
   items[1]->trigger();
-  EXPECT_EQ(ListBookLocation(view->lsFileList), book_);
+  EXPECT_EQ(view->reading().location(), book_);
   EXPECT_EQ(shown(*view), pageName(2));
 }
 
@@ -177,8 +177,8 @@ TEST_F(ReadingComfort, ABookFolderOrAZipBookOnTheCommandLineOpensAsABook) {
     SCOPED_TRACE(c.argument.toStdString());
     clearSettings();
     auto view = start({c.argument});
-    EXPECT_EQ(ListBookLocation(view->lsFileList), c.location);
-    EXPECT_EQ(ListBookKind(view->lsFileList), c.kind);
+    EXPECT_EQ(view->reading().location(), c.location);
+    EXPECT_EQ(view->reading().kind(), c.kind);
     EXPECT_EQ(view->lsFileList->topLevelItemCount(), 3);
     EXPECT_EQ(shown(*view), pageName(1));
   }

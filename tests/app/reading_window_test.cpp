@@ -26,7 +26,7 @@
 #include "app/page_view.h"
 #include "app/print_page.h"
 #include "app/zelk_view.h"
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "page_writers.h"
 #include "platform/configure_settings.h"
 #include "platform/shell.h"

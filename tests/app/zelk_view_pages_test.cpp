@@ -158,7 +158,7 @@ TEST_F(BookWindowTest, AFailedCommandLinePageLeavesABookThatListsAgain) {
   TZelkView started({QStringLiteral("zelk-viewer"), page(QStringLiteral("a.pdg"))});
   ASSERT_EQ(dialogs->messages().size(), 1);
   EXPECT_EQ(started.lsFileList->topLevelItemCount(), 0);
-  EXPECT_TRUE(ListBookLocation(started.lsFileList).isEmpty());
+  EXPECT_TRUE(started.reading().location().isEmpty());
 
   dialogs->queueText(page(QStringLiteral("000002.pdg")));
   started.btLoadPDGClick(started.btLoadPDG);
@@ -178,7 +178,7 @@ TEST_F(BookWindowTest, ARelativeCommandLinePathListsItsBook) {
   TZelkView started({QStringLiteral("zelk-viewer"), QStringLiteral("000002.pdg")});
   QDir::setCurrent(before);
   EXPECT_EQ(started.lsFileList->topLevelItemCount(), 5);
-  EXPECT_EQ(ListBookLocation(started.lsFileList), QDir::cleanPath(book));
+  EXPECT_EQ(started.reading().location(), QDir::cleanPath(book));
   EXPECT_EQ(started.windowTitle(), QStringLiteral("Zelk Viewer [测试之书]"));
   EXPECT_EQ(started.sbInfoPanel(1)->text(), QStringLiteral("Total Page:4"));
   ASSERT_NE(SelectedRow(started.lsFileList), nullptr);
@@ -320,30 +320,30 @@ TEST_F(BookWindowTest, AnA4PageIsShownWithoutAFullSizeImage) {
 TEST_F(BookWindowTest, TurningToAPrefetchedPageDecodesNothing) {
   view->ListBookFolder(book);
   doubleClick(QStringLiteral("000001.pdg"));
-  view->session.waitForPrefetch();
-  const int decoded = view->session.decodeCount();
-  ASSERT_TRUE(view->session.isCached(page(QStringLiteral("000002.pdg"))));
-  ASSERT_TRUE(view->session.isCached(page(QStringLiteral("000003.pdg"))));
+  view->reading().session().waitForPrefetch();
+  const int decoded = view->reading().session().decodeCount();
+  ASSERT_TRUE(view->reading().session().isCached(page(QStringLiteral("000002.pdg"))));
+  ASSERT_TRUE(view->reading().session().isCached(page(QStringLiteral("000003.pdg"))));
 
   doubleClick(QStringLiteral("000002.pdg"));
-  EXPECT_EQ(view->session.decodeCount(), decoded);
+  EXPECT_EQ(view->reading().session().decodeCount(), decoded);
   EXPECT_EQ(panel(0), QStringLiteral("File:000002.pdg"));
   EXPECT_EQ(panel(6), QStringLiteral("Type:1AH"));
   EXPECT_EQ(image().pixel(7, 10), kPageBlack);
   EXPECT_EQ(image().pixel(8, 10), kPageWhite);
   doubleClick(QStringLiteral("000003.pdg"));
-  EXPECT_EQ(view->session.decodeCount(), decoded);
+  EXPECT_EQ(view->reading().session().decodeCount(), decoded);
   EXPECT_EQ(panel(7), QStringLiteral("Figures:2"));
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000003.pdg"))), kRowShownWithFigures);
 
-  view->session.waitForPrefetch();
-  const int beforeReload = view->session.decodeCount();
+  view->reading().session().waitForPrefetch();
+  const int beforeReload = view->reading().session().decodeCount();
   view->ToolButton18Click(view->ToolButton18);
-  EXPECT_EQ(view->session.decodeCount(), beforeReload + 1);
+  EXPECT_EQ(view->reading().session().decodeCount(), beforeReload + 1);
 
   view->forgetBook();
-  EXPECT_EQ(view->session.book(), nullptr);
-  EXPECT_FALSE(view->session.isCached(page(QStringLiteral("000002.pdg"))));
+  EXPECT_EQ(view->reading().session().book(), nullptr);
+  EXPECT_FALSE(view->reading().session().isCached(page(QStringLiteral("000002.pdg"))));
 }
 
 TEST_F(BookWindowTest, UpperCaseZipExtensionOpensAsAPage) {
@@ -352,7 +352,7 @@ TEST_F(BookWindowTest, UpperCaseZipExtensionOpensAsAPage) {
   EXPECT_EQ(view->pageInfo.fileName, QStringLiteral("pack.ZIP"));
   EXPECT_EQ(view->pageInfo.formatName, QStringLiteral("PDG"));
   EXPECT_EQ(image().size(), QSize(40, 60));
-  EXPECT_EQ(ListBookLocation(view->lsFileList), book);
+  EXPECT_EQ(view->reading().location(), book);
 }
 
 TEST_F(BookWindowTest, ListingTheSameBookAgainKeepsTheListAndAnotherSpellingListsAgain) {
@@ -373,7 +373,7 @@ TEST_F(BookWindowTest, ListingTheSameBookAgainKeepsTheListAndAnotherSpellingList
   const QString lower = dir.filePath(QStringLiteral("book"));
   ASSERT_TRUE(QFile::link(book, lower));
   view->ListBookFolder(lower);
-  EXPECT_EQ(ListBookLocation(view->lsFileList), lower);
+  EXPECT_EQ(view->reading().location(), lower);
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowListed);
   EXPECT_TRUE(dialogs->messages().isEmpty());
 }
@@ -384,7 +384,7 @@ TEST_F(BookWindowTest, MissingFolderIsReportedAndChangesNothing) {
   dialogs->queueAnswer(Dialogs::Answer::Ok);
   view->ListBookFolder(gone + QLatin1Char('/'));
   EXPECT_EQ(dialogs->messages(), QStringList{gone + QStringLiteral("无法访问!")});
-  EXPECT_EQ(ListBookLocation(view->lsFileList), book);
+  EXPECT_EQ(view->reading().location(), book);
   EXPECT_EQ(view->bookInfo.title, QStringLiteral("测试之书"));
 }
 

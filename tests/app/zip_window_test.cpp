@@ -98,8 +98,8 @@ TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndRowsOfOneNameShowTheirOwnEn
                    QStringLiteral("图像文件(*.jpg,*.gif) (*.jpg *.gif)")}));
   EXPECT_EQ(captions(),
             (QStringList{"000001.pdg", "000002.pdg", "000002.pdg", QStringLiteral("封面.pdg")}));
-  EXPECT_EQ(ListBookKind(view->lsFileList), BookKind::Zip);
-  EXPECT_EQ(ListBookLocation(view->lsFileList), zip);
+  EXPECT_EQ(view->reading().kind(), BookKind::Zip);
+  EXPECT_EQ(view->reading().location(), zip);
   EXPECT_EQ(SelectedRow(view->lsFileList), nullptr);  // listing shows no page
   EXPECT_TRUE(view->scBookPanel->pageImage().isNull());
 
@@ -127,14 +127,14 @@ TEST_F(ZipWindowTest, SameZipDoesNothingDifferentlyCasedPathListsAgainUpperCaseE
   EXPECT_EQ(RowStateOf(view->lsFileList->topLevelItem(0)), kRowShown);
   view->OpenPageFile(dir.filePath(QStringLiteral("book.zip")));
   EXPECT_EQ(RowStateOf(view->lsFileList->topLevelItem(0)), kRowListed);
-  EXPECT_EQ(ListBookLocation(view->lsFileList), dir.filePath(QStringLiteral("book.zip")));
+  EXPECT_EQ(view->reading().location(), dir.filePath(QStringLiteral("book.zip")));
 
   // Book.ZIP is no ZIP book to the open command: its folder is listed and the
   // file itself goes to the page loader, which shows an empty page.
   QFile::copy(zip, dir.filePath(QStringLiteral("Other.ZIP")));
   view->OpenPageFile(dir.filePath(QStringLiteral("Other.ZIP")));
-  EXPECT_EQ(ListBookKind(view->lsFileList), BookKind::Folder);
-  EXPECT_EQ(ListBookLocation(view->lsFileList), dir.path());
+  EXPECT_EQ(view->reading().kind(), BookKind::Folder);
+  EXPECT_EQ(view->reading().location(), dir.path());
   EXPECT_EQ(view->pageInfo.fileName, QStringLiteral("Other.ZIP"));
   EXPECT_TRUE(dialogs->messages().isEmpty());
 }
@@ -156,7 +156,7 @@ TEST_F(ZipWindowTest, MissingTruncatedAndPageLessArchivesReportAndKeepTheViewerU
   f.resize(f.size() - 40);
   f.close();
   EXPECT_THROW(view->OpenPageFile(cut), Error);
-  EXPECT_EQ(ListBookLocation(view->lsFileList), good);  // the listed book stays
+  EXPECT_EQ(view->reading().location(), good);  // the listed book stays
   EXPECT_EQ(captions(), QStringList{"000001.pdg"});
 
   // A row whose entry went missing gives the long message and keeps the page.
@@ -184,7 +184,7 @@ TEST_F(ZipWindowTest, CompressedBookReopensWithTheSamePagesAndZipCommandsWaitFor
   QTimer::singleShot(0, [&] { view->OpenPageFile(other); });
   view->btCompressClick(view->btCompress);
   EXPECT_EQ(dialogs->messages(), QStringList{QString::fromUtf8(kCompressionBusyText)});
-  EXPECT_EQ(ListBookLocation(view->lsFileList), folder);
+  EXPECT_EQ(view->reading().location(), folder);
 
   view->OpenPageFile(zip);
   EXPECT_EQ(captions(), (QStringList{"000001.pdg", "000002.pdg", "000003.pdg"}));

@@ -49,11 +49,16 @@ TEST(BookFolder, ListsOnlyRegularPdgFilesIncludingHiddenAndLinked) {
   ASSERT_TRUE(test::MakeLink(dir.filePath(QStringLiteral("cov001.pdg")), dir.filePath("att.pdg")));
 
   const auto listing = ReadBookFolder(dir.path() + QLatin1Char('/'));
-  ASSERT_TRUE(listing.has_value());
-  EXPECT_EQ(listing->location, dir.path());
-  EXPECT_EQ(listing->info.location, dir.path());
-  EXPECT_EQ(listing->pages,
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->kind(), BookKind::Folder);
+  EXPECT_EQ(listing->location(), dir.path());
+  EXPECT_EQ(listing->info().location, dir.path());
+  EXPECT_EQ(listing->pageNames(),
             (QStringList{"att.pdg", "cov001.pdg", "000001.PDG", "000002.pdg", ".hidden.pdg"}));
+  // The listed pages read through the book.
+  EXPECT_EQ(listing->readPage(qsizetype{1}).bytes, "x");
+  EXPECT_EQ(listing->indexOf(QStringLiteral("000002.pdg")), 3);
+  EXPECT_EQ(listing->indexOf(QStringLiteral("000003.pdg")), -1);
 }
 
 // Folders copied from elsewhere often name pages in code page 936 bytes,
@@ -77,16 +82,18 @@ TEST(BookFolder, NamesThatAreNotUtf8ListAndRead) {
     ASSERT_TRUE(test::WriteRawNamed(folder + f.raw, page));
   }
   const auto listing = ReadBookFolder(dir.path());
-  ASSERT_TRUE(listing.has_value());
-  ASSERT_EQ(listing->pages.size(), 3);
-  EXPECT_TRUE(listing->pages.contains(QStringLiteral("封面.pdg")));
-  EXPECT_TRUE(listing->pages.contains(QStringLiteral("正文.pdg")));
-  EXPECT_TRUE(listing->pages.contains(CodePage::fromGbk("\xFF\xFE.pdg")));
+  ASSERT_TRUE(listing);
+  const QStringList pages = listing->pageNames();
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_TRUE(pages.contains(QStringLiteral("封面.pdg")));
+  EXPECT_TRUE(pages.contains(QStringLiteral("正文.pdg")));
+  EXPECT_TRUE(pages.contains(CodePage::fromGbk("\xFF\xFE.pdg")));
   for (const auto& f : files) {
     const QString name = FileNameText(f.raw);
     EXPECT_EQ(NativeFilePath(dir.filePath(name)), folder + f.raw) << name.toStdString();
     EXPECT_EQ(ReadPageTypeCode(dir.filePath(name)), static_cast<quint8>(f.type))
         << name.toStdString();
+    EXPECT_EQ(listing->readPage(name).bytes.at(15), f.type) << name.toStdString();
   }
 }
 
@@ -94,11 +101,12 @@ TEST(BookFolder, MissingFolderListsNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString gone = dir.filePath(QStringLiteral("gone"));
-  EXPECT_FALSE(ReadBookFolder(gone).has_value());
+  EXPECT_FALSE(ReadBookFolder(gone));
+  EXPECT_FALSE(ListBook(gone, BookKind::Folder));
   EXPECT_EQ(FolderMissingText(gone), gone + QStringLiteral("无法访问!"));
   // A file is not a folder either.
   WriteFile(dir.filePath(QStringLiteral("f.pdg")), "x");
-  EXPECT_FALSE(ReadBookFolder(dir.filePath(QStringLiteral("f.pdg"))).has_value());
+  EXPECT_FALSE(ReadBookFolder(dir.filePath(QStringLiteral("f.pdg"))));
 }
 
 TEST(BookFolder, TrailingDelimiterNamesTheSameBook) {
@@ -109,13 +117,13 @@ TEST(BookFolder, TrailingDelimiterNamesTheSameBook) {
 }
 
 TEST(BookListingOutput, JsonCarriesTheInformationAndThePagesInOrder) {
-  BookFolderListing listing{QStringLiteral("/books/红楼梦"),
-                            UnknownBookInfo("/books/红楼梦"),
-                            {"cov001.pdg", "000001.pdg"},
-                            {}};
-  listing.info.title = QStringLiteral("红楼梦");
-  listing.info.pageCount = 120;
-  const QByteArray json = FormatBookListing(listing, false, true);
+  TBookInfo info = UnknownBookInfo("/books/红楼梦");
+  info.title = QStringLiteral("红楼梦");
+  info.pageCount = 120;
+  const std::vector<ListedPage> pages = {{"cov001.pdg"}, {"000001.pdg"}};
+  const auto folder =
+      MakeListedBook(BookKind::Folder, QStringLiteral("/books/红楼梦"), info, pages);
+  const QByteArray json = FormatBookListing(*folder, true);
   ASSERT_TRUE(json.endsWith('\n'));
   const QJsonObject o = QJsonDocument::fromJson(json).object();
   EXPECT_EQ(o.value("location").toString(), QStringLiteral("/books/红楼梦"));
@@ -127,13 +135,12 @@ TEST(BookListingOutput, JsonCarriesTheInformationAndThePagesInOrder) {
   EXPECT_EQ(o.value("pageCount").toInt(), 120);
   EXPECT_EQ(o.value("downloadLocation").toString(), QStringLiteral("Unknown"));
   EXPECT_EQ(o.value("pages").toArray(), QJsonArray({"cov001.pdg", "000001.pdg"}));
-  EXPECT_EQ(QJsonDocument::fromJson(FormatBookListing(listing, true, true))
-                .object()
-                .value("kind")
-                .toString(),
-            QStringLiteral("zip"));
+  const auto zip = MakeListedBook(BookKind::Zip, QStringLiteral("/books/红楼梦.zip"), info, pages);
+  EXPECT_EQ(
+      QJsonDocument::fromJson(FormatBookListing(*zip, true)).object().value("kind").toString(),
+      QStringLiteral("zip"));
 
-  const QString text = QString::fromUtf8(FormatBookListing(listing, false, false));
+  const QString text = QString::fromUtf8(FormatBookListing(*folder, false));
   EXPECT_TRUE(text.contains(QStringLiteral("Title: 红楼梦\n")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("cov001.pdg\n000001.pdg\n")));
 }

@@ -13,7 +13,7 @@
 #include <set>
 #include <utility>
 
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_record.h"
 #include "export/jpeg_header.h"
@@ -198,8 +198,8 @@ class PdfExportTest : public ::testing::Test {
   }
 
   QString exportAt72(const QString& bookPath, int pages = -1) {
-    const std::optional<ExportBook> book = ListBookForExport(bookPath);
-    EXPECT_TRUE(book.has_value());
+    const std::shared_ptr<Book> book = ListBookAt(bookPath);
+    EXPECT_TRUE(book);
     if (!book) return {};
     const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
     const PdfExportResult result = ExportBookToPdf(*book, pdf, {72});
@@ -218,10 +218,10 @@ TEST_F(PdfExportTest, FolderAndZipBooksGiveOnePagePerPageInListOrderWithTheirInf
   for (const bool zip : {false, true}) {
     SCOPED_TRACE(zip ? "ZIP book" : "book folder");
     const QString path = zip ? writeZipBook() : book_;
-    const std::optional<ExportBook> book = ListBookForExport(path);
-    ASSERT_TRUE(book.has_value());
-    EXPECT_EQ(book->zip, zip);
-    EXPECT_EQ(book->pages, Names(pages_));
+    const std::shared_ptr<Book> book = ListBookAt(path);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->kind(), zip ? BookKind::Zip : BookKind::Folder);
+    EXPECT_EQ(book->pageNames(), Names(pages_));
     const QString pdf = exportAt72(path);
     // Every page has its own size, so the sizes show the order.
     EXPECT_EQ(PageSizes(pdf, static_cast<int>(pages_.size())), ExpectedSizes(pages_));
@@ -298,8 +298,8 @@ TEST_F(PdfExportTest, JpegStreamsAreCopiedFiguresPlacedAndGifPagesKeepTheirPixel
 }
 
 TEST_F(PdfExportTest, CancelWritesNothingAndKeepsAnExistingFile) {
-  const std::optional<ExportBook> book = ListBookForExport(book_);
-  ASSERT_TRUE(book.has_value());
+  const std::shared_ptr<Book> book = ListBookAt(book_);
+  ASSERT_TRUE(book);
   const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
   test::WriteFile(pdf, "an older export");
   const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden);
@@ -335,12 +335,12 @@ TEST_F(PdfExportTest, TitleAndProposedFileNameFallBackToTheBooksName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    ExportBook book;
-    book.location = QString::fromUtf8(c.location);
-    book.zip = c.zip;
-    book.info.title = QString::fromUtf8(c.title);
-    EXPECT_EQ(ExportTitle(book), QString::fromUtf8(c.expectedTitle));
-    EXPECT_EQ(ProposedPdfPath(book), QString::fromUtf8(c.expectedFile));
+    TBookInfo info;
+    info.title = QString::fromUtf8(c.title);
+    const std::shared_ptr<Book> book = MakeListedBook(c.zip ? BookKind::Zip : BookKind::Folder,
+                                                      QString::fromUtf8(c.location), info, {});
+    EXPECT_EQ(ExportTitle(*book), QString::fromUtf8(c.expectedTitle));
+    EXPECT_EQ(ProposedPdfPath(*book), QString::fromUtf8(c.expectedFile));
   }
 }
 
@@ -481,8 +481,8 @@ TEST_F(PdfExportTest, APageTheViewerRefusesAsTooLargeIsAFailedPage) {
     EXPECT_EQ(e.message(), PageTooLargeText(60000, 60000));
   }
   test::WriteFile(book_ + QStringLiteral("/000005.pdg"), huge);
-  const std::optional<ExportBook> book = ListBookForExport(book_);
-  ASSERT_TRUE(book.has_value());
+  const std::shared_ptr<Book> book = ListBookAt(book_);
+  ASSERT_TRUE(book);
   const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
   const PdfExportResult result = ExportBookToPdf(*book, pdf, {72});
   EXPECT_EQ(result.status, PdfExportResult::Status::Written) << result.error.toStdString();
@@ -505,13 +505,13 @@ TEST_F(PdfExportTest, PagesListedUnderOneNameOrAPatternEachExportTheirOwnEntry) 
   const std::vector<test::RawZipEntry> entries = test::PagesUnderRepeatedAndPatternNames();
   const QString zip = dir_.filePath(QStringLiteral("Repeated.zip"));
   test::WriteRawZip(zip, entries);
-  const std::optional<ExportBook> book = ListBookForExport(zip);
-  ASSERT_TRUE(book.has_value());
-  ASSERT_EQ(book->pages.size(), static_cast<qsizetype>(entries.size()));
+  const std::shared_ptr<Book> book = ListBookAt(zip);
+  ASSERT_TRUE(book);
+  ASSERT_EQ(book->pageCount(), static_cast<qsizetype>(entries.size()));
   // Pages of one name list in directory order.
   std::vector<std::pair<int, int>> expected;
   std::map<QString, size_t> taken;
-  for (const QString& name : book->pages) {
+  for (const QString& name : book->pageNames()) {
     size_t skip = taken[name]++;
     for (size_t i = 0; i < entries.size(); ++i) {
       if (QString::fromLatin1(entries[i].name).section(u'/', -1) != name || skip-- > 0) continue;

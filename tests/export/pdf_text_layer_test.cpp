@@ -122,8 +122,8 @@ class PdfTextLayerTest : public ::testing::Test {
   // The fixture book exported, with `text` giving each page's text or none.
   QString exportBook(const QString& name,
                      const std::function<std::optional<PageText>(int)>& text = {}) {
-    const std::optional<ExportBook> book = ListBookForExport(book_);
-    EXPECT_TRUE(book.has_value());
+    const std::shared_ptr<Book> book = ListBookAt(book_);
+    EXPECT_TRUE(book);
     const QString pdf = dir_.filePath(name);
     PdfExportOptions options;
     options.pageText = text;
@@ -195,8 +195,8 @@ TEST_F(PdfTextLayerTest, TextCopiesAsWrittenOverTheWordsBoxesAndTheImagesStayThe
 }
 
 TEST_F(PdfTextLayerTest, NoTextForAPageStopsTheExportAndWritesNothing) {
-  const std::optional<ExportBook> book = ListBookForExport(book_);
-  ASSERT_TRUE(book.has_value());
+  const std::shared_ptr<Book> book = ListBookAt(book_);
+  ASSERT_TRUE(book);
   const QString pdf = dir_.filePath(QStringLiteral("stopped.pdf"));
   test::WriteFile(pdf, "an older export");
   PdfExportOptions options;
