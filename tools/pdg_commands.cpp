@@ -28,6 +28,7 @@
 #include "tools/output_guard.h"
 #include "tools/page_files.h"
 #include "tools/page_source.h"
+#include "tools/pdf_text_run.h"
 #include "tools/thumbnail.h"
 
 namespace zelk::tools {
@@ -48,9 +49,12 @@ QString UsageText() {
              "      zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure "
              "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n"
              "      zelk-pdg list [--json] BOOK\n"
-             "      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N 为 %1 到 %2，默认 %3)\n"
+             "      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N] [--text [--lang L] [-j N] [--store "
+             "FILE] "
+             "[--verbose]]\n"
+             "                                          (--dpi 为 %1 到 %2，默认 %3)\n"
              "      zelk-pdg thumbnail -s SIZE PAGE OUT.png\n"
-             "      zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] "
+             "      zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] [-o OUT] "
              "BOOK|PAGE...\n"
              "      zelk-pdg --version\n"
              "OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。\n")
@@ -516,8 +520,13 @@ int Pdf(const QStringList& args, QTextStream& err) {
   QString book;
   QString outPath;
   PdfExportOptions options;
+  std::optional<PdfTextRun> text;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
+    if (const int taken = TakePdfTextOption(args, i, text, err); taken >= 0) {
+      if (taken == kExitUsage) return taken;
+      continue;
+    }
     if (a == QStringLiteral("-o") || a == QStringLiteral("--dpi")) {
       if (i + 1 >= args.size())
         return Usage(err, QCoreApplication::translate("ZelkPdg", "%1 需要一个值").arg(a));
@@ -563,13 +572,15 @@ int Pdf(const QStringList& args, QTextStream& err) {
     err << "zelk-pdg: " << refusal << "\n";
     return kExitPageFailed;
   }
+  if (text && !text->start(listed, options, err)) return kExitUsage;
   const PdfExportResult result = ExportBookToPdf(*listed, outPath, options);
   for (const QString& page : result.failed) err << page << "\n";
+  const bool textFailed = text && !text->finish(err);
   if (result.status != PdfExportResult::Status::Written) {
     err << "zelk-pdg: " << outPath << ": " << result.error << "\n";
   }
   err.flush();
-  return result.status == PdfExportResult::Status::Written && result.failed.isEmpty()
+  return result.status == PdfExportResult::Status::Written && result.failed.isEmpty() && !textFailed
              ? kExitOk
              : kExitPageFailed;
 }

@@ -1295,9 +1295,10 @@ Click OK when you have checked it.</translation>
       zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) PAGE...
       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure LEFT,TOP,RIGHT,BOTTOM,JPEG]...
       zelk-pdg list [--json] BOOK
-      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N 为 %1 到 %2，默认 %3)
+      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N] [--text [--lang L] [-j N] [--store FILE] [--verbose]]
+                                          (--dpi 为 %1 到 %2，默认 %3)
       zelk-pdg thumbnail -s SIZE PAGE OUT.png
-      zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] BOOK|PAGE...
+      zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] [-o OUT] BOOK|PAGE...
       zelk-pdg --version
 OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。
 </source>
@@ -1307,9 +1308,10 @@ OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。
        zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) PAGE...
        zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure LEFT,TOP,RIGHT,BOTTOM,JPEG]...
        zelk-pdg list [--json] BOOK
-       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N from %1 to %2, default %3)
+       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N] [--text [--lang L] [-j N] [--store FILE] [--verbose]]
+                                          (--dpi from %1 to %2, default %3)
        zelk-pdg thumbnail -s SIZE PAGE OUT.png
-       zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] BOOK|PAGE...
+       zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] [-o OUT] BOOK|PAGE...
        zelk-pdg --version
 OUT may be - for standard output. --lang zh|en chooses the language of the messages.
 </translation>
@@ -1643,6 +1645,14 @@ These %n pages could not be read and were left out of the PDF file:
     <message>
         <source>无法导出PDF文件 %1: %2</source>
         <translation>Cannot export the PDF file %1: %2</translation>
+    </message>
+    <message>
+        <source>包含可搜索的文字</source>
+        <translation>With searchable text</translation>
+    </message>
+    <message>
+        <source>无法识别文字：没有安装语言数据 %1。</source>
+        <translation>Cannot recognise the text: the language data %1 is not installed.</translation>
     </message>
 </context>
 <context>
