@@ -136,6 +136,13 @@ void BindPageKey(Statement& row, const PageIdentity& page, const QString& engine
   row.bind(6, languages);
 }
 
+// A box's coordinate or size as read back, within a range whose sums stay
+// in an int: a file another program wrote may hold any number.
+int StoredCoordinate(qint64 value) {
+  constexpr qint64 kLimit = qint64{1} << 24;
+  return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
+
 int Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -362,8 +369,8 @@ std::optional<PageText> TextStore::lookup(const PageIdentity& page, const QStrin
       words.bind(1, row.integer(0));
       while (words.step()) {
         TextWord word;
-        word.box = QRect(static_cast<int>(words.integer(0)), static_cast<int>(words.integer(1)),
-                         static_cast<int>(words.integer(2)), static_cast<int>(words.integer(3)));
+        word.box = QRect(StoredCoordinate(words.integer(0)), StoredCoordinate(words.integer(1)),
+                         StoredCoordinate(words.integer(2)), StoredCoordinate(words.integer(3)));
         word.confidence = static_cast<float>(words.real(4));
         const qint64 flags = words.integer(5);
         word.lineStart = (flags & kLineStartFlag) != 0;
