@@ -41,7 +41,8 @@ QImage ScaledJpeg(const QByteArray& data, int longerSide, QSize* pageSize, QStri
 
 }  // namespace
 
-QImage PageThumbnail(const QString& path, const QByteArray& data, int longerSide, QString* error) {
+QImage PageThumbnail(const QString& /*path*/, const QByteArray& data, int longerSide,
+                     QString* error) {
   if (data.isEmpty()) {
     *error = QCoreApplication::translate("ZelkPdg", "空文件");
     return {};
@@ -75,13 +76,12 @@ QImage PageThumbnail(const QString& path, const QByteArray& data, int longerSide
       break;
     }
     case PageFormat::Gif: {
-      TPageInfo info;
-      try {
-        LoadPageData(path, data, true, PageLoadOptions{}, info, page);
-      } catch (const Error& e) {
-        *error = e.message();
+      DecodedPage decoded = DecodePage(data);
+      if (decoded.Failed()) {
+        *error = decoded.error;
         return {};
       }
+      page = std::move(decoded.page);
       if (page.IsNull()) {
         *error = QCoreApplication::translate("ZelkPdg", "页面中没有图像");
         return {};

@@ -85,8 +85,21 @@ class ThumbnailDelegate : public QStyledItemDelegate {
   PageThumbnails* owner_;
 };
 
-PageThumbnails::PageThumbnails(QTreeWidget* list)
-    : QObject(list), list_(list), delegate_(new ThumbnailDelegate(this, this)) {
+namespace {
+
+ThumbnailRenderer::Options OnWorker(std::shared_ptr<PageWorker> worker) {
+  ThumbnailRenderer::Options options;
+  options.worker = std::move(worker);
+  return options;
+}
+
+}  // namespace
+
+PageThumbnails::PageThumbnails(QTreeWidget* list, std::shared_ptr<PageWorker> worker)
+    : QObject(list),
+      list_(list),
+      renderer_(OnWorker(std::move(worker))),
+      delegate_(new ThumbnailDelegate(this, this)) {
   pixmaps_.setMaxCost(kPixmapCacheKb);
   refreshTimer_.setSingleShot(true);
   refreshTimer_.setInterval(0);

@@ -29,7 +29,9 @@ class PageThumbnails : public QObject {
   // The longer side of a thumbnail, in the list's own pixels.
   static constexpr int kLongerSide = 96;
 
-  explicit PageThumbnails(QTreeWidget* list);
+  // Thumbnails are rendered on `worker` (the reading session's), or on a
+  // worker of their own.
+  explicit PageThumbnails(QTreeWidget* list, std::shared_ptr<PageWorker> worker = nullptr);
   ~PageThumbnails() override;
 
   bool isOn() const { return on_; }

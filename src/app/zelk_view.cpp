@@ -284,7 +284,7 @@ void TZelkView::buildControls() {
       p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
     lsFileList->setPalette(p);
   }
-  pageThumbnails_ = new PageThumbnails(lsFileList);
+  pageThumbnails_ = new PageThumbnails(lsFileList, session.worker());
 
   scBookPanel = new PageView;
   // The window's tag tells whether the pointer is over the page image.

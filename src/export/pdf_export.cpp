@@ -62,17 +62,15 @@ Handle ImageDict(int width, int height, const char* colourSpace, int bits) {
 
 // The RGB samples the writer stores for a GIF page: the viewer's own reader,
 // so the page looks as it does on screen. Null with `error` when it cannot.
-QImage GifSamples(const QString& name, const QByteArray& data, qint64 maxBytes, QString* error) {
-  TPageInfo info;
-  PageModel page;
+QImage GifSamples(const QByteArray& data, qint64 maxBytes, QString* error) {
   PageLoadOptions options;
   options.maxBytes = maxBytes;
-  try {
-    LoadPageData(name, data, true, options, info, page);
-  } catch (const Error& e) {
-    *error = e.message();
+  const DecodedPage decoded = DecodePage(data, options);
+  if (decoded.Failed()) {
+    *error = decoded.error;
     return {};
   }
+  const PageModel& page = decoded.page;
   if (page.Picture().isNull()) {
     *error = QCoreApplication::translate("PdfExport", "GIF cannot be read");
     return {};
@@ -188,7 +186,7 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
       return;
     }
     QString error;
-    const QImage rgb = GifSamples(listed_.pages.at(source.page), *bytes, maxPageBytes_, &error);
+    const QImage rgb = GifSamples(*bytes, maxPageBytes_, &error);
     const qint64 rowBytes = static_cast<qint64>(rgb.width()) * 3;
     if (rowBytes * rgb.height() != source.length) {
       failure_ = changedText(source.page);
@@ -299,8 +297,8 @@ Handle JpegDict(const JpegHeader& header) {
 // comes from `streams` when the file is written. False with `error` when the
 // page cannot be read or is too large.
 bool AddPage(QPDF& pdf, const PdfExportOptions& options,
-             const std::shared_ptr<BookStreams>& streams, int index, const QString& name,
-             const QByteArray& data, QString* error) {
+             const std::shared_ptr<BookStreams>& streams, int index, const QByteArray& data,
+             QString* error) {
   if (data.isEmpty()) {
     *error = QCoreApplication::translate("PdfExport", "empty file");
     return false;
@@ -334,7 +332,7 @@ bool AddPage(QPDF& pdf, const PdfExportOptions& options,
       break;
     }
     case PageFormat::Gif: {
-      const QImage rgb = GifSamples(name, data, options.maxPageBytes, error);
+      const QImage rgb = GifSamples(data, options.maxPageBytes, error);
       if (rgb.isNull()) return false;
       const StreamSource source{StreamSource::From::GifPage, index, 0,
                                 static_cast<qint64>(rgb.width()) * 3 * rgb.height()};
@@ -490,8 +488,7 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
       }
       QByteArray data;
       QString error;
-      if (streams->readFirst(i, data, &error) &&
-          AddPage(pdf, options, streams, i, name, data, &error)) {
+      if (streams->readFirst(i, data, &error) && AddPage(pdf, options, streams, i, data, &error)) {
         ++result.pagesWritten;
       } else {
         result.failed << name + QStringLiteral(": ") + error.simplified();
