@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -82,13 +83,14 @@ int Burst(zelk::TZelkView& view, const QString& book, int presses) {
   const QString last = PageName(presses + 1);
   QElapsedTimer clock;
   clock.start();
-  // The keys go where the window's own keys go: to the control with the focus.
-  QWidget* page = QApplication::focusWidget() ? QApplication::focusWidget() : &view;
+  // The window hands each key to the control that has the focus then, as it
+  // does a typed key.
+  QWindow* window = view.windowHandle();
   for (int i = 0; i < presses; ++i) {
-    QCoreApplication::postEvent(page,
+    QCoreApplication::postEvent(window,
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
     QCoreApplication::postEvent(
-        page, new QKeyEvent(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier));
+        window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier));
   }
   while (view.pageInfo.fileName != last) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

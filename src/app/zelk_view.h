@@ -11,6 +11,7 @@
 #include "books/bookmarks.h"
 #include "books/reading_places.h"
 #include "pages/page_info.h"
+#include "pages/queued_turns.h"
 #include "pages/reading_session.h"
 
 class QAction;
@@ -103,6 +104,8 @@ class TZelkView : public QMainWindow {
   // What is being read: the listed book, the page and book records, and the
   // decoded pages kept for page turns. Closing the window stops its worker.
   ReadingSession session;
+  // Page turns that come faster than pages load.
+  QueuedTurns queuedTurns_;
   // The current page record (written only by the page loader) and the book
   // information record (written by the book listings), kept by the session.
   TPageInfo& pageInfo = session.pageInfo;

@@ -99,7 +99,18 @@ void TZelkView::btFirstClick(QObject* sender) {
   const int selected = selectedRow ? lsFileList->indexOfTopLevelItem(selectedRow) : -1;
   const PageTurn turn = PageTurnFor({rows, selected}, TagOf(sender));
   if (!turn.acts) return;
-  showPageRow(turn.select >= 0 ? lsFileList->topLevelItem(turn.select) : nullptr);
+  QTreeWidgetItem* target = turn.select >= 0 ? lsFileList->topLevelItem(turn.select) : nullptr;
+  // Turns already waiting (keys pressed while a page loaded) only move the
+  // selection on; the page at the last of them is loaded, once.
+  queuedTurns_.turn(
+      [&] {
+        lsFileList->clearSelection();
+        if (target) {
+          target->setSelected(true);
+          lsFileList->scrollToItem(target);
+        }
+      },
+      [] { QCoreApplication::processEvents(); }, [this] { lsFileListDblClick(lsFileList); });
 }
 
 void TZelkView::showPageRow(QTreeWidgetItem* row) {
