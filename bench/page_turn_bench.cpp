@@ -75,11 +75,13 @@ QString PageName(int page) {
 // Queues `presses` Page Down keys at once at fit height and times the way to
 // the last page shown and painted.
 int Burst(zelk::TZelkView& view, const QString& book, int presses) {
-  view.btFitHeight->trigger();
+  view.command(QStringLiteral("btFitHeight"))->trigger();
   view.activateWindow();
-  view.scBookPanel->imPDGImage->setFocus();
+  QWidget* page = view.control<zelk::PageView>(QStringLiteral("scBookPanel"))->imPDGImage;
+  page->setFocus();
   QTest::qWait(200);  // the first page's neighbours are decoded meanwhile
-  const int decodesBefore = view.session.decodeCount();
+  const zelk::ReadingSession& session = view.reading().session();
+  const int decodesBefore = session.decodeCount();
   const QString last = PageName(presses + 1);
   QElapsedTimer clock;
   clock.start();
@@ -99,13 +101,13 @@ int Burst(zelk::TZelkView& view, const QString& book, int presses) {
       return 1;
     }
   }
-  view.scBookPanel->imPDGImage->repaint();
+  page->repaint();
   const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
   std::printf("burst: %d Page Down at fit height, A4 pages at 300 dpi, window %dx%d, %s (%s)\n",
               presses, view.width(), view.height(), qPrintable(qApp->platformName()),
               qPrintable(book));
   std::printf("  page %d shown after %.1f ms (target at most 200); %d pages decoded meanwhile\n",
-              presses + 1, ms, view.session.decodeCount() - decodesBefore);
+              presses + 1, ms, session.decodeCount() - decodesBefore);
   return 0;
 }
 
@@ -153,7 +155,8 @@ int main(int argc, char** argv) {
   view.show();
   if (!QTest::qWaitForWindowExposed(&view)) return 1;
   view.OpenPageFile(book + QStringLiteral("/000001.pdg"));
-  QWidget* page = view.scBookPanel->imPDGImage;
+  QWidget* page = view.control<zelk::PageView>(QStringLiteral("scBookPanel"))->imPDGImage;
+  QAction* next = view.command(QStringLiteral("btNext"));
   page->repaint();
 
   if (burst > 0) return Burst(view, book, burst);
@@ -163,7 +166,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < pages; ++i) {
     QTest::qWait(pauseMs);
     clock.start();
-    view.btNext->trigger();
+    next->trigger();
     page->repaint();
     turns.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }

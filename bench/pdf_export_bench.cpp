@@ -27,7 +27,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_record.h"
 #include "export/pdf_export.h"
@@ -128,9 +128,9 @@ int FigureBook(const QString& folder, qint64 paddingMegabytes) {
 int Export(const QString& book, const QString& pdf) {
   QElapsedTimer timer;
   timer.start();
-  std::optional<zelk::ExportBook> listed;
+  std::shared_ptr<zelk::Book> listed;
   try {
-    listed = zelk::ListBookForExport(book);
+    listed = zelk::ListBookAt(book);
   } catch (const std::exception&) {
   }
   if (!listed) {

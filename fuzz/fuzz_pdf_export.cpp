@@ -157,15 +157,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     WriteFolder(book, pages);
   }
-  std::optional<ExportBook> listed;
+  std::shared_ptr<Book> listed;
   try {
-    listed = ListBookForExport(book);
+    listed = ListBookAt(book);
   } catch (const Error& e) {
     CHECK(!e.message().isEmpty());
     return 0;
   }
-  CHECK(listed.has_value());
-  if (zip) CHECK(listed->entries.size() == static_cast<size_t>(listed->pages.size()));
+  CHECK(listed != nullptr);
+  if (zip)
+    for (const ListedPage& page : listed->pages()) CHECK(page.entry >= 0);
 
   const QString pdf = folder->filePath(QStringLiteral("out.pdf"));
   QFile::remove(pdf);
@@ -176,12 +177,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const PdfExportResult result =
       ExportBookToPdf(*listed, pdf, options, [&](int index, const QString& name) {
         CHECK(index == asked++);
-        CHECK(name == listed->pages.at(index));
+        CHECK(name == listed->page(index).fileName);
         return !cancel || index < 1;
       });
   switch (result.status) {
     case PdfExportResult::Status::Cancelled:
-      CHECK(cancel && listed->pages.size() > 1 && asked == 2);
+      CHECK(cancel && listed->pageCount() > 1 && asked == 2);
       CHECK(!QFile::exists(pdf));
       break;
     case PdfExportResult::Status::Failed:
@@ -191,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case PdfExportResult::Status::Written:
       CHECK(result.pagesWritten > 0);
-      CHECK(result.pagesWritten + result.failed.size() == listed->pages.size());
+      CHECK(result.pagesWritten + result.failed.size() == listed->pageCount());
       for (const QString& failed : result.failed) CHECK(failed.contains(QStringLiteral(": ")));
       CheckPdf(pdf, result.pagesWritten);
       break;

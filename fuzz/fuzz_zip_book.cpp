@@ -51,18 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHECK(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
   }
 
-  std::optional<BookFolderListing> listing;
+  std::shared_ptr<Book> listing;
   try {
     listing = ReadZipBook(path);
   } catch (const Error& e) {
     CHECK(!e.message().isEmpty());
     return 0;
   }
-  CHECK(listing.has_value());
-  CHECK(listing->location == path);
-  CHECK(listing->info.location == folder->path() + QLatin1Char('/'));
-  for (const QString* s : {&listing->info.title, &listing->info.author, &listing->info.ssNumber,
-                           &listing->info.downloadLocation})
+  CHECK(listing != nullptr);
+  CHECK(listing->location() == path);
+  const TBookInfo& info = listing->info();
+  CHECK(info.location == folder->path() + QLatin1Char('/'));
+  for (const QString* s : {&info.title, &info.author, &info.ssNumber, &info.downloadLocation})
     CHECK(!s->isEmpty());
 
   ZipBookArchive archive;
@@ -80,15 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ZipEntryMatches(QStringLiteral("*\\") + e.fileName(), e));
   }
   QHash<QString, int> listed;
-  for (const QString& name : listing->pages) ++listed[name];
+  const QStringList names = listing->pageNames();
+  for (const QString& name : names) ++listed[name];
   for (auto it = listed.cbegin(); it != listed.cend(); ++it)
     CHECK(it.value() <= entryNames.value(it.key()));
 
   // Every row carries its own page entry, listed under that entry's name.
-  CHECK(listing->entries.size() == static_cast<size_t>(listing->pages.size()));
   QSet<qint64> rowEntries;
-  for (qsizetype i = 0; i < listing->pages.size(); ++i) {
-    const ListedPage page = ListingPage(*listing, i);
+  for (qsizetype i = 0; i < listing->pageCount(); ++i) {
+    const ListedPage& page = listing->page(i);
     const ZipEntry* entry = archive.entryAt(page.entry);
     CHECK(entry != nullptr && !entry->isFolder && entry->fileName() == page.fileName);
     CHECK(!rowEntries.contains(page.entry));
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Each listed page is found, and reads whole or with a reason.
   int lookups = 0;
   QSet<QString> tried;
-  for (const QString& name : listing->pages) {
+  for (const QString& name : names) {
     if (tried.contains(name) || lookups++ == kMaxLookups) continue;
     tried.insert(name);
     const ZipPageRead page = ReadZipPage(path, name);

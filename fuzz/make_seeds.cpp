@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "books/bookmarks.h"
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "codecs/pdg_encode.h"
 #include "codecs/pdg_record.h"
 #include "extdec/decoder_list.h"

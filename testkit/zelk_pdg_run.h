@@ -11,7 +11,8 @@
 
 namespace zelk::test {
 
-// One run of the built zelk-pdg (its path comes from ZELK_PDG_PATH).
+// One run of a built program: zelk-pdg (its path comes from ZELK_PDG_PATH) or
+// another of the project's command-line programs.
 struct ToolRun {
   int exitCode = -1;  // -1 when the tool crashed
   QByteArray out;
@@ -21,7 +22,7 @@ struct ToolRun {
 // Runs the tool under an English locale (its messages are then English,
 // whatever the machine's), with `environment` (NAME, VALUE) set on top; an
 // empty VALUE removes the variable.
-inline ToolRun ZelkPdg(const QStringList& args,
+inline ToolRun RunTool(const QString& program, const QStringList& args,
                        const std::vector<std::pair<QString, QString>>& environment = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("LANGUAGE"));
@@ -35,7 +36,7 @@ inline ToolRun ZelkPdg(const QStringList& args,
   }
   QProcess p;
   p.setProcessEnvironment(env);
-  p.start(QStringLiteral(ZELK_PDG_PATH), args);
+  p.start(program, args);
   EXPECT_TRUE(p.waitForFinished(60000));
   ToolRun r;
   r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -43,5 +44,12 @@ inline ToolRun ZelkPdg(const QStringList& args,
   r.err = p.readAllStandardError();
   return r;
 }
+
+#ifdef ZELK_PDG_PATH
+inline ToolRun ZelkPdg(const QStringList& args,
+                       const std::vector<std::pair<QString, QString>>& environment = {}) {
+  return RunTool(QStringLiteral(ZELK_PDG_PATH), args, environment);
+}
+#endif
 
 }  // namespace zelk::test

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "testkit/file_writes.h"
 
 namespace zelk::test {

@@ -7,21 +7,22 @@ cmake_minimum_required(VERSION 3.22)
 
 # Each folder, then the header folders its files may include.
 set(layers
-  "src/extdec/api|extdec/api"
+  "src/decoder_kit|decoder_kit"
   "src/codecs|codecs"
-  "src/platform|codecs platform extdec/api"
+  "src/platform|codecs decoder_kit platform"
   "src/books|codecs platform books"
   "src/pages|codecs platform books pages"
   "src/export|codecs platform books pages export"
   "src/text|codecs platform books pages text"
-  "src/extdec|codecs platform books pages export extdec"
+  "src/reading|codecs platform books pages reading"
+  "src/extdec|codecs decoder_kit platform books pages export extdec"
   "src/stroke|codecs platform books pages export stroke"
   "src/about|codecs platform books pages export about"
-  "src/app|codecs platform books pages export text extdec stroke about app"
+  "src/app|codecs decoder_kit platform books pages reading export text extdec stroke about app"
   "tools|codecs platform books pages export text tools"
-  "plugins|codecs extdec/api")
+  "plugins|codecs decoder_kit")
 # Header folders the check knows; an include outside these is not ours.
-set(ours codecs platform books pages export text extdec stroke about app tools testkit)
+set(ours decoder_kit codecs platform books pages reading export text extdec stroke about app tools testkit)
 
 set(faults "")
 foreach(layer IN LISTS layers)
@@ -31,11 +32,7 @@ foreach(layer IN LISTS layers)
   separate_arguments(allowed)
   file(GLOB_RECURSE files "${SOURCE}/${dir}/*.h" "${SOURCE}/${dir}/*.cpp")
   foreach(file IN LISTS files)
-    # A file in a deeper listed folder answers to that folder's rule.
     file(RELATIVE_PATH rel "${SOURCE}" "${file}")
-    if(NOT dir STREQUAL "src/extdec/api" AND rel MATCHES "^src/extdec/api/")
-      continue()
-    endif()
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/[^\"]+\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" header "${line}")

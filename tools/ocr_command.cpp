@@ -40,6 +40,7 @@ int OcrUsage(QTextStream& err, const QString& problem) {
 struct OcrPage {
   QString shownName;           // the page name, or the path given
   std::shared_ptr<Book> book;  // null for a page file of its own
+  ListedPage page;             // the page of the book
   QString path;                // the page file, when there is no book
   PageIdentity identity;       // stamp filled when it is read
 };
@@ -67,25 +68,25 @@ bool AddPages(const QString& arg, std::vector<OcrPage>& pages, QTextStream& err)
   }
   const bool folder = info.isDir();
   if (folder || LooksLikeZip(arg)) {
-    std::optional<BookFolderListing> listing;
+    std::shared_ptr<Book> book;
     try {
-      listing = folder ? ReadBookFolder(arg) : ReadZipBook(arg);
+      book = ListBook(arg, folder ? BookKind::Folder : BookKind::Zip);
     } catch (const Error& e) {
       err << "zelk-pdg: " << arg << ": " << e.message().simplified() << "\n";
       return false;
     }
-    if (!listing) {
+    if (!book) {
       err << "zelk-pdg: " << arg << ": no such book folder or ZIP file\n";
       return false;
     }
-    const QString location = QFileInfo(listing->location).absoluteFilePath();
-    std::shared_ptr<Book> book = folder ? OpenFolderBook(location) : OpenZipBook(location);
-    for (const QString& name : listing->pages)
-      pages.push_back({name, book, QString(), PageIdentity{location, name, {}}});
+    const QString location = QFileInfo(book->location()).absoluteFilePath();
+    for (const ListedPage& page : book->pages())
+      pages.push_back(
+          {page.fileName, book, page, QString(), PageIdentity{location, page.fileName, {}}});
     return true;
   }
   pages.push_back(
-      {arg, nullptr, arg, PageIdentity{info.absolutePath(), info.fileName(), PageStamp{}}});
+      {arg, nullptr, {}, arg, PageIdentity{info.absolutePath(), info.fileName(), PageStamp{}}});
   return true;
 }
 
@@ -95,7 +96,7 @@ OcrResult ReadPageText(OcrPage& page, TextStore* store, const RecognizeOptions& 
                        const QString& engine) {
   OcrResult result;
   const std::optional<PageStamp> stamp =
-      page.book ? page.book->stamp(page.identity.page) : LoosePageStamp(page.path);
+      page.book ? page.book->stamp(page.page) : LoosePageStamp(page.path);
   if (store && stamp) {
     page.identity.stamp = *stamp;
     if (auto kept = store->lookup(page.identity, engine, options.languages)) {
@@ -104,8 +105,7 @@ OcrResult ReadPageText(OcrPage& page, TextStore* store, const RecognizeOptions& 
       return result;
     }
   }
-  const BookRead read =
-      page.book ? page.book->readPage(page.identity.page) : ReadLoosePage(page.path);
+  const BookRead read = page.book ? page.book->readPage(page.page) : ReadLoosePage(page.path);
   if (read.status != BookRead::Status::Ok) {
     result.text.note = TextNote::DecodeFailed;
     result.text.detail = read.status == BookRead::Status::NotFound

@@ -30,13 +30,15 @@ enum class Want { Record, Picture };
 // on is an error here: the viewer shows such a page blank, a script wants to
 // know. A record the decoder takes with a width or height of 0 is an empty
 // page, 0 x 0 with a null model, as the viewer has it. For the record alone a
-// JPEG page's header is read, not its picture. The error, if any, is set.
-DecodedPage DecodeForCommand(const QByteArray& data, Want want) {
+// JPEG page's header is read, not its picture. The format is the one of the
+// page file at `path`. The error, if any, is set.
+DecodedPage DecodeForCommand(const QString& path, const QByteArray& data, Want want) {
   PageLoadOptions options;
   options.recordOnly = want == Want::Record;
-  DecodedPage decoded = DecodePage(data, options);
+  const QString fileName = SplitPagePath(path).fileName;
+  DecodedPage decoded = DecodePage(data, options, fileName);
   if (decoded.Failed()) return decoded;
-  switch (DetectPageFormat(data)) {
+  switch (DetectPageFormat(data, fileName)) {
     case PageFormat::Pdg:
       if (decoded.refused || decoded.info.damage == PageDamage::RowsFailed)
         decoded.error = QCoreApplication::translate("ZelkPdg", "内置解码器拒绝此页");
@@ -45,6 +47,7 @@ DecodedPage DecodeForCommand(const QByteArray& data, Want want) {
       if (options.recordOnly) break;
       [[fallthrough]];
     case PageFormat::Gif:
+    case PageFormat::Picture:
       if (decoded.page.IsNull())
         decoded.error = QCoreApplication::translate("ZelkPdg", "页面中没有图像");
       break;
@@ -74,7 +77,8 @@ Page ReadAndDecode(const QString& path, Decode decode) {
 
 LoadedPage LoadPage(const QString& path, bool wantImage) {
   return ReadAndDecode<LoadedPage>(path, [&](const QByteArray& data, LoadedPage& page) {
-    const DecodedPage decoded = DecodeForCommand(data, wantImage ? Want::Picture : Want::Record);
+    const DecodedPage decoded =
+        DecodeForCommand(path, data, wantImage ? Want::Picture : Want::Record);
     page.error = decoded.error;
     if (!page.error.isEmpty()) return;
     const TPageInfo& info = decoded.info;
@@ -91,13 +95,16 @@ LoadedPage LoadPage(const QString& path, bool wantImage) {
 }
 
 PlanePage LoadPagePlane(const QString& path) {
-  return ReadAndDecode<PlanePage>(path, [](const QByteArray& data, PlanePage& page) {
-    switch (DetectPageFormat(data)) {
+  return ReadAndDecode<PlanePage>(path, [&path](const QByteArray& data, PlanePage& page) {
+    switch (DetectPageFormat(data, SplitPagePath(path).fileName)) {
       case PageFormat::Gif:
         page.error = QCoreApplication::translate("ZelkPdg", "GIF页面：raw 和 pbm 只用于PDG页面");
         return;
       case PageFormat::Jpeg:
         page.error = QCoreApplication::translate("ZelkPdg", "JPG页面：raw 和 pbm 只用于PDG页面");
+        return;
+      case PageFormat::Picture:
+        page.error = QCoreApplication::translate("ZelkPdg", "图像页面：raw 和 pbm 只用于PDG页面");
         return;
       case PageFormat::Pdg:
         break;
@@ -117,7 +124,7 @@ PlanePage LoadPagePlane(const QString& path) {
 
 ModelPage LoadPageModel(const QString& path) {
   return ReadAndDecode<ModelPage>(path, [&](const QByteArray& data, ModelPage& page) {
-    DecodedPage decoded = DecodeForCommand(data, Want::Picture);
+    DecodedPage decoded = DecodeForCommand(path, data, Want::Picture);
     page.error = decoded.error;
     page.ok = page.error.isEmpty();
     if (page.ok) page.model = std::move(decoded.page);

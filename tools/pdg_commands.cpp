@@ -33,7 +33,6 @@
 namespace zelk::tools {
 namespace {
 
-constexpr int kMaxThumbnailSize = 4096;
 // QImage's own limit on a side.
 constexpr int kMaxRenderSide = 32767;
 
@@ -495,10 +494,9 @@ int List(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
   }
   if (book.isEmpty()) return Usage(err, QCoreApplication::translate("ZelkPdg", "list 需要一本书"));
-  const bool zip = QFileInfo(book).isFile();
-  std::optional<BookFolderListing> listing;
+  std::shared_ptr<Book> listing;
   try {
-    listing = zip ? ReadZipBook(book) : ReadBookFolder(book);
+    listing = ListBookAt(book);
   } catch (const Error& e) {
     err << "zelk-pdg: " << book << ": " << e.message().simplified() << "\n";
     return kExitPageFailed;
@@ -508,7 +506,7 @@ int List(const QStringList& args, QTextStream& out, QTextStream& err) {
         << QCoreApplication::translate("ZelkPdg", "没有这样的图书文件夹或ZIP文件") << "\n";
     return kExitPageFailed;
   }
-  out << QString::fromUtf8(FormatBookListing(*listing, zip, json));
+  out << QString::fromUtf8(FormatBookListing(*listing, json));
   return kExitOk;
 }
 
@@ -546,9 +544,9 @@ int Pdf(const QStringList& args, QTextStream& err) {
   if (book.isEmpty()) return Usage(err, QCoreApplication::translate("ZelkPdg", "pdf 需要一本书"));
   if (outPath.isEmpty())
     return Usage(err, QCoreApplication::translate("ZelkPdg", "pdf 需要 -o OUT.pdf"));
-  std::optional<ExportBook> listed;
+  std::shared_ptr<Book> listed;
   try {
-    listed = ListBookForExport(book);
+    listed = ListBookAt(book);
   } catch (const Error& e) {
     err << "zelk-pdg: " << book << ": " << e.message().simplified() << "\n";
     return kExitPageFailed;
@@ -560,12 +558,7 @@ int Pdf(const QStringList& args, QTextStream& err) {
   }
   // The book's own files: a ZIP book, or a folder's pages and information.
   OutputGuard guard;
-  guard.AddInput(listed->location);
-  if (!listed->zip) {
-    const QDir folder(listed->location);
-    guard.AddInput(folder.filePath(QLatin1String(kBookInfoFileName)));
-    for (const QString& page : listed->pages) guard.AddInput(folder.filePath(page));
-  }
+  for (const QString& file : listed->files()) guard.AddInput(file);
   if (const QString refusal = guard.Refusal(outPath); !refusal.isEmpty()) {
     err << "zelk-pdg: " << refusal << "\n";
     return kExitPageFailed;
@@ -583,48 +576,11 @@ int Pdf(const QStringList& args, QTextStream& err) {
 
 }  // namespace
 
-// A desktop thumbnailer's command: the page as the viewer shows it, its
-// longer side SIZE pixels, as a PNG; nothing is written when it fails.
+// The desktop thumbnailer's command (tools/thumbnail.h).
 int Thumbnail(const QStringList& args, QTextStream& err) {
-  int size = 0;
-  QStringList files;
-  for (int i = 0; i < args.size(); ++i) {
-    const QString& a = args[i];
-    if (a == QStringLiteral("-s")) {
-      bool ok = false;
-      if (i + 1 < args.size()) size = args[++i].toInt(&ok);
-      if (!ok || size < 1 || size > kMaxThumbnailSize)
-        return Usage(err, QCoreApplication::translate("ZelkPdg", "-s 需要 1 到 %1 之间的大小")
-                              .arg(kMaxThumbnailSize));
-    } else if (a.startsWith(u'-') && a.size() > 1) {
-      return Usage(err, UnknownOption(a));
-    } else {
-      files << a;
-    }
-  }
-  if (size == 0)
-    return Usage(err, QCoreApplication::translate("ZelkPdg", "thumbnail 需要 -s SIZE"));
-  if (files.size() != 2)
-    return Usage(err, QCoreApplication::translate("ZelkPdg", "thumbnail 需要 PAGE 和 OUT.png"));
-  OutputGuard guard;
-  guard.AddInput(files[0]);
-  if (!MayWrite(guard, files[0], files[1], err)) return kExitPageFailed;
-  QString error;
-  QImage thumbnail;
-  try {
-    thumbnail = PageThumbnail(files[0], ReadPageFile(files[0]), size, &error);
-  } catch (const Error& e) {
-    error = e.message();
-  }
-  if (thumbnail.isNull()) {
-    PageFailed(err, files[0], error);
-    return kExitPageFailed;
-  }
-  if (!WritePng(files[1], thumbnail, &error)) {
-    PageFailed(err, files[0], error);
-    return kExitPageFailed;
-  }
-  return kExitOk;
+  const ThumbnailArguments parsed = ParseThumbnailArguments(args);
+  if (!parsed.request) return Usage(err, parsed.problem);
+  return WriteThumbnail(*parsed.request, err);
 }
 
 int UsageError(QTextStream& err, const QString& problem) {

@@ -8,6 +8,10 @@
 #include "pages/page_render.h"
 #include "pages/pdg_page.h"
 #include "platform/errors.h"
+#include "tools/output_guard.h"
+#include "tools/page_files.h"
+#include "tools/pdg_commands.h"
+#include "tools/png_encode.h"
 
 namespace zelk::tools {
 namespace {
@@ -41,15 +45,14 @@ QImage ScaledJpeg(const QByteArray& data, int longerSide, QSize* pageSize, QStri
 
 }  // namespace
 
-QImage PageThumbnail(const QString& /*path*/, const QByteArray& data, int longerSide,
-                     QString* error) {
+QImage PageThumbnail(const QString& path, const QByteArray& data, int longerSide, QString* error) {
   if (data.isEmpty()) {
     *error = QCoreApplication::translate("ZelkPdg", "空文件");
     return {};
   }
   PageModel page;
   QSize pageSize;
-  switch (DetectPageFormat(data)) {
+  switch (DetectPageFormat(data, SplitPagePath(path).fileName)) {
     case PageFormat::Pdg: {
       // Straight from the decoder's rows: no full-size colour page is made.
       PdgPageBuild built = BuildPdgPage(Bytes(data), static_cast<size_t>(data.size()));
@@ -75,8 +78,9 @@ QImage PageThumbnail(const QString& /*path*/, const QByteArray& data, int longer
       page = PageModel(std::move(picture));
       break;
     }
-    case PageFormat::Gif: {
-      DecodedPage decoded = DecodePage(data);
+    case PageFormat::Gif:
+    case PageFormat::Picture: {
+      DecodedPage decoded = DecodePage(data, PageLoadOptions{}, SplitPagePath(path).fileName);
       if (decoded.Failed()) {
         *error = decoded.error;
         return {};
@@ -93,6 +97,63 @@ QImage PageThumbnail(const QString& /*path*/, const QByteArray& data, int longer
   RenderOptions options;
   options.smooth = true;
   return RenderPage(page, ThumbnailSize(pageSize, longerSide), options);
+}
+
+ThumbnailArguments ParseThumbnailArguments(const QStringList& args) {
+  ThumbnailArguments parsed;
+  int size = 0;
+  QStringList files;
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    if (a == QStringLiteral("-s")) {
+      bool ok = false;
+      if (i + 1 < args.size()) size = args[++i].toInt(&ok);
+      if (!ok || size < 1 || size > kMaxThumbnailSize) {
+        parsed.problem = QCoreApplication::translate("ZelkPdg", "-s 需要 1 到 %1 之间的大小")
+                             .arg(kMaxThumbnailSize);
+        return parsed;
+      }
+    } else if (a.startsWith(u'-') && a.size() > 1) {
+      parsed.problem = QCoreApplication::translate("ZelkPdg", "未知选项 %1").arg(a);
+      return parsed;
+    } else {
+      files << a;
+    }
+  }
+  if (size == 0) {
+    parsed.problem = QCoreApplication::translate("ZelkPdg", "thumbnail 需要 -s SIZE");
+  } else if (files.size() != 2) {
+    parsed.problem = QCoreApplication::translate("ZelkPdg", "thumbnail 需要 PAGE 和 OUT.png");
+  } else {
+    parsed.request = ThumbnailRequest{size, files[0], files[1]};
+  }
+  return parsed;
+}
+
+int WriteThumbnail(const ThumbnailRequest& request, QTextStream& err) {
+  const auto failed = [&](const QString& reason) {
+    err << request.page << ": " << reason << "\n";
+    err.flush();
+    return kExitPageFailed;
+  };
+  OutputGuard guard;
+  guard.AddInput(request.page);
+  const QString refusal = guard.Refusal(request.out);
+  if (!refusal.isEmpty()) return failed(refusal);
+  QString error;
+  QImage thumbnail;
+  try {
+    thumbnail = PageThumbnail(request.page, ReadPageFile(request.page), request.size, &error);
+  } catch (const Error& e) {
+    error = e.message();
+  }
+  if (thumbnail.isNull()) return failed(error);
+  const QByteArray png = EncodePng(thumbnail);
+  if (!WriteOutput(request.out, &error, [&](QIODevice& file) {
+        return !png.isEmpty() && file.write(png) == png.size();
+      }))
+    return failed(error);
+  return kExitOk;
 }
 
 }  // namespace zelk::tools

@@ -1314,6 +1314,10 @@ OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。
 OUT may be - for standard output. --lang zh|en chooses the language of the messages.
 </translation>
     </message>
+    <message>
+        <source>图像页面：raw 和 pbm 只用于PDG页面</source>
+        <translation>Image page: raw and pbm are for PDG pages</translation>
+    </message>
 </context>
 <context>
     <name>zelk::TAboutme</name>

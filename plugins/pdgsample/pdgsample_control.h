@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
-#include "extdec/api/decoder_control.h"
+#include "decoder_kit/decoder_control.h"
 
 namespace zelk::pdgsample {
 

@@ -1,8 +1,8 @@
 #include <QObject>
 #include <QtPlugin>
 
-#include "extdec/api/decoder_control.h"
-#include "extdec/api/decoder_registration.h"
+#include "decoder_kit/decoder_control.h"
+#include "decoder_kit/decoder_registration.h"
 #include "pdgsample/pdgsample_control.h"
 
 namespace zelk::pdgsample {

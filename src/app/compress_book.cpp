@@ -8,10 +8,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "books/book_folder.h"
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "platform/dialogs.h"
-#include "platform/local_files.h"
 
 namespace zelk {
 
@@ -58,18 +56,17 @@ TfmCmp::TfmCmp(QWidget* parent) : QDialog(parent, Qt::Tool) {
   connect(BitBtn1, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void CompressListedBook(QWidget* parent, const ListedBook& book) {
+void CompressListedBook(QWidget* parent, const std::shared_ptr<Book>& book) {
   if (running) {
     dialogs().inform(parent, TfmCmp::tr(kCompressionBusyText));
     return;
   }
-  if (book.kind == BookKind::Zip) {
+  if (!book) return;
+  if (book->kind() == BookKind::Zip) {
     dialogs().inform(parent, TfmCmp::tr("当前图书为压缩格式!"));
     return;
   }
-  const QString folder = StripTrailingDelimiter(book.location);
-  if (folder.isEmpty()) return;
-  const QFileInfo folderInfo(folder);
+  const QFileInfo folderInfo(book->location());
   const QString proposed =
       folderInfo.dir().filePath(folderInfo.fileName() + QStringLiteral(".zip"));
   QString zipPath =
@@ -83,59 +80,47 @@ void CompressListedBook(QWidget* parent, const ListedBook& book) {
 
   RunningFlag flag;
   TfmCmp progress(parent);
-  progress.CmpProgress->setMaximum(static_cast<int>(book.captions.size()));
+  progress.CmpProgress->setMaximum(static_cast<int>(book->pageCount()));
   progress.show();
   if (parent) progress.move(parent->geometry().center() - progress.rect().center());
 
-  ZipBookWriter writer(zipPath);
-  if (!writer.begin()) {
-    dialogs().message(parent, QString(),
-                      TfmCmp::tr("无法创建ZIP文件 %1: %2").arg(zipPath, writer.errorText()),
-                      Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-    return;
-  }
-  QStringList unreadable;
-  bool cancelled = false;
-  for (qsizetype i = 0; i < book.captions.size(); ++i) {
-    if (!progress.isVisible()) {
-      cancelled = true;
-      break;
-    }
-    const QString& caption = book.captions[i];
-    if (!writer.addFile(folder + QLatin1Char(kPathDelimiter) + caption, caption))
-      unreadable << caption;
-    progress.txFileName->setText(caption);
-    progress.CmpProgress->setValue(static_cast<int>(i + 1));
-    progress.txRatio->setText(writer.ratioText());
+  CompressCallbacks callbacks;
+  callbacks.cancelled = [&] { return !progress.isVisible(); };
+  callbacks.pageAdded = [&](qsizetype done, const QString& page, const QString& ratio) {
+    progress.txFileName->setText(page);
+    progress.CmpProgress->setValue(static_cast<int>(done));
+    progress.txRatio->setText(ratio);
     QApplication::processEvents();
-  }
-  if (!cancelled) {
-    // Regular files only: a FIFO named *.dat would stall the archive.
-    QStringList dats;
-    for (const FolderFile& file : ListRegularFiles(folder)) {
-      if (file.name.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive)) dats << file.name;
-    }
-    dats.sort();
-    for (const QString& dat : dats) writer.addFile(folder + QLatin1Char(kPathDelimiter) + dat, dat);
-  }
+  };
   // Writing the archive re-reads the pages; the bar shows that second pass.
-  progress.BitBtn1->setEnabled(false);
-  const bool written = writer.finish([&](double done) {
+  callbacks.writing = [&](double done) {
+    progress.BitBtn1->setEnabled(false);
     progress.CmpProgress->setValue(static_cast<int>(done * progress.CmpProgress->maximum()));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  });
+  };
+  const CompressResult result = CompressBook(*book, zipPath, callbacks);
   progress.hide();
-  if (!written) {
-    dialogs().message(parent, QString(),
-                      TfmCmp::tr("无法写入ZIP文件 %1: %2").arg(zipPath, writer.errorText()),
-                      Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
-    return;
+  switch (result.status) {
+    case CompressResult::Status::NotCreated:
+      dialogs().message(parent, QString(),
+                        TfmCmp::tr("无法创建ZIP文件 %1: %2").arg(zipPath, result.error),
+                        Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+      return;
+    case CompressResult::Status::NotWritten:
+      dialogs().message(parent, QString(),
+                        TfmCmp::tr("无法写入ZIP文件 %1: %2").arg(zipPath, result.error),
+                        Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+      return;
+    case CompressResult::Status::NotAFolder:
+    case CompressResult::Status::Written:
+    case CompressResult::Status::Cancelled:
+      break;
   }
-  if (!unreadable.isEmpty())
-    dialogs().message(
-        parent, QString(),
-        TfmCmp::tr("以下页面无法读取，未放入ZIP文件:\n") + unreadable.join(QLatin1Char('\n')),
-        Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
+  if (!result.unreadable.isEmpty())
+    dialogs().message(parent, QString(),
+                      TfmCmp::tr("以下页面无法读取，未放入ZIP文件:\n") +
+                          result.unreadable.join(QLatin1Char('\n')),
+                      Dialogs::Buttons::Ok, Dialogs::Icon::Warning);
 }
 
 }  // namespace zelk

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QStringList>
-#include <vector>
+#include <memory>
 
-#include "books/book_kind.h"
+#include "books/book.h"
 
 class QLabel;
 class QProgressBar;
@@ -25,17 +24,10 @@ class TfmCmp : public QDialog {
   QPushButton* BitBtn1;
 };
 
-// What the compress command needs to know of the listed book.
-struct ListedBook {
-  QString location;  // folder path, or the ZIP path of a ZIP book
-  BookKind kind = BookKind::Folder;
-  QStringList captions;         // page list rows, in list order
-  std::vector<qint64> entries;  // a ZIP book's: each row's archive entry
-};
-
-// Packs the listed book folder into a ZIP file chosen by the user, showing
-// TfmCmp while it runs. Every question and message goes through dialogs().
-void CompressListedBook(QWidget* parent, const ListedBook& book);
+// Packs the listed book folder (null: nothing listed) into a ZIP file chosen
+// by the user with CompressBook, showing TfmCmp while it runs. Every
+// question and message goes through dialogs().
+void CompressListedBook(QWidget* parent, const std::shared_ptr<Book>& book);
 
 // True while a compression runs; other archive commands are refused meanwhile.
 bool CompressionRunning();

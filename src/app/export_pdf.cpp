@@ -55,31 +55,27 @@ TfmPdf::TfmPdf(QWidget* parent) : QDialog(parent, Qt::Tool) {
   connect(btCancel, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void ExportListedBookToPdf(QWidget* parent, const ListedBook& listed, const TBookInfo& info) {
+void ExportListedBookToPdf(QWidget* parent, const std::shared_ptr<Book>& book) {
   if (CompressionRunning()) {
     dialogs().inform(parent, TfmCmp::tr(kCompressionBusyText));
     return;
   }
   // The progress window lets events through, so the command can come again.
   if (exporting) return;
-  const QString location =
-      listed.kind == BookKind::Zip ? listed.location : StripTrailingDelimiter(listed.location);
-  if (location.isEmpty() || listed.captions.isEmpty()) return;
-  const ExportBook book{location, listed.kind == BookKind::Zip, info, listed.captions,
-                        listed.entries};
-  QString pdfPath = dialogs().saveFile(parent, TfmPdf::tr(kExportPdfTitle), ProposedPdfPath(book),
+  if (!book || book->pageCount() == 0) return;
+  QString pdfPath = dialogs().saveFile(parent, TfmPdf::tr(kExportPdfTitle), ProposedPdfPath(*book),
                                        {QStringLiteral("PDF(*.pdf)")});
   if (pdfPath.isEmpty()) return;
   if (QFileInfo(pdfPath).suffix().isEmpty()) pdfPath += QStringLiteral(".pdf");
 
   ExportingFlag flag;
   TfmPdf progress(parent);
-  const int total = static_cast<int>(book.pages.size());
+  const int total = static_cast<int>(book->pageCount());
   progress.PdfProgress->setMaximum(total);
   progress.show();
   if (parent) progress.move(parent->geometry().center() - progress.rect().center());
   const PdfExportResult result =
-      ExportBookToPdf(book, pdfPath, {}, [&](int index, const QString& name) {
+      ExportBookToPdf(*book, pdfPath, {}, [&](int index, const QString& name) {
         progress.txPageName->setText(name);
         progress.txCount->setText(QStringLiteral("%1/%2").arg(index + 1).arg(total));
         progress.PdfProgress->setValue(index);

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "app/compress_book.h"
-#include "books/book_info.h"
+#include "books/book.h"
 
 class QLabel;
 class QProgressBar;
@@ -24,10 +24,10 @@ class TfmPdf : public QDialog {
   QPushButton* btCancel;
 };
 
-// Exports the listed book (a folder or a ZIP book) to a PDF file chosen by the
+// Exports the listed book (null: nothing listed) to a PDF file chosen by the
 // user, showing TfmPdf while it runs, and says how it went. Refused while a
 // compression runs. Every question and message goes through dialogs().
-void ExportListedBookToPdf(QWidget* parent, const ListedBook& book, const TBookInfo& info);
+void ExportListedBookToPdf(QWidget* parent, const std::shared_ptr<Book>& book);
 
 // The title of the save dialog and of the progress window.
 extern const char* const kExportPdfTitle;

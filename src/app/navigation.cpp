@@ -4,34 +4,6 @@
 
 namespace zelk {
 
-PageTurn PageTurnFor(const PageListState& list, int tag) {
-  PageTurn turn;
-  if (list.rowCount < 2) return turn;
-  turn.acts = true;
-  if (list.selected < 0 || list.selected >= list.rowCount) {
-    turn.select = 0;
-    return turn;
-  }
-  switch (tag) {
-    case kTurnPrevious:
-    case kTurnNext: {
-      const int target = list.selected + tag;
-      turn.select = (target >= 0 && target < list.rowCount) ? target : -1;
-      break;
-    }
-    case kTurnFirst:
-      turn.select = 0;
-      break;
-    case kTurnLast:
-      turn.select = list.rowCount - 1;
-      break;
-    default:
-      turn.select = -1;
-      break;
-  }
-  return turn;
-}
-
 namespace {
 
 // A view lower than the overlap still moves by a pixel a step.

@@ -5,14 +5,12 @@
 #include <QTreeWidget>
 #include <QVariant>
 
-#include "books/book_folder.h"
+#include "reading/reading_model.h"
 
 namespace zelk {
 namespace {
 
 constexpr int kStateRole = Qt::UserRole;
-constexpr int kTypesRole = Qt::UserRole + 1;
-constexpr int kEntryRole = Qt::UserRole + 2;
 
 QPixmap Canvas() {
   QPixmap pixmap(16, 16);
@@ -61,19 +59,6 @@ QPixmap DrawState(int state) {
 
 }  // namespace
 
-QString ListBookLocation(const QTreeWidget* list) {
-  return list->property("hint").toString();
-}
-
-BookKind ListBookKind(const QTreeWidget* list) {
-  return list->property("tag").toInt() == 1 ? BookKind::Zip : BookKind::Folder;
-}
-
-void SetListBook(QTreeWidget* list, const QString& location, BookKind kind) {
-  list->setProperty("hint", location);
-  list->setProperty("tag", static_cast<int>(kind));
-}
-
 QIcon RowStateImage(int state) {
   static const QIcon kIcons[4] = {QIcon(DrawState(0)), QIcon(DrawState(1)), QIcon(DrawState(2)),
                                   QIcon(DrawState(3))};
@@ -89,36 +74,6 @@ void SetRowState(QTreeWidgetItem* row, int state) {
   row->setIcon(0, RowStateImage(state));
 }
 
-void FillPageList(QTreeWidget* list, const QStringList& pages, const std::vector<qint64>& entries) {
-  // One batch: the list repaints once.
-  list->setUpdatesEnabled(false);
-  list->clear();
-  QList<QTreeWidgetItem*> rows;
-  rows.reserve(pages.size());
-  for (qsizetype i = 0; i < pages.size(); ++i) {
-    auto* row = new QTreeWidgetItem(QStringList{pages[i]});
-    SetRowState(row, kRowListed);
-    if (static_cast<size_t>(i) < entries.size())
-      row->setData(0, kEntryRole, entries[static_cast<size_t>(i)]);
-    rows.append(row);
-  }
-  list->addTopLevelItems(rows);
-  list->setUpdatesEnabled(true);
-}
-
-qint64 RowEntry(const QTreeWidgetItem* row) {
-  const QVariant entry = row->data(0, kEntryRole);
-  return entry.isValid() ? entry.toLongLong() : -1;
-}
-
-std::vector<qint64> RowEntries(const QTreeWidget* list) {
-  std::vector<qint64> entries;
-  entries.reserve(static_cast<size_t>(list->topLevelItemCount()));
-  for (int i = 0; i < list->topLevelItemCount(); ++i)
-    entries.push_back(RowEntry(list->topLevelItem(i)));
-  return entries;
-}
-
 QTreeWidgetItem* SelectedRow(const QTreeWidget* list) {
   for (int i = 0; i < list->topLevelItemCount(); ++i) {
     if (list->topLevelItem(i)->isSelected()) return list->topLevelItem(i);
@@ -126,55 +81,62 @@ QTreeWidgetItem* SelectedRow(const QTreeWidget* list) {
   return nullptr;
 }
 
-QString RowPath(const QTreeWidget* list, const QTreeWidgetItem* row, const QString& delimiter) {
-  return ListBookLocation(list) + delimiter + row->text(0);
+PageListView::PageListView(QTreeWidget* list, ReadingModel* model)
+    : QObject(list), list_(list), model_(model) {
+  connect(model_, &ReadingModel::bookChanged, this, &PageListView::fill);
+  connect(model_, &ReadingModel::currentChanged, this, &PageListView::showSelection);
+  connect(model_, &ReadingModel::rowStateChanged, this, &PageListView::showState);
+  connect(model_, &ReadingModel::typeTextsChanged, this, &PageListView::showTypes);
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, &PageListView::readerSelected);
+  fill();
 }
 
-QTreeWidgetItem* FindPageRow(const QTreeWidget* list, const QString& folder,
-                             const QString& fileName, const QString& delimiter, qint64 entry) {
-  if (ListBookLocation(list) + delimiter != folder) return nullptr;
-  QTreeWidgetItem* first = nullptr;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = list->topLevelItem(i);
-    if (row->text(0) != fileName) continue;
-    if (entry < 0 || RowEntry(row) == entry) return row;
-    if (!first) first = row;
+void PageListView::fill() {
+  // One batch: the list repaints once.
+  showing_ = true;
+  list_->setUpdatesEnabled(false);
+  list_->clear();
+  QList<QTreeWidgetItem*> rows;
+  const QStringList& pages = model_->pageNames();
+  rows.reserve(pages.size());
+  for (int i = 0; i < pages.size(); ++i) {
+    auto* row = new QTreeWidgetItem(QStringList{pages[i]});
+    SetRowState(row, model_->rowState(i));
+    rows.append(row);
   }
-  return first;
+  list_->addTopLevelItems(rows);
+  list_->setUpdatesEnabled(true);
+  showing_ = false;
 }
 
-void SelectPageRow(QTreeWidget* list, const QString& path) {
-  const QString name = path.mid(path.lastIndexOf(QLatin1Char(kPathDelimiter)) + 1);
-  list->clearSelection();
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = list->topLevelItem(i);
-    if (row->text(0) == name) {
-      list->setCurrentItem(row);
-      row->setSelected(true);
-      list->scrollToItem(row);
-      return;
-    }
+void PageListView::showSelection(int index, bool byName) {
+  showing_ = true;
+  list_->clearSelection();
+  if (QTreeWidgetItem* row = index >= 0 ? list_->topLevelItem(index) : nullptr) {
+    if (byName) list_->setCurrentItem(row);
+    row->setSelected(true);
+    list_->scrollToItem(row);
   }
+  showing_ = false;
 }
 
-void ScanFileTypes(QTreeWidget* list, const QString& delimiter) {
-  list->setUpdatesEnabled(false);
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* row = list->topLevelItem(i);
-    const auto code = ListBookKind(list) == BookKind::Folder
-                          ? ReadPageTypeCode(RowPath(list, row, delimiter))
-                          : std::nullopt;
-    if (!code) continue;
-    QStringList types = RowTypeTexts(row);
-    types.append(TypeCodeText(*code));
-    row->setData(0, kTypesRole, types);
-    row->setText(1, types.first());
+void PageListView::showState(int index) {
+  if (QTreeWidgetItem* row = list_->topLevelItem(index)) SetRowState(row, model_->rowState(index));
+}
+
+void PageListView::showTypes() {
+  list_->setUpdatesEnabled(false);
+  for (int i = 0; i < list_->topLevelItemCount() && i < model_->pageCount(); ++i) {
+    const QStringList types = model_->typeTexts(i);
+    if (!types.isEmpty()) list_->topLevelItem(i)->setText(1, types.first());
   }
-  list->setUpdatesEnabled(true);
+  list_->setUpdatesEnabled(true);
 }
 
-QStringList RowTypeTexts(const QTreeWidgetItem* row) {
-  return row->data(0, kTypesRole).toStringList();
+void PageListView::readerSelected() {
+  if (showing_) return;
+  QTreeWidgetItem* row = SelectedRow(list_);
+  model_->select(row ? list_->indexOfTopLevelItem(row) : -1);
 }
 
 QPixmap ClockPicture() {

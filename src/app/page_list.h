@@ -1,63 +1,50 @@
 #pragma once
 
 #include <QIcon>
+#include <QObject>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
-#include <vector>
-
-#include "books/book_kind.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace zelk {
 
-// The page list `lsFileList` keeps the book it shows on itself: the book's
-// location (folder, or ZIP file) as its hint and the book kind as its tag.
+class ReadingModel;
 
-QString ListBookLocation(const QTreeWidget* list);
-BookKind ListBookKind(const QTreeWidget* list);
-void SetListBook(QTreeWidget* list, const QString& location, BookKind kind);
-
-// State images of the rows.
-enum RowState { kRowListed = 0, kRowShown = 1, kRowCross = 2, kRowShownWithFigures = 3 };
+// State images of the rows (RowState).
 QIcon RowStateImage(int state);
 int RowStateOf(const QTreeWidgetItem* row);
 void SetRowState(QTreeWidgetItem* row, int state);
 
-// Replaces the rows by `pages`, in one batch, every row with state 0. A ZIP
-// book's rows keep the entry each page was listed from (`entries`, in the
-// order of `pages`).
-void FillPageList(QTreeWidget* list, const QStringList& pages,
-                  const std::vector<qint64>& entries = {});
-// The archive entry a row reads (ListedPage::entry), -1 when it has none.
-qint64 RowEntry(const QTreeWidgetItem* row);
-// Every row's entry, in list order.
-std::vector<qint64> RowEntries(const QTreeWidget* list);
-
 // The first selected row from the top, or null.
 QTreeWidgetItem* SelectedRow(const QTreeWidget* list);
-// Book location + delimiter + caption.
-QString RowPath(const QTreeWidget* list, const QTreeWidgetItem* row, const QString& delimiter);
 
-// The row naming the page `fileName` of the book folder (or ZIP file)
-// `folder` (which ends with the delimiter): the one of `entry` when a row has
-// it, else the first of that name; null when the list shows another book or
-// has no such row.
-QTreeWidgetItem* FindPageRow(const QTreeWidget* list, const QString& folder,
-                             const QString& fileName, const QString& delimiter, qint64 entry = -1);
+// The page list `lsFileList` as a view of the reading model: one row per page
+// of the open book in the book's order, with the page's state image and, in
+// the type column, the first type code scanned. The model's selected page is
+// the list's one selected row; a row the reader selects becomes the model's
+// selected page (the first selected from the top when several are). Rows
+// hold nothing of the book: every command asks the model.
+class PageListView : public QObject {
+ public:
+  PageListView(QTreeWidget* list, ReadingModel* model);
 
-// Clears the selection and selects the first row whose caption equals the
-// file name part of `path` (exact comparison), scrolled into view.
-void SelectPageRow(QTreeWidget* list, const QString& path);
+ private:
+  // Replaces the rows by the book's pages, in one batch.
+  void fill();
+  void showSelection(int index, bool byName);
+  void showState(int index);
+  void showTypes();
+  void readerSelected();
 
-// Reads every row's type code (byte 15 of its file) and adds its text as a
-// further sub-item; the type column shows the first one. A row whose file
-// cannot be read, or is shorter than 16 bytes, gets nothing.
-void ScanFileTypes(QTreeWidget* list, const QString& delimiter);
-// The sub-items a row has collected.
-QStringList RowTypeTexts(const QTreeWidgetItem* row);
+  QTreeWidget* list_;
+  ReadingModel* model_;
+  // Set while the list shows the model's selection, so that the list's own
+  // selection signals do not go back to the model half-way.
+  bool showing_ = false;
+};
 
 // Image 19 of the window's image list: the clock before the time.
 QPixmap ClockPicture();

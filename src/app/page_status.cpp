@@ -58,10 +58,6 @@ QString PageCounterText(int number, int count) {
   return QCoreApplication::translate("PageStatus", "第 %1/%2 页").arg(number).arg(count);
 }
 
-int ShownRowState(const TPageInfo& page) {
-  return page.figureCount != 0 ? 3 : 1;
-}
-
 QString ClockText(const QTime& time) {
   // The long format with seconds, without the time zone some locales add.
   QString format = QLocale::system().timeFormat(QLocale::LongFormat);

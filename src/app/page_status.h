@@ -35,9 +35,6 @@ QString DamagedPageNote(PageDamage damage);
 // The page counter of the last status panel: page `number` of `count`.
 QString PageCounterText(int number, int count);
 
-// The state image of the shown page's row: 3 with figures, 1 without.
-int ShownRowState(const TPageInfo& page);
-
 // The clock text of status panel 8: the time of day in the system's format.
 QString ClockText(const QTime& time);
 

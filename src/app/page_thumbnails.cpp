@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/page_list.h"
+#include "reading/reading_model.h"
 
 namespace zelk {
 
@@ -87,18 +88,21 @@ class ThumbnailDelegate : public QStyledItemDelegate {
 
 namespace {
 
-ThumbnailRenderer::Options OnWorker(std::shared_ptr<PageWorker> worker) {
+// Thumbnails are rendered on the worker that decodes the reader's pages, so a
+// page is decoded once for both.
+ThumbnailRenderer::Options OnWorker(const ReadingModel* reading) {
   ThumbnailRenderer::Options options;
-  options.worker = std::move(worker);
+  if (reading) options.worker = reading->session().worker();
   return options;
 }
 
 }  // namespace
 
-PageThumbnails::PageThumbnails(QTreeWidget* list, std::shared_ptr<PageWorker> worker)
+PageThumbnails::PageThumbnails(QTreeWidget* list, const ReadingModel* reading)
     : QObject(list),
       list_(list),
-      renderer_(OnWorker(std::move(worker))),
+      model_(reading),
+      renderer_(OnWorker(reading)),
       delegate_(new ThumbnailDelegate(this, this)) {
   pixmaps_.setMaxCost(kPixmapCacheKb);
   refreshTimer_.setSingleShot(true);
@@ -130,8 +134,7 @@ void PageThumbnails::setOn(bool on) {
     list_->setItemDelegateForColumn(0, nullptr);
     refreshTimer_.stop();
     renderer_.clear();
-    location_.clear();
-    pages_.clear();
+    book_.reset();
     rowsChanged_ = true;
     pixmaps_.clear();
   }
@@ -199,21 +202,11 @@ bool PageThumbnails::syncBook() {
   // same book.
   if (!rowsChanged_) return false;
   rowsChanged_ = false;
-  const QString location = ListBookLocation(list_);
-  const BookKind kind = ListBookKind(list_);
-  QStringList pages;
-  pages.reserve(list_->topLevelItemCount());
-  for (int i = 0; i < list_->topLevelItemCount(); ++i)
-    pages.append(list_->topLevelItem(i)->text(0));
-  const std::vector<qint64> entries = RowEntries(list_);
-  if (location == location_ && kind == kind_ && pages == pages_ && entries == entries_)
-    return false;
-  location_ = location;
-  kind_ = kind;
-  pages_ = pages;
-  entries_ = entries;
+  std::shared_ptr<Book> book = model_->book();
+  if (book == book_) return false;
+  book_ = book;
   pixmaps_.clear();
-  renderer_.setBook(location, kind, pages, entries);
+  renderer_.setBook(std::move(book));
   return true;
 }
 

@@ -6,15 +6,16 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QTimer>
-#include <vector>
+#include <memory>
 
-#include "books/book_kind.h"
+#include "books/book.h"
 #include "pages/thumbnail_renderer.h"
 
 class QTreeWidget;
 
 namespace zelk {
 
+class ReadingModel;
 class ThumbnailDelegate;
 
 // The page list's thumbnail mode: each row shows its state image, a small
@@ -29,9 +30,9 @@ class PageThumbnails : public QObject {
   // The longer side of a thumbnail, in the list's own pixels.
   static constexpr int kLongerSide = 96;
 
-  // Thumbnails are rendered on `worker` (the reading session's), or on a
-  // worker of their own.
-  explicit PageThumbnails(QTreeWidget* list, std::shared_ptr<PageWorker> worker = nullptr);
+  // `model` holds the book whose pages `list` shows; the thumbnails are
+  // rendered on its session's page worker.
+  PageThumbnails(QTreeWidget* list, const ReadingModel* model);
   ~PageThumbnails() override;
 
   bool isOn() const { return on_; }
@@ -55,15 +56,13 @@ class PageThumbnails : public QObject {
   void received(int row, const QImage& image);
 
   QTreeWidget* list_;
+  const ReadingModel* model_;
   ThumbnailRenderer renderer_;
   ThumbnailDelegate* delegate_;
   QTimer refreshTimer_;
   bool on_ = false;
-  // The book the renderer has, as the list showed it then.
-  QString location_;
-  BookKind kind_ = BookKind::Folder;
-  QStringList pages_;
-  std::vector<qint64> entries_;
+  // The book the renderer has.
+  std::shared_ptr<Book> book_;
   bool rowsChanged_ = true;
   // Pictures converted for painting, by row of that book.
   QCache<int, QPixmap> pixmaps_;

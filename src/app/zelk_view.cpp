@@ -30,11 +30,14 @@
 #include <cstdlib>
 
 #include "about/about_window.h"
+#include "app/book_commands.h"
 #include "app/color_panel.h"
 #include "app/command_line.h"
+#include "app/page_list.h"
 #include "app/page_status.h"
 #include "app/page_thumbnails.h"
 #include "app/page_view.h"
+#include "app/view_commands.h"
 #include "books/book_info.h"
 #include "extdec/decoder_switch.h"
 #include "extdec/outside_decoder_window.h"
@@ -228,6 +231,11 @@ TZelkView::TZelkView(const QStringList& arguments, QWidget* parent) : QMainWindo
                                  QIcon(QStringLiteral(":/icons/zelk-viewer.svg"))));
   setProperty("tag", 0);
   resize(kDesignWidth, kDesignHeight);
+  reading_.setPageShower([this](bool force) { showSelectedPage(force); });
+  // Page turns pressed while a page loads wait as events: a turn takes them
+  // before it shows its page, so a burst of turns shows only its last page.
+  reading_.setWaitingTurns([] { QCoreApplication::processEvents(); });
+  bookCommands_ = std::make_unique<BookCommands>(reading_, this);
   buildControls();
   FormCreate(arguments);
   // Hidden until a decoder control is made; lives as long as the window.
@@ -284,7 +292,8 @@ void TZelkView::buildControls() {
       p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
     lsFileList->setPalette(p);
   }
-  pageThumbnails_ = new PageThumbnails(lsFileList, session.worker());
+  new PageListView(lsFileList, &reading_);
+  pageThumbnails_ = new PageThumbnails(lsFileList, &reading_);
 
   scBookPanel = new PageView;
   // The window's tag tells whether the pointer is over the page image.
@@ -311,6 +320,20 @@ void TZelkView::buildControls() {
           [this] { runHandler(&TZelkView::Splitter1Moved, Splitter1); });
 
   buildStatusBar();
+
+  ViewCommands::Controls view;
+  view.view = scBookPanel;
+  view.zoomBar = brZoomAll;
+  view.zoomBlue = brZoom;
+  view.zoomSplitter = Splitter2;
+  view.zoomText = txZoom;
+  view.zoomButtons = {btFullSize, btFitWidth, btFitHeight, btZoom};
+  view.zoomItems = {FullSize1, Fitwidth1, FitHeight1, Zoom1};
+  view.smooth = btSmooth;
+  view.smoothItem = AntiAliasSmooth1;
+  view.ink = foreColor;
+  view.paper = bkColor;
+  viewCommands_ = std::make_unique<ViewCommands>(view);
 
   // The bookmark list floats over the page when asked for.
   trHistory = new QTreeWidget(this);
@@ -772,30 +795,26 @@ void TZelkView::btExitClick(QObject*) {
 // Status bar.
 
 // Outside decoders.
-namespace {
-
-DecoderUi decoderUi(TZelkView& view) {
-  auto reload = [&view] { view.ToolButton18Click(view.ToolButton18); };
-  return DecoderUi{view.settings(), *view.fmExt, *view.cbDecoder, view.btSSWin, &view, reload};
+DecoderUi TZelkView::decoderUi() {
+  auto reload = [this] { ToolButton18Click(ToolButton18); };
+  return DecoderUi{settings(), *fmExt, *cbDecoder, btSSWin, this, reload};
 }
 
-}  // namespace
-
 void TZelkView::cbDecoderChange(QObject*) {
-  DecoderUi ui = decoderUi(*this);
+  DecoderUi ui = decoderUi();
   zelk::cbDecoderChange(ui);
 }
 void TZelkView::btSSWinClick(QObject*) {
   zelk::btSSWinClick(*fmExt);
 }
 void TZelkView::Definedecoder1Click(QObject*) {
-  DecoderUi ui = decoderUi(*this);
+  DecoderUi ui = decoderUi();
   zelk::Definedecoder1Click(ui);
 }
 
 // The stroke tool and the about box.
 void TZelkView::btVecClick(QObject*) {
-  TmfStrokeSplit tool(settings(), this);
+  TmfStrokeSplit tool(settings(), strokeSession_, this);
   tool.exec();
 }
 void TZelkView::btAboutClick(QObject*) {

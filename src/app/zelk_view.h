@@ -11,8 +11,9 @@
 #include "books/bookmarks.h"
 #include "books/reading_places.h"
 #include "pages/page_info.h"
-#include "pages/queued_turns.h"
 #include "pages/reading_session.h"
+#include "reading/reading_model.h"
+#include "stroke/stroke_session.h"
 
 class QAction;
 class QComboBox;
@@ -36,7 +37,10 @@ namespace zelk {
 class ColorPanel;
 class PageThumbnails;
 class PageView;
+class BookCommands;
+struct DecoderUi;
 class TfmExt;
+class ViewCommands;
 enum class ZoomMode;
 class RegsConfigure;
 
@@ -47,6 +51,11 @@ class RegsConfigure;
 // code that does the work.
 class TZelkView : public QMainWindow {
   Q_OBJECT
+  // The command table names the items the window keeps.
+  friend struct CommandTables;
+  // First of the members: the references below are bound to it.
+  ReadingModel reading_;
+
  public:
   static constexpr int kDesignWidth = 732;
   static constexpr int kDesignHeight = 542;
@@ -92,7 +101,7 @@ class TZelkView : public QMainWindow {
   // changed the book, shows its remembered page or its first page.
   void OpenBook(const QString& location, BookKind kind);
   // Where the reader stopped in each book.
-  const ReadingPlaces& readingPlaces() const { return readingPlaces_; }
+  const ReadingPlaces& readingPlaces() const;
   // The page list's thumbnail mode.
   PageThumbnails* pageThumbnails() const { return pageThumbnails_; }
 
@@ -101,28 +110,24 @@ class TZelkView : public QMainWindow {
   // book afresh.
   void forgetBook();
 
-  // What is being read: the listed book, the page and book records, and the
-  // decoded pages kept for page turns. Closing the window stops its worker.
-  ReadingSession session;
-  // Page turns that come faster than pages load.
-  QueuedTurns queuedTurns_;
+  // What is being read: the open book, the reading position, the page and
+  // book records and the session that decodes pages. The page list, the
+  // status bar and the caption show it; page turns go to it.
+  ReadingModel& reading() { return reading_; }
+  const ReadingModel& reading() const { return reading_; }
   // The current page record (written only by the page loader) and the book
-  // information record (written by the book listings), kept by the session.
-  TPageInfo& pageInfo = session.pageInfo;
-  TBookInfo& bookInfo = session.bookInfo;
+  // information record (written by the book listings), kept by the model.
+  TPageInfo& pageInfo = reading_.pageInfo();
+  TBookInfo& bookInfo = reading_.bookInfo();
 
   // Showing a book: loading a page (`force` skips the test for the page
   // already shown), opening a page file the user chose, listing a book
   // folder or ZIP book, selecting a page's row. `entry` is the ZIP book
   // entry of the row the page is loaded from (see ListedPage).
   void LoadPageFile(const QString& path, bool force, qint64 entry = -1);
-  // Has the session decode the shown page's neighbours in the list.
-  void prefetchNeighbours(const PageLoadOptions& options);
   void OpenPageFile(const QString& path);
   void ListBookFolder(const QString& folder);
   void ListZipBook(const QString& zipPath);
-  // The listed book as the book commands take it: location, kind, rows.
-  ListedBook CurrentListedBook() const;
   void SelectPageRow(const QString& path);
   // Enables the zoom commands while a page is shown.
   void UpdateZoomCommands();
@@ -131,83 +136,13 @@ class TZelkView : public QMainWindow {
   // The zoom bar may be dragged only while zoom is enabled.
   bool Splitter2CanResize() const;
 
-  // Controls, by design name.
-  QMenu* PopupMenu1 = nullptr;
-  QToolBar* ToolBar1 = nullptr;
-  QToolBar* ToolBar2 = nullptr;
-  QSplitter* Splitter1 = nullptr;
-  QTreeWidget* lsFileList = nullptr;
-  PageView* scBookPanel = nullptr;
-  QStatusBar* sbInfo = nullptr;
-  QTreeWidget* trHistory = nullptr;
-  // Zoom bar: blue part `brZoom` with the text `txZoom`, the splitter, the rest.
-  QFrame* brZoomAll = nullptr;
-  QSplitter* Splitter2 = nullptr;
-  QFrame* brZoom = nullptr;
-  QLabel* txZoom = nullptr;
-  QLabel* brZoomRight = nullptr;
-  QComboBox* cbDecoder = nullptr;
-  QSpinBox* edSpeed = nullptr;
-  ColorPanel* bkColor = nullptr;
-  ColorPanel* foreColor = nullptr;
-  QTimer* tmAutoSc = nullptr;
-  QTimer* Timer1 = nullptr;
-
-  // Toolbar buttons.
-  QAction* btLoadPDG = nullptr;
-  QAction* btLoadBook = nullptr;
-  QAction* btOpenZip = nullptr;
-  QAction* ToolButton10 = nullptr;
-  QAction* btNewWin = nullptr;
-  QAction* btLoadNewWin = nullptr;
-  QAction* btPrint = nullptr;
-  QAction* btSmooth = nullptr;
-  QAction* btFullSize = nullptr;
-  QAction* btFitWidth = nullptr;
-  QAction* btFitHeight = nullptr;
-  QAction* btZoom = nullptr;
-  QAction* btFirst = nullptr;
-  QAction* btPrior = nullptr;
-  QAction* btNext = nullptr;
-  QAction* btLast = nullptr;
-  QAction* btRegister = nullptr;
-  QAction* btAbout = nullptr;
-  QAction* btExit = nullptr;
-  QAction* btSSWin = nullptr;
-  QAction* btHidePages = nullptr;
-  QAction* btFullScreen = nullptr;
-  QAction* btShowHistory = nullptr;
-  QAction* btBookmark = nullptr;
-  QAction* btRot90 = nullptr;
-  QAction* btRot270 = nullptr;
-  QAction* btFlipH = nullptr;
-  QAction* btFlipV = nullptr;
-  QAction* btAutoScroll = nullptr;
-  QAction* ToolButton18 = nullptr;
-  QAction* btCompress = nullptr;
-  QAction* btVec = nullptr;
-  QAction* btBmp = nullptr;
-  QAction* btLnf = nullptr;
-  QAction* btVecHelp = nullptr;
-
-  // Menu items that other commands keep in step.
-  QAction* AntiAliasSmooth1 = nullptr;
-  QAction* AutoScroll1 = nullptr;
-  QAction* AutoScroll2 = nullptr;
-  QAction* FullScreen1 = nullptr;
-  QAction* Escapefullscreenmode1 = nullptr;
-  QAction* N7 = nullptr;
-  QAction* FullSize1 = nullptr;
-  QAction* Fitwidth1 = nullptr;
-  QAction* FitHeight1 = nullptr;
-  QAction* Zoom1 = nullptr;
-  QAction* RememberPlace1 = nullptr;
-  QAction* Thumbnails1 = nullptr;
-  // File › the last books read, filled each time it opens.
-  QMenu* RecentBooks1 = nullptr;
-
-  // The outside decoder window; it holds the live decoder control.
-  TfmExt* fmExt = nullptr;
+  // A control of the window by its design name (its object name): what the
+  // screen shows, for tests and the benchmark; null when there is none of
+  // that kind. Commands are reached by command().
+  template <class T>
+  T* control(const QString& name) const {
+    return findChild<T*>(name);
+  }
 
  public slots:
   // Commands, bound by the command table and run through dispatch(). Check
@@ -325,14 +260,13 @@ class TZelkView : public QMainWindow {
   void FormClose();
   void FormDestroy();
 
-  // Page view helpers.
-  ZoomMode currentZoomMode() const;
-  void checkZoomMode(ZoomMode mode);
-  void showZoomBar();
-  void setSmoothing(bool on);
   void showClock();
 
   void FillDecoderList();
+  // The outside decoder commands' view of the window.
+  DecoderUi decoderUi();
+  // The auto-scroll button and both its menu items.
+  void setAutoScrollMarks(bool on);
   void assignStartShortcuts();
 
   // Reading places and the window's layout, kept apart from the settings.
@@ -345,15 +279,100 @@ class TZelkView : public QMainWindow {
   bool restoreWindowState();
   void rememberShownPage();
   void showBookStart();
-  // Makes `row` (or, when null, no row) the only selected one and loads the
-  // selected page as a double-click would: the way every page turn goes.
-  void showPageRow(QTreeWidgetItem* row);
+  // Loads the model's selected page: what page turns, a double-click and the
+  // reload command come to.
+  void showSelectedPage(bool force);
   bool openRememberedBook();
   void fillRecentBooks();
   void stepZoom(int direction);
 
+  // Controls, by design name. The command table fills the items it keeps.
+  QMenu* PopupMenu1 = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolBar* ToolBar2 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QTreeWidget* lsFileList = nullptr;
+  PageView* scBookPanel = nullptr;
+  QStatusBar* sbInfo = nullptr;
+  QTreeWidget* trHistory = nullptr;
+  // Zoom bar: blue part `brZoom` with the text `txZoom`, the splitter, the rest.
+  QFrame* brZoomAll = nullptr;
+  QSplitter* Splitter2 = nullptr;
+  QFrame* brZoom = nullptr;
+  QLabel* txZoom = nullptr;
+  QLabel* brZoomRight = nullptr;
+  QComboBox* cbDecoder = nullptr;
+  QSpinBox* edSpeed = nullptr;
+  ColorPanel* bkColor = nullptr;
+  ColorPanel* foreColor = nullptr;
+  QTimer* tmAutoSc = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  // Toolbar buttons.
+  QAction* btLoadPDG = nullptr;
+  QAction* btLoadBook = nullptr;
+  QAction* btOpenZip = nullptr;
+  QAction* ToolButton10 = nullptr;
+  QAction* btNewWin = nullptr;
+  QAction* btLoadNewWin = nullptr;
+  QAction* btPrint = nullptr;
+  QAction* btSmooth = nullptr;
+  QAction* btFullSize = nullptr;
+  QAction* btFitWidth = nullptr;
+  QAction* btFitHeight = nullptr;
+  QAction* btZoom = nullptr;
+  QAction* btFirst = nullptr;
+  QAction* btPrior = nullptr;
+  QAction* btNext = nullptr;
+  QAction* btLast = nullptr;
+  QAction* btRegister = nullptr;
+  QAction* btAbout = nullptr;
+  QAction* btExit = nullptr;
+  QAction* btSSWin = nullptr;
+  QAction* btHidePages = nullptr;
+  QAction* btFullScreen = nullptr;
+  QAction* btShowHistory = nullptr;
+  QAction* btBookmark = nullptr;
+  QAction* btRot90 = nullptr;
+  QAction* btRot270 = nullptr;
+  QAction* btFlipH = nullptr;
+  QAction* btFlipV = nullptr;
+  QAction* btAutoScroll = nullptr;
+  QAction* ToolButton18 = nullptr;
+  QAction* btCompress = nullptr;
+  QAction* btVec = nullptr;
+  QAction* btBmp = nullptr;
+  QAction* btLnf = nullptr;
+  QAction* btVecHelp = nullptr;
+
+  // Menu items that other commands keep in step.
+  QAction* AntiAliasSmooth1 = nullptr;
+  QAction* AutoScroll1 = nullptr;
+  QAction* AutoScroll2 = nullptr;
+  QAction* FullScreen1 = nullptr;
+  QAction* Escapefullscreenmode1 = nullptr;
+  QAction* N7 = nullptr;
+  QAction* FullSize1 = nullptr;
+  QAction* Fitwidth1 = nullptr;
+  QAction* FitHeight1 = nullptr;
+  QAction* Zoom1 = nullptr;
+  QAction* RememberPlace1 = nullptr;
+  QAction* Thumbnails1 = nullptr;
+  // File › the last books read, filled each time it opens.
+  QMenu* RecentBooks1 = nullptr;
+
+  // The outside decoder window; it holds the live decoder control.
+  TfmExt* fmExt = nullptr;
+
   std::unique_ptr<RegsConfigure> settings_;
-  ReadingPlaces readingPlaces_;
+  // Every stroke tool of this run shares it: the stroke-order reminder is
+  // asked once per run.
+  stroke::StrokeSession strokeSession_;
+  // The page view's commands: zoom, smoothing, orientation, colours.
+  std::unique_ptr<ViewCommands> viewCommands_;
+  // The commands on the open book: compress, export, bookmarks, places.
+  std::unique_ptr<BookCommands> bookCommands_;
+  ReadingPlaces& places();
   PageThumbnails* pageThumbnails_ = nullptr;
   // The bookmark list as loaded, in its stored form: tells whether the user
   // changed it.

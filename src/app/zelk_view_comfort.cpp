@@ -14,10 +14,13 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
+#include "app/book_commands.h"
 #include "app/navigation.h"
 #include "app/page_list.h"
 #include "app/page_thumbnails.h"
 #include "app/page_view.h"
+#include "app/view_commands.h"
+#include "app/window_settings.h"
 #include "app/zelk_view.h"
 #include "platform/configure_settings.h"
 #include "platform/dialogs.h"
@@ -27,22 +30,8 @@
 namespace zelk {
 namespace {
 
-constexpr const char* kWindowGroup = "Window";
-constexpr const char* kGeometryKey = "Geometry";
-constexpr const char* kStateKey = "State";
-constexpr const char* kPageListWidthKey = "PageListWidth";
-// The memory kept for decoded pages ahead of page turns, in megabytes.
-constexpr const char* kPagesGroup = "Pages";
-constexpr const char* kCacheKey = "CacheMB";
-constexpr int kDefaultCacheMB = 64;
-constexpr const char* kPageListGroup = "PageList";
-constexpr const char* kThumbnailsKey = "Thumbnails";
 // A menu item shows this much of a book's title.
 constexpr qsizetype kMenuTitleLength = 80;
-
-QString Key(const char* name) {
-  return QString::fromLatin1(name);
-}
 
 // The shown name of a remembered book: its title, or its file or folder name
 // when the book has no title of its own.
@@ -66,18 +55,17 @@ bool OnSomeScreen(const QRect& frame) {
 
 void TZelkView::loadReadingState() {
   QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
-  readingPlaces_.load(settings);
-  RememberPlace1->setChecked(readingPlaces_.enabled());
-  settings.beginGroup(Key(kPagesGroup));
+  places().load(settings);
+  RememberPlace1->setChecked(places().enabled());
+  // The memory kept for decoded pages ahead of page turns, in megabytes.
+  const int defaultCacheMB = WindowSettingDefault(WindowSetting::CacheMB).toInt();
   bool number = false;
-  const int cacheMB = settings.value(Key(kCacheKey), kDefaultCacheMB).toInt(&number);
-  session.setCacheBudget(PageCacheBytes(number ? cacheMB : kDefaultCacheMB));
+  const int cacheMB = ReadWindowSetting(settings, WindowSetting::CacheMB).toInt(&number);
+  reading_.session().setCacheBudget(PageCacheBytes(number ? cacheMB : defaultCacheMB));
   // Written out so that the setting can be found and changed.
-  if (!settings.contains(Key(kCacheKey)) && settingsFileReadable())
-    settings.setValue(Key(kCacheKey), kDefaultCacheMB);
-  settings.endGroup();
-  const bool thumbnails =
-      settings.value(Key(kPageListGroup) + QLatin1Char('/') + Key(kThumbnailsKey), false).toBool();
+  if (!settings.contains(WindowSettingKey(WindowSetting::CacheMB)) && settingsFileReadable())
+    WriteWindowSetting(settings, WindowSetting::CacheMB, defaultCacheMB);
+  const bool thumbnails = ReadWindowSetting(settings, WindowSetting::Thumbnails).toBool();
   Thumbnails1->setChecked(thumbnails);
   pageThumbnails_->setOn(thumbnails);
 }
@@ -86,30 +74,26 @@ void TZelkView::saveReadingState() {
   placeSaveTimer_->stop();
   if (!settingsFileReadable()) return;
   QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
-  readingPlaces_.save(settings);
-  settings.setValue(Key(kPageListGroup) + QLatin1Char('/') + Key(kThumbnailsKey),
-                    pageThumbnails_->isOn());
+  places().save(settings);
+  WriteWindowSetting(settings, WindowSetting::Thumbnails, pageThumbnails_->isOn());
   // Full screen hides the bars and the frame; the layout to keep is the one
   // from before it.
   if (isFullScreen()) return;
-  settings.beginGroup(Key(kWindowGroup));
-  settings.setValue(Key(kGeometryKey), saveGeometry());
-  settings.setValue(Key(kStateKey), saveState());
+  WriteWindowSetting(settings, WindowSetting::Geometry, saveGeometry());
+  WriteWindowSetting(settings, WindowSetting::State, saveState());
   const QList<int> sizes = Splitter1->sizes();
   if (!lsFileList->isHidden() && !sizes.isEmpty() && sizes.first() > 0)
-    settings.setValue(Key(kPageListWidthKey), sizes.first());
-  settings.endGroup();
+    WriteWindowSetting(settings, WindowSetting::PageListWidth, sizes.first());
 }
 
 bool TZelkView::restoreWindowState() {
   QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
-  settings.beginGroup(Key(kWindowGroup));
-  const QByteArray geometry = settings.value(Key(kGeometryKey)).toByteArray();
+  const QByteArray geometry = ReadWindowSetting(settings, WindowSetting::Geometry).toByteArray();
   if (geometry.isEmpty() || !restoreGeometry(geometry)) return false;
-  restoreState(settings.value(Key(kStateKey)).toByteArray());
+  restoreState(ReadWindowSetting(settings, WindowSetting::State).toByteArray());
   // The splitter is not laid out before the window shows: share out the
   // restored width as the window's building does with the design width.
-  const int listWidth = settings.value(Key(kPageListWidthKey)).toInt();
+  const int listWidth = ReadWindowSetting(settings, WindowSetting::PageListWidth).toInt();
   if (listWidth > 0 && listWidth < width())
     Splitter1->setSizes({listWidth, width() - listWidth - Splitter1->handleWidth()});
   // A screen that was there when the window closed may be gone now.
@@ -124,7 +108,7 @@ void TZelkView::savePlaces() {
   placeSaveTimer_->stop();
   if (!settingsFileReadable()) return;
   QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
-  readingPlaces_.save(settings);
+  places().save(settings);
 }
 
 void TZelkView::schedulePlaceSave() {
@@ -133,20 +117,22 @@ void TZelkView::schedulePlaceSave() {
   if (!placeSaveTimer_->isActive()) placeSaveTimer_->start();
 }
 
+const ReadingPlaces& TZelkView::readingPlaces() const {
+  return bookCommands_->places();
+}
+
+ReadingPlaces& TZelkView::places() {
+  return bookCommands_->places();
+}
+
 void TZelkView::rememberShownPage() {
-  if (!readingPlaces_.enabled()) return;
-  const QString location = ListBookLocation(lsFileList);
-  if (location.isEmpty() || pageInfo.folder != location + pathDelimiter()) return;
-  const QList<ReadingPlace> before = readingPlaces_.all();
-  readingPlaces_.remember(
-      {location, ListBookKind(lsFileList), bookInfo.title, pageInfo.fileName, {}});
-  if (readingPlaces_.all() != before) schedulePlaceSave();
+  if (bookCommands_->rememberShownPage()) schedulePlaceSave();
 }
 
 void TZelkView::RememberPlace1Click(QObject*) {
   const bool on = !RememberPlace1->isChecked();
   RememberPlace1->setChecked(on);
-  readingPlaces_.setEnabled(on);
+  places().setEnabled(on);
   if (on && scBookPanel->hasPage()) rememberShownPage();
   schedulePlaceSave();
 }
@@ -160,34 +146,25 @@ void TZelkView::Thumbnails1Click(QObject*) {
 // ---- Opening books ----
 
 void TZelkView::OpenBook(const QString& location, BookKind kind) {
-  const QString before = ListBookLocation(lsFileList);
-  const BookKind beforeKind = ListBookKind(lsFileList);
+  const QString before = reading_.location();
+  const BookKind beforeKind = reading_.kind();
   if (kind == BookKind::Zip) {
     ListZipBook(location);
   } else {
     ListBookFolder(location);
   }
-  const QString after = ListBookLocation(lsFileList);
-  if (after.isEmpty() || (after == before && ListBookKind(lsFileList) == beforeKind)) return;
+  const QString after = reading_.location();
+  if (after.isEmpty() || (after == before && reading_.kind() == beforeKind)) return;
   showBookStart();
 }
 
 void TZelkView::showBookStart() {
-  if (lsFileList->topLevelItemCount() == 0) return;
-  QTreeWidgetItem* row = nullptr;
-  if (readingPlaces_.enabled()) {
-    const ReadingPlace* place =
-        readingPlaces_.find(ListBookLocation(lsFileList), ListBookKind(lsFileList));
-    if (place) {
-      const QList<QTreeWidgetItem*> found = lsFileList->findItems(place->page, Qt::MatchExactly);
-      if (!found.isEmpty()) row = found.first();
-    }
-  }
-  showPageRow(row ? row : lsFileList->topLevelItem(0));
+  const int at = bookCommands_->startPage();
+  if (at >= 0) reading_.goTo(at);
 }
 
 bool TZelkView::openRememberedBook() {
-  const ReadingPlace* last = readingPlaces_.enabled() ? readingPlaces_.last() : nullptr;
+  const ReadingPlace* last = places().enabled() ? places().last() : nullptr;
   if (!last) return true;
   const ReadingPlace place = *last;
   const QFileInfo book(place.location);
@@ -204,8 +181,7 @@ bool TZelkView::openRememberedBook() {
 
 void TZelkView::fillRecentBooks() {
   RecentBooks1->clear();
-  const QList<ReadingPlace> books =
-      readingPlaces_.enabled() ? readingPlaces_.recent() : QList<ReadingPlace>();
+  const QList<ReadingPlace> books = places().enabled() ? places().recent() : QList<ReadingPlace>();
   for (const ReadingPlace& place : books) {
     QAction* item = RecentBooks1->addAction(BookMenuText(place));
     item->setToolTip(place.location);
@@ -219,11 +195,10 @@ void TZelkView::fillRecentBooks() {
 // ---- Going to a page, zoom steps ----
 
 void TZelkView::GotoPage1Click(QObject*) {
-  const int rows = lsFileList->topLevelItemCount();
+  const int rows = reading_.pageCount();
   if (rows == 0) return;
-  QTreeWidgetItem* shown =
-      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter(), pageInfo.entry);
-  const int at = shown ? lsFileList->indexOfTopLevelItem(shown) + 1 : 1;
+  const int shown = reading_.shownIndex();
+  const int at = shown >= 0 ? shown + 1 : 1;
   const std::optional<QString> typed =
       dialogs().inputText(this, tr("转到页"), tr("页码 (1-%1):").arg(rows), QString::number(at));
   if (!typed) return;
@@ -232,7 +207,7 @@ void TZelkView::GotoPage1Click(QObject*) {
     dialogs().inform(this, tr("无效的页码，请输入1到%1之间的数字。").arg(rows));
     return;
   }
-  showPageRow(lsFileList->topLevelItem(number - 1));
+  reading_.goTo(number - 1);
 }
 
 void TZelkView::ZoomIn1Click(QObject* sender) {
@@ -240,12 +215,8 @@ void TZelkView::ZoomIn1Click(QObject* sender) {
 }
 
 void TZelkView::stepZoom(int direction) {
-  if (!scBookPanel->hasPage() || !btZoom->isEnabled()) return;
-  const QList<int> sizes = Splitter2->sizes();
-  if (sizes.size() != 2) return;
-  const int room = sizes[0] + sizes[1];
-  const int blue = ZoomStepWidth(sizes[0], direction, room - 1);
-  Splitter2->setSizes({blue, room - blue});
+  if (!scBookPanel->hasPage() || !btZoom->isEnabled() || Splitter2->sizes().size() != 2) return;
+  viewCommands_->stepZoom(direction);
   Splitter2Moved(Splitter2);
 }
 

@@ -18,12 +18,14 @@
 #include <QTime>
 #include <QTreeWidget>
 
+#include "app/book_commands.h"
 #include "app/color_panel.h"
 #include "app/compress_book.h"
 #include "app/export_pdf.h"
 #include "app/page_list.h"
 #include "app/page_status.h"
 #include "app/page_view.h"
+#include "app/view_commands.h"
 #include "app/zelk_view.h"
 #include "books/book_folder.h"
 #include "books/zip_book.h"
@@ -37,14 +39,6 @@
 
 namespace zelk {
 namespace {
-
-// The extension as the platform's path functions give it: from the last dot
-// of the name part, dot included.
-QString Extension(const QString& path) {
-  const QString name = path.mid(path.lastIndexOf(QLatin1Char(kPathDelimiter)) + 1);
-  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-  return dot < 0 ? QString() : name.mid(dot);
-}
 
 // The open command's filters: page files, images, ZIP books.
 QStringList PageOpenFilters() {
@@ -60,19 +54,17 @@ QStringList PageOpenFilters() {
 // ---- Loading pages ----
 
 void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
-  if (ListBookKind(lsFileList) == BookKind::Zip && CompressionRunning()) {
+  if (reading_.kind() == BookKind::Zip && CompressionRunning()) {
     dialogs().inform(this, QString::fromUtf8(kCompressionBusyText));
     return;
   }
   PageLoadOptions options;
   options.builtInDecoder = cbDecoder->currentIndex() <= 0;
-  RenderOptions colours;
-  colours.ink = PixelFromColourValue(foreColor->colorRef());
-  colours.paper = PixelFromColourValue(bkColor->colorRef());
+  const RenderOptions colours = viewCommands_->colours();
   // A load that goes past the skip rule ends the wait of an older load still
   // waiting for the outside decoder; one that is skipped, or whose file
   // cannot be read, leaves it waiting, since nothing newer will be shown.
-  SessionLoad loaded = session.load({path, entry}, force, options, [this] {
+  SessionLoad loaded = reading_.session().load({path, entry}, force, options, [this] {
     if (fmExt) fmExt->clearWaitFlag();
   });
   if (loaded.zipPageMissing) {
@@ -110,33 +102,14 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
       break;
   }
   // The neighbours are decoded while the reader looks at this page.
-  prefetchNeighbours(options);
-  scBookPanel->setZoomMode(currentZoomMode());
-  scBookPanel->setZoomBarWidths(scBookPanel->zoomBarBlueWidth(), brZoomAll->width());
-  scBookPanel->showPage();
-  showZoomBar();
-  UpdateZoomCommands();
+  reading_.session().prefetchPages(reading_.neighbours(), options);
+  viewCommands_->showLoadedPage();
   UpdatePageStatus();
 }
 
-void TZelkView::prefetchNeighbours(const PageLoadOptions& options) {
-  QTreeWidgetItem* shown =
-      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter(), pageInfo.entry);
-  if (!shown) return;
-  const int at = lsFileList->indexOfTopLevelItem(shown);
-  QList<SessionPage> rows;
-  for (int i = 0; i < lsFileList->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = lsFileList->topLevelItem(i);
-    rows << (std::abs(i - at) <= 2
-                 ? SessionPage(RowPath(lsFileList, row, pathDelimiter()), RowEntry(row))
-                 : SessionPage());
-  }
-  session.prefetchPages(PrefetchNeighbours(rows, at), options);
-}
-
 void TZelkView::OpenPageFile(const QString& path) {
-  if (Extension(path) == QLatin1String(".zip")) {
-    if (readingPlaces_.enabled()) {
+  if (IsZipBookName(path)) {
+    if (places().enabled()) {
       OpenBook(path, BookKind::Zip);
     } else {
       ListZipBook(path);
@@ -149,11 +122,7 @@ void TZelkView::OpenPageFile(const QString& path) {
 }
 
 void TZelkView::forgetBook() {
-  lsFileList->clear();
-  SetListBook(lsFileList, QString(), BookKind::Folder);
-  session.setBook(nullptr);
-  bookInfo = TBookInfo();
-  pageInfo = TPageInfo();
+  reading_.closeBook();
 }
 
 void TZelkView::openCommandLinePage(const QString& path) {
@@ -174,16 +143,18 @@ void TZelkView::btLoadPDGClick(QObject*) {
   if (!path.isEmpty()) OpenPageFile(path);
 }
 
+void TZelkView::showSelectedPage(bool force) {
+  const int at = reading_.current();
+  if (at < 0) return;
+  LoadPageFile(reading_.pagePath(at), force, reading_.page(at).entry);
+}
+
 void TZelkView::lsFileListDblClick(QObject*) {
-  if (QTreeWidgetItem* row = SelectedRow(lsFileList)) {
-    LoadPageFile(RowPath(lsFileList, row, pathDelimiter()), false, RowEntry(row));
-  }
+  reading_.showCurrent(false);
 }
 
 void TZelkView::ToolButton18Click(QObject*) {
-  if (QTreeWidgetItem* row = SelectedRow(lsFileList)) {
-    LoadPageFile(RowPath(lsFileList, row, pathDelimiter()), true, RowEntry(row));
-  }
+  reading_.showCurrent(true);
 }
 
 bool TZelkView::lsFileListKeyDown(QKeyEvent*) {
@@ -196,33 +167,27 @@ bool TZelkView::lsFileListKeyDown(QKeyEvent*) {
 
 void TZelkView::ListBookFolder(const QString& folder) {
   const QString location = StripTrailingDelimiter(folder);
-  if (location == ListBookLocation(lsFileList)) return;
-  std::optional<BookFolderListing> listing = ReadBookFolder(location);
-  if (!listing) {
+  if (location == reading_.location()) return;
+  std::shared_ptr<Book> book = ListBook(location, BookKind::Folder);
+  if (!book) {
     dialogs().inform(this, FolderMissingText(location));
     return;
   }
-  bookInfo = listing->info;
-  FillPageList(lsFileList, listing->pages);
-  SetListBook(lsFileList, location, BookKind::Folder);
-  session.setBook(OpenFolderBook(location));
+  reading_.openBook(std::move(book));
 }
 
 void TZelkView::ListZipBook(const QString& zipPath) {
-  if (zipPath == ListBookLocation(lsFileList)) return;
+  if (zipPath == reading_.location()) return;
   if (CompressionRunning()) {
     dialogs().inform(this, QString::fromUtf8(kCompressionBusyText));
     return;
   }
-  std::optional<BookFolderListing> listing = ReadZipBook(zipPath);
-  if (!listing) {
+  std::shared_ptr<Book> book = ListBook(zipPath, BookKind::Zip);
+  if (!book) {
     dialogs().inform(this, ZipMissingText(zipPath));
     return;
   }
-  bookInfo = listing->info;
-  FillPageList(lsFileList, listing->pages, listing->entries);
-  SetListBook(lsFileList, listing->location, BookKind::Zip);
-  session.setBook(OpenZipBook(listing->location));
+  reading_.openBook(std::move(book));
 }
 
 void TZelkView::btOpenZipClick(QObject*) {
@@ -235,31 +200,21 @@ void TZelkView::btOpenZipClick(QObject*) {
   if (!path.isEmpty()) OpenPageFile(path);
 }
 
-ListedBook TZelkView::CurrentListedBook() const {
-  ListedBook book;
-  book.location = ListBookLocation(lsFileList);
-  book.kind = ListBookKind(lsFileList);
-  for (int i = 0; i < lsFileList->topLevelItemCount(); ++i)
-    book.captions << lsFileList->topLevelItem(i)->text(0);
-  book.entries = RowEntries(lsFileList);
-  return book;
-}
-
 void TZelkView::btCompressClick(QObject*) {
-  CompressListedBook(this, CurrentListedBook());
+  bookCommands_->compress();
 }
 
 void TZelkView::btExportPdfClick(QObject*) {
-  ExportListedBookToPdf(this, CurrentListedBook(), bookInfo);
+  bookCommands_->exportPdf();
 }
 
 void TZelkView::SelectPageRow(const QString& path) {
-  zelk::SelectPageRow(lsFileList, path);
+  reading_.selectByName(path);
 }
 
 void TZelkView::btLoadBookClick(QObject*) {
-  QString start = ListBookLocation(lsFileList);
-  if (ListBookKind(lsFileList) == BookKind::Zip) {
+  QString start = reading_.location();
+  if (reading_.kind() == BookKind::Zip) {
     start = StripTrailingDelimiter(SplitPagePath(start).folder);
   }
   if (start.isEmpty() || !QFileInfo(start).isDir()) {
@@ -272,7 +227,7 @@ void TZelkView::btLoadBookClick(QObject*) {
     activateWindow();
     return;
   }
-  if (readingPlaces_.enabled()) {
+  if (places().enabled()) {
     OpenBook(chosen, BookKind::Folder);
   } else {
     ListBookFolder(chosen);
@@ -280,42 +235,15 @@ void TZelkView::btLoadBookClick(QObject*) {
 }
 
 void TZelkView::ToolButton10Click(QObject*) {
-  ScanFileTypes(lsFileList, pathDelimiter());
+  reading_.scanTypeCodes();
 }
 
 // ---- Page view ----
 
-ZoomMode TZelkView::currentZoomMode() const {
-  if (btFullSize->isChecked()) return ZoomMode::FullSize;
-  if (btFitWidth->isChecked()) return ZoomMode::FitWidth;
-  if (btFitHeight->isChecked()) return ZoomMode::FitHeight;
-  return ZoomMode::Zoom;
-}
-
-void TZelkView::checkZoomMode(ZoomMode mode) {
-  btFullSize->setChecked(mode == ZoomMode::FullSize);
-  btFitWidth->setChecked(mode == ZoomMode::FitWidth);
-  btFitHeight->setChecked(mode == ZoomMode::FitHeight);
-  btZoom->setChecked(mode == ZoomMode::Zoom);
-}
-
-void TZelkView::showZoomBar() {
-  const int blue = scBookPanel->zoomBarBlueWidth();
-  const int bar = scBookPanel->zoomBarWidth();
-  txZoom->setText(scBookPanel->zoomText());
-  Splitter2->setSizes({blue, std::max(0, bar - blue - Splitter2->handleWidth())});
-}
-
 void TZelkView::btFullSizeClick(QObject* sender) {
-  if (!scBookPanel->hasPage()) return;
-  if (qobject_cast<QAction*>(sender)) {
-    const int tag = TagOf(sender);
-    if (tag >= 0 && tag <= 3) checkZoomMode(static_cast<ZoomMode>(tag));
-  }
-  scBookPanel->setZoomMode(currentZoomMode());
-  scBookPanel->setZoomBarWidths(scBookPanel->zoomBarBlueWidth(), brZoomAll->width());
-  scBookPanel->layOutSheet();
-  showZoomBar();
+  // Only a menu item or a toolbar button names a mode by its tag.
+  const int tag = TagOf(sender);
+  viewCommands_->layOut(qobject_cast<QAction*>(sender) ? &tag : nullptr);
 }
 
 void TZelkView::FormResize(QObject*) {
@@ -329,76 +257,50 @@ void TZelkView::Splitter1Moved(QObject*) {
   if (lsFileList->isVisible() && sizes.size() == 2 && sizes[0] == 0) {
     Splitter1->setSizes({10, std::max(0, sizes[1] - 10)});
   }
-  if (btFitWidth->isEnabled() && (btFitWidth->isChecked() || btZoom->isChecked())) {
+  const ZoomMode mode = viewCommands_->zoomMode();
+  if (btFitWidth->isEnabled() && (mode == ZoomMode::FitWidth || mode == ZoomMode::Zoom)) {
     btFullSizeClick(nullptr);
   }
 }
 
 void TZelkView::Splitter2Moved(QObject*) {
-  checkZoomMode(ZoomMode::Zoom);
-  const QList<int> sizes = Splitter2->sizes();
-  if (!sizes.isEmpty()) scBookPanel->setZoomBarWidths(sizes.first(), brZoomAll->width());
-  btFullSizeClick(nullptr);
+  viewCommands_->zoomBarMoved();
 }
 
 bool TZelkView::Splitter2CanResize() const {
-  return btZoom->isEnabled();
+  return viewCommands_->zoomBarMovable();
 }
 
 void TZelkView::UpdateZoomCommands() {
-  const bool enabled = scBookPanel->hasPage();
-  for (QAction* a :
-       {btFullSize, btFitWidth, btFitHeight, btZoom, FullSize1, Fitwidth1, FitHeight1, Zoom1}) {
-    a->setEnabled(enabled);
-  }
-  brZoomAll->setEnabled(enabled);
-  brZoom->setEnabled(enabled);
-}
-
-void TZelkView::setSmoothing(bool on) {
-  btSmooth->setChecked(on);
-  AntiAliasSmooth1->setChecked(on);
-  scBookPanel->setSmoothing(on);
+  viewCommands_->updateZoomCommands();
 }
 
 void TZelkView::btSmoothClick(QObject*) {
-  setSmoothing(!btSmooth->isChecked());
+  viewCommands_->setSmoothing(!viewCommands_->smoothing());
 }
 
 void TZelkView::AntiAliasSmooth1Click(QObject*) {
-  setSmoothing(!btSmooth->isChecked());
+  viewCommands_->setSmoothing(!viewCommands_->smoothing());
 }
 
 void TZelkView::FastMode1Click(QObject*) {
-  setSmoothing(false);
-  bkColor->setColorRef(0xFFFFFF);
-  foreColor->setColorRef(0);
-  btFullSizeClick(btFitWidth);
+  viewCommands_->fastMode();
 }
 
 void TZelkView::FineMode1Click(QObject*) {
-  setSmoothing(true);
-  btFullSizeClick(btFitWidth);
+  viewCommands_->fineMode();
 }
 
 void TZelkView::btRot90Click(QObject* sender) {
-  if (!sender) return;
-  scBookPanel->rotatePage(TagOf(sender) == 0);
-  setSmoothing(false);
+  if (sender) viewCommands_->rotate(TagOf(sender) == 0);
 }
 
 void TZelkView::btFlipHClick(QObject* sender) {
-  if (!sender) return;
-  scBookPanel->mirrorPage(TagOf(sender) == 0);
-  setSmoothing(false);
+  if (sender) viewCommands_->mirror(TagOf(sender) == 0);
 }
 
 void TZelkView::foreColorClick(QObject* sender) {
-  auto* panel = qobject_cast<ColorPanel*>(sender);
-  if (!panel) return;
-  if (const std::optional<QColor> chosen = dialogs().chooseColour(this, panel->color())) {
-    panel->setColor(*chosen);
-  }
+  viewCommands_->chooseColour(qobject_cast<ColorPanel*>(sender), this);
 }
 
 void TZelkView::SetForegroundColor1Click(QObject*) {
@@ -421,14 +323,11 @@ void TZelkView::UpdatePageStatus() {
   // The shown page's own row. (Marking the selected row instead would mark
   // the wrong page when a page is opened by name, since its row is selected
   // only after the load.)
-  QTreeWidgetItem* row =
-      FindPageRow(lsFileList, pageInfo.folder, pageInfo.fileName, pathDelimiter(), pageInfo.entry);
-  if (row) SetRowState(row, ShownRowState(pageInfo));
+  reading_.pageLoaded();
   // The free last panel counts the pages of the list.
+  const int shown = reading_.shownIndex();
   sbInfoPanel(kPageCounterPanel)
-      ->setText(row ? PageCounterText(lsFileList->indexOfTopLevelItem(row) + 1,
-                                      lsFileList->topLevelItemCount())
-                    : QString());
+      ->setText(shown >= 0 ? PageCounterText(shown + 1, reading_.pageCount()) : QString());
   layOutStatusPanels();
   rememberShownPage();
 }

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 
+#include "app/book_commands.h"
 #include "app/bookmark_tree.h"
 #include "app/navigation.h"
 #include "app/page_list.h"
@@ -35,12 +36,6 @@ namespace zelk {
 namespace {
 
 constexpr const char* kInvalidNumberText = QT_TRANSLATE_NOOP("zelk::TZelkView", "无效数字!");
-constexpr const char* kBookmarkCaption =
-    QT_TRANSLATE_NOOP("zelk::TZelkView", "Input the name for the shortcut");
-constexpr const char* kBookmarkPathBreakText =
-    QT_TRANSLATE_NOOP("zelk::TZelkView", "此页的文件名或文件夹名含有换行符，无法加入书签。");
-constexpr const char* kBookmarkNameBreakText =
-    QT_TRANSLATE_NOOP("zelk::TZelkView", "书签名称不能含有换行符，书签未添加。");
 constexpr QSize kHistorySize{250, 300};
 
 // A control that takes typed text: a typed Backspace still reaches it.
@@ -94,44 +89,8 @@ class ButtonAnimation : public QObject {
 // ---- Page turns and scrolling ----
 
 void TZelkView::btFirstClick(QObject* sender) {
-  const int rows = lsFileList->topLevelItemCount();
-  QTreeWidgetItem* selectedRow = SelectedRow(lsFileList);
-  const int selected = selectedRow ? lsFileList->indexOfTopLevelItem(selectedRow) : -1;
-  const PageTurn turn = PageTurnFor({rows, selected}, TagOf(sender));
-  if (!turn.acts) return;
-  QTreeWidgetItem* target = turn.select >= 0 ? lsFileList->topLevelItem(turn.select) : nullptr;
-  // Turns already waiting (keys pressed while a page loaded) only move the
-  // selection on; the page at the last of them is loaded, once.
-  queuedTurns_.turn(
-      [&] {
-        lsFileList->clearSelection();
-        if (target) {
-          target->setSelected(true);
-          lsFileList->scrollToItem(target);
-        }
-      },
-      [] { QCoreApplication::processEvents(); }, [this] { lsFileListDblClick(lsFileList); });
+  reading_.turn(TagOf(sender));
 }
-
-void TZelkView::showPageRow(QTreeWidgetItem* row) {
-  lsFileList->clearSelection();
-  if (row) {
-    row->setSelected(true);
-    lsFileList->scrollToItem(row);
-  }
-  lsFileListDblClick(lsFileList);
-}
-
-namespace {
-
-// Runs a page turn by tag, as a toolbar button with that tag would.
-void TurnPage(TZelkView& view, int tag) {
-  QObject turn;
-  turn.setProperty("tag", tag);
-  view.btFirstClick(&turn);
-}
-
-}  // namespace
 
 void TZelkView::ScrollDown1Click(QObject*) {
   QScrollBar* bar = scBookPanel->verticalScrollBar();
@@ -139,7 +98,7 @@ void TZelkView::ScrollDown1Click(QObject*) {
       ScrollDownStep({bar->value(), bar->maximum(), scBookPanel->viewport()->height()},
                      scBookPanel->zoomMode() == ZoomMode::FitHeight);
   if (step.turnTag) {
-    TurnPage(*this, *step.turnTag);
+    reading_.turn(*step.turnTag);
   } else {
     bar->setValue(step.position);
   }
@@ -150,7 +109,7 @@ void TZelkView::ScrollUp1Click(QObject*) {
   const ScreenStep step =
       ScrollUpStep({bar->value(), bar->maximum(), scBookPanel->viewport()->height()});
   if (step.turnTag) {
-    TurnPage(*this, *step.turnTag);
+    reading_.turn(*step.turnTag);
     if (step.toBottomAfterTurn) bar->setValue(bar->maximum());
   } else {
     bar->setValue(step.position);
@@ -184,10 +143,10 @@ bool TZelkView::imPDGImageKeyDown(QKeyEvent* event) {
       // In an edit field Backspace edits the field and turns nothing.
       if (event->key() == Qt::Key_Backspace && TakesTypedText(QApplication::focusWidget()))
         return false;
-      TurnPage(*this, kTurnPrevious);
+      reading_.turn(kTurnPrevious);
       return true;
     case KeyAction::TurnForward:
-      TurnPage(*this, kTurnNext);
+      reading_.turn(kTurnNext);
       return true;
     case KeyAction::ScreenDown:
       ScrollDown1Click(nullptr);
@@ -226,15 +185,11 @@ bool TZelkView::FormMouseWheelUp(QWheelEvent*) {
 
 // ---- Auto-scroll ----
 
-namespace {
-
-void SetAutoScrollMarks(TZelkView& view, bool on) {
-  view.btAutoScroll->setChecked(on);
-  view.AutoScroll1->setChecked(on);
-  view.AutoScroll2->setChecked(on);
+void TZelkView::setAutoScrollMarks(bool on) {
+  btAutoScroll->setChecked(on);
+  AutoScroll1->setChecked(on);
+  AutoScroll2->setChecked(on);
 }
-
-}  // namespace
 
 void TZelkView::btAutoScrollClick(QObject*) {
   const bool down = !btAutoScroll->isChecked();
@@ -251,7 +206,7 @@ void TZelkView::btAutoScrollClick(QObject*) {
   } else {
     tmAutoSc->stop();
   }
-  SetAutoScrollMarks(*this, down);
+  setAutoScrollMarks(down);
 }
 
 void TZelkView::AutoScroll1Click(QObject* sender) {
@@ -260,7 +215,7 @@ void TZelkView::AutoScroll1Click(QObject* sender) {
 
 void TZelkView::edSpeedChange(QObject*) {
   tmAutoSc->stop();
-  SetAutoScrollMarks(*this, false);
+  setAutoScrollMarks(false);
   settings().Interval = edSpeed->value();
 }
 
@@ -268,7 +223,7 @@ void TZelkView::tmAutoScTimer(QObject*) {
   QScrollBar* bar = scBookPanel->verticalScrollBar();
   const int before = bar->value();
   bar->setValue(before + 1);
-  if (AutoScrollTurns(before, bar->value())) TurnPage(*this, kTurnNext);
+  if (AutoScrollTurns(before, bar->value())) reading_.turn(kTurnNext);
 }
 
 // ---- Page list, full screen, the one-second timer ----
@@ -337,23 +292,7 @@ void TZelkView::ReleaseBookmarkData() {
 }
 
 void TZelkView::btBookmarkClick(QObject*) {
-  if (pageInfo.fileName.isEmpty()) return;
-  const QString path = pageInfo.folder + pageInfo.fileName;
-  // The stored form keeps one bookmark a line: a line break in the path
-  // would split it and shift every later bookmark onto the wrong page.
-  if (!FitsBookmarkLine(path)) {
-    dialogs().inform(this, tr(kBookmarkPathBreakText));
-    return;
-  }
-  const std::optional<QString> name =
-      dialogs().inputText(this, tr(kBookmarkCaption), QString(),
-                          ProposedBookmarkName(bookInfo.title, pageInfo.fileName));
-  if (!name || name->isEmpty()) return;
-  if (!FitsBookmarkLine(*name)) {
-    dialogs().inform(this, tr(kBookmarkNameBreakText));
-    return;
-  }
-  AddBookmark(*trHistory, *name, path);
+  bookCommands_->addBookmark(*trHistory);
 }
 
 void TZelkView::btShowHistoryClick(QObject*) {
@@ -383,8 +322,7 @@ void TZelkView::trHistoryMouseDown(QMouseEvent* event) {
     case BookmarkTarget::Kind::ZipPage: {
       ListZipBook(target.path);
       // The book could not be listed; it has said why.
-      if (ListBookLocation(lsFileList) != target.path || ListBookKind(lsFileList) != BookKind::Zip)
-        break;
+      if (reading_.location() != target.path || reading_.kind() != BookKind::Zip) break;
       const QString page = target.path + pathDelimiter() + target.pageName;
       LoadPageFile(page, false);
       SelectPageRow(page);

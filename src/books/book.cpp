@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "books/book_folder.h"
+#include "books/zip_book.h"
 #include "platform/local_files.h"
 
 namespace zelk {
@@ -12,7 +14,9 @@ namespace {
 
 class FolderBook final : public Book {
  public:
-  explicit FolderBook(QString folder) : folder_(StripTrailingDelimiter(folder)) {}
+  explicit FolderBook(const QString& folder) : folder_(StripTrailingDelimiter(folder)) {}
+  FolderBook(const QString& folder, TBookInfo info, std::vector<ListedPage> pages)
+      : Book(std::move(info), std::move(pages)), folder_(StripTrailingDelimiter(folder)) {}
 
   BookKind kind() const override { return BookKind::Folder; }
   QString location() const override { return folder_; }
@@ -21,6 +25,12 @@ class FolderBook final : public Book {
   }
   std::optional<PageStamp> stamp(const ListedPage& page) override {
     return LoosePageStamp(pathOf(page.fileName));
+  }
+  QString pageFile(const ListedPage& page) const override { return pathOf(page.fileName); }
+  QStringList files() const override {
+    QStringList files{folder_, pathOf(QString::fromLatin1(kBookInfoFileName))};
+    for (const ListedPage& page : pages()) files << pathOf(page.fileName);
+    return files;
   }
 
  private:
@@ -39,6 +49,58 @@ std::optional<PageStamp> NativeStamp(const QByteArray& nativePath) {
 }
 
 }  // namespace
+
+QStringList Book::pageNames() const {
+  QStringList names;
+  names.reserve(pageCount());
+  for (const ListedPage& page : pages_) names << page.fileName;
+  return names;
+}
+
+qsizetype Book::indexOf(const QString& fileName) const {
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    if (pages_[i].fileName == fileName) return static_cast<qsizetype>(i);
+  }
+  return -1;
+}
+
+QString Book::name() const {
+  const QFileInfo file(location());
+  return kind() == BookKind::Zip ? file.completeBaseName() : file.fileName();
+}
+
+QString Book::pageFile(const ListedPage&) const {
+  return {};
+}
+
+QStringList Book::files() const {
+  return {location()};
+}
+
+QString Book::openProblem() {
+  return {};
+}
+
+std::shared_ptr<Book> ListBook(const QString& location, BookKind kind) {
+  switch (kind) {
+    case BookKind::Folder:
+      return ReadBookFolder(location);
+    case BookKind::Zip:
+      return ReadZipBook(location);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Book> ListBookAt(const QString& path) {
+  return ListBook(path, QFileInfo(path).isFile() ? BookKind::Zip : BookKind::Folder);
+}
+
+std::shared_ptr<Book> MakeListedBook(BookKind kind, const QString& location, TBookInfo info,
+                                     std::vector<ListedPage> pages) {
+  if (kind == BookKind::Zip)
+    return std::make_shared<ZipBook>(location, std::move(info), std::move(pages));
+  return std::make_shared<FolderBook>(location, std::move(info), std::move(pages));
+}
 
 std::unique_ptr<Book> OpenFolderBook(const QString& folder) {
   return std::make_unique<FolderBook>(folder);

@@ -64,11 +64,6 @@ QStringList SortPageNames(const QStringList& names) {
   return sorted;
 }
 
-ListedPage ListingPage(const BookFolderListing& listing, qsizetype index) {
-  const auto at = static_cast<size_t>(index);
-  return {listing.pages.at(index), at < listing.entries.size() ? listing.entries[at] : -1};
-}
-
 QStringList ListPageNames(const QString& folder) {
   QStringList names;
   for (const FolderFile& file : ListRegularFiles(folder)) {
@@ -77,38 +72,98 @@ QStringList ListPageNames(const QString& folder) {
   return SortPageNames(names);
 }
 
-std::optional<BookFolderListing> ReadBookFolder(const QString& folder) {
-  const QString location = StripTrailingDelimiter(folder);
-  if (!QFileInfo(location).isDir()) return std::nullopt;
-  return BookFolderListing{location, ReadBookFolderInfo(location), ListPageNames(location), {}};
+int NaturalCompare(const QString& a, const QString& b) {
+  const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      // Leading zeros skipped; the longer number is the larger, else the
+      // first digit that differs decides.
+      while (i + 1 < a.size() && a[i] == u'0' && digit(a[i + 1])) ++i;
+      while (j + 1 < b.size() && b[j] == u'0' && digit(b[j + 1])) ++j;
+      qsizetype endA = i, endB = j;
+      while (endA < a.size() && digit(a[endA])) ++endA;
+      while (endB < b.size() && digit(b[endB])) ++endB;
+      if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
+      for (; i < endA; ++i, ++j) {
+        if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
+      }
+      continue;
+    }
+    const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+    if (ca != cb) return ca < cb ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return QString::compare(a, b, Qt::CaseSensitive);
 }
 
-QByteArray FormatBookListing(const BookFolderListing& listing, bool zip, bool json) {
-  const TBookInfo& info = listing.info;
-  const QString kind = zip ? QStringLiteral("zip") : QStringLiteral("folder");
+bool IsImagePageName(const QString& fileName) {
+  static const QStringList kExtensions = {
+      QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"), QStringLiteral("jfif"),
+      QStringLiteral("png"), QStringLiteral("gif"),  QStringLiteral("bmp"), QStringLiteral("webp"),
+      QStringLiteral("tif"), QStringLiteral("tiff")};
+  if (fileName.startsWith(QLatin1String("._"))) return false;
+  const qsizetype dot = fileName.lastIndexOf(u'.');
+  return dot > 0 && kExtensions.contains(fileName.mid(dot + 1), Qt::CaseInsensitive);
+}
+
+QStringList ListImageNames(const QString& folder) {
+  QStringList names;
+  for (const FolderFile& file : ListRegularFiles(folder)) {
+    if (IsImagePageName(file.name)) names << file.name;
+  }
+  std::sort(names.begin(), names.end(),
+            [](const QString& a, const QString& b) { return NaturalCompare(a, b) < 0; });
+  return names;
+}
+
+std::shared_ptr<Book> ReadBookFolder(const QString& folder) {
+  const QString location = StripTrailingDelimiter(folder);
+  if (!QFileInfo(location).isDir()) return nullptr;
+  TBookInfo info = ReadBookFolderInfo(location);
+  QStringList names = ListPageNames(location);
+  if (names.isEmpty()) {
+    names = ListImageNames(location);
+    if (!names.isEmpty() && info.title == QLatin1String(kUnknownText))
+      info.title = QFileInfo(location).fileName();
+  }
+  std::vector<ListedPage> pages;
+  pages.reserve(static_cast<size_t>(names.size()));
+  for (const QString& name : names) pages.push_back({name});
+  return MakeListedBook(BookKind::Folder, location, std::move(info), std::move(pages));
+}
+
+QByteArray FormatBookListing(const Book& book, bool json) {
+  const TBookInfo& info = book.info();
+  const QStringList pages = book.pageNames();
+  const QString kind =
+      book.kind() == BookKind::Zip ? QStringLiteral("zip") : QStringLiteral("folder");
   if (json) {
     const QJsonObject object{
-        {QStringLiteral("location"), listing.location},
+        {QStringLiteral("location"), book.location()},
         {QStringLiteral("kind"), kind},
         {QStringLiteral("title"), info.title},
         {QStringLiteral("author"), info.author},
         {QStringLiteral("ssNumber"), info.ssNumber},
         {QStringLiteral("pageCount"), info.pageCount},
         {QStringLiteral("downloadLocation"), info.downloadLocation},
-        {QStringLiteral("pages"), QJsonArray::fromStringList(listing.pages)},
+        {QStringLiteral("pages"), QJsonArray::fromStringList(pages)},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
   }
   QString text;
-  text += QStringLiteral("Location: ") + listing.location + u'\n';
+  text += QStringLiteral("Location: ") + book.location() + u'\n';
   text += QStringLiteral("Kind: ") + kind + u'\n';
   text += QStringLiteral("Title: ") + info.title + u'\n';
   text += QStringLiteral("Author: ") + info.author + u'\n';
   text += QStringLiteral("SS number: ") + info.ssNumber + u'\n';
   text += QStringLiteral("Page count: ") + QString::number(info.pageCount) + u'\n';
   text += QStringLiteral("Download location: ") + info.downloadLocation + u'\n';
-  text += QStringLiteral("Pages: ") + QString::number(listing.pages.size()) + u'\n';
-  for (const QString& page : listing.pages) text += page + u'\n';
+  text += QStringLiteral("Pages: ") + QString::number(pages.size()) + u'\n';
+  for (const QString& page : pages) text += page + u'\n';
   return text.toUtf8();
 }
 

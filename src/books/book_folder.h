@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,28 +34,31 @@ inline constexpr qint64 kMaxPageFileBytes = 256ll * 1024 * 1024;
 // are not valid UTF-8 are listed as code page 936 text.
 QStringList ListPageNames(const QString& folder);
 
-// What listing a book folder yields for the page list.
-struct BookFolderListing {
-  QString location;  // the folder without a trailing delimiter
-  TBookInfo info;
-  QStringList pages;  // page-kind order
-  // A ZIP book's: the archive entry each page was listed from, in the order
-  // of `pages` (ListedPage::entry). Empty for a folder.
-  std::vector<qint64> entries;
-};
+// Natural order: runs of ASCII digits compare as numbers ("page2" before
+// "page10"), other characters without regard to case; names that compare
+// equal so are ordered by their text. Negative, zero or positive.
+int NaturalCompare(const QString& a, const QString& b);
 
-// Page `index` of a listing (0 <= index < pages.size()).
-ListedPage ListingPage(const BookFolderListing& listing, qsizetype index);
+// A file name an image book lists as a page, by its extension (any case):
+// JPEG, PNG, GIF, BMP, WebP or TIFF. Resource-fork copies ("._name") are not.
+bool IsImagePageName(const QString& fileName);
 
-// Reads a book folder: its information and its pages. `folder` may end with
-// a delimiter. Nothing when no such folder exists.
-std::optional<BookFolderListing> ReadBookFolder(const QString& folder);
+// The images of a folder (regular files, links to them included, by
+// IsImagePageName) in natural order.
+QStringList ListImageNames(const QString& folder);
 
-// A listing as `zelk-pdg list` prints it: the book information, then the pages
-// in list order, one a line; or with `json` one object with the keys location,
-// kind ("folder" or "zip"), title, author, ssNumber, pageCount,
-// downloadLocation and pages. UTF-8, ending with a line break.
-QByteArray FormatBookListing(const BookFolderListing& listing, bool zip, bool json);
+// Lists a book folder: its information and its pages (ListPageNames). A
+// folder without such pages that holds images is an image book: its images
+// are its pages (ListImageNames), and without a title from bookinfo.dat its
+// title is the folder's name. `folder` may end with a delimiter. Null when
+// no such folder exists.
+std::shared_ptr<Book> ReadBookFolder(const QString& folder);
+
+// A book's listing as `zelk-pdg list` prints it: the book information, then
+// the pages in list order, one a line; or with `json` one object with the
+// keys location, kind ("folder" or "zip"), title, author, ssNumber,
+// pageCount, downloadLocation and pages. UTF-8, ending with a line break.
+QByteArray FormatBookListing(const Book& book, bool json);
 
 // The message for a folder that cannot be listed.
 QString FolderMissingText(const QString& folder);

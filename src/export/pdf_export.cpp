@@ -20,9 +20,8 @@
 #include <utility>
 
 #include "books/book.h"
-#include "books/zip_book.h"
+#include "codecs/g4_encode.h"
 #include "codecs/pdg_figures.h"
-#include "export/g4_encode.h"
 #include "export/jpeg_header.h"
 #include "pages/jpeg_reader.h"
 #include "pages/page_limits.h"
@@ -60,12 +59,13 @@ Handle ImageDict(int width, int height, const char* colourSpace, int bits) {
   return dict;
 }
 
-// The RGB samples the writer stores for a GIF page: the viewer's own reader,
-// so the page looks as it does on screen. Null with `error` when it cannot.
-QImage GifSamples(const QByteArray& data, qint64 maxBytes, QString* error) {
+// The RGB samples the writer stores for a GIF page or another picture (PNG,
+// BMP, ...): the viewer's own reader, so the page looks as it does on
+// screen. Null with `error` when it cannot.
+QImage GifSamples(const QString& name, const QByteArray& data, qint64 maxBytes, QString* error) {
   PageLoadOptions options;
   options.maxBytes = maxBytes;
-  const DecodedPage decoded = DecodePage(data, options);
+  const DecodedPage decoded = DecodePage(data, options, name);
   if (decoded.Failed()) {
     *error = decoded.error;
     return {};
@@ -97,17 +97,11 @@ struct StreamSource {
 // the writer writes a page's images one after another.
 class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
  public:
-  BookStreams(Book& book, const ExportBook& listed, qint64 maxPageBytes)
-      : book_(book), listed_(listed), maxPageBytes_(maxPageBytes) {}
-
-  ListedPage listedPage(int index) const {
-    const auto at = static_cast<size_t>(index);
-    return {listed_.pages.at(index), at < listed_.entries.size() ? listed_.entries[at] : -1};
-  }
+  BookStreams(Book& book, qint64 maxPageBytes) : book_(book), maxPageBytes_(maxPageBytes) {}
 
   // Reads page `index` for the first pass; false with `error` when it cannot.
   bool readFirst(int index, QByteArray& bytes, QString* error) {
-    BookRead read = book_.readPage(listedPage(index));
+    BookRead read = book_.readPage(qsizetype{index});
     switch (read.status) {
       case BookRead::Status::Ok:
         read_[index] = {read.stamp, read.bytes.size()};
@@ -186,7 +180,7 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
       return;
     }
     QString error;
-    const QImage rgb = GifSamples(*bytes, maxPageBytes_, &error);
+    const QImage rgb = GifSamples(book_.page(source.page).fileName, *bytes, maxPageBytes_, &error);
     const qint64 rowBytes = static_cast<qint64>(rgb.width()) * 3;
     if (rowBytes * rgb.height() != source.length) {
       failure_ = changedText(source.page);
@@ -201,7 +195,7 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
     if (index != cachedIndex_) {
       cached_.clear();
       cachedIndex_ = -1;
-      BookRead read = book_.readPage(listedPage(index));
+      BookRead read = book_.readPage(qsizetype{index});
       const auto first = read_.find(index);
       if (read.status != BookRead::Status::Ok || first == read_.end() ||
           first->second != std::pair(read.stamp, read.bytes.size())) {
@@ -216,11 +210,10 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
 
   QString changedText(int index) const {
     return QCoreApplication::translate("PdfExport", "%1 changed while the PDF was being written")
-        .arg(listed_.pages.at(index));
+        .arg(book_.page(index).fileName);
   }
 
   Book& book_;
-  const ExportBook& listed_;
   const qint64 maxPageBytes_;
   std::map<QPDFObjGen, StreamSource> sources_;
   std::map<int, std::pair<PageStamp, qsizetype>> read_;  // what the first pass read
@@ -297,8 +290,8 @@ Handle JpegDict(const JpegHeader& header) {
 // comes from `streams` when the file is written. False with `error` when the
 // page cannot be read or is too large.
 bool AddPage(QPDF& pdf, const PdfExportOptions& options,
-             const std::shared_ptr<BookStreams>& streams, int index, const QByteArray& data,
-             QString* error) {
+             const std::shared_ptr<BookStreams>& streams, int index, const QString& name,
+             const QByteArray& data, QString* error) {
   if (data.isEmpty()) {
     *error = QCoreApplication::translate("PdfExport", "empty file");
     return false;
@@ -307,7 +300,7 @@ bool AddPage(QPDF& pdf, const PdfExportOptions& options,
   const size_t size = static_cast<size_t>(data.size());
   const Handle dct = Handle::newName("/DCTDecode");
   PageBuilder builder(pdf, options.dpi);
-  switch (DetectPageFormat(data)) {
+  switch (DetectPageFormat(data, name)) {
     case PageFormat::Jpeg: {
       const JpegHeader header = ReadJpegHeader(bytes, size);
       if (!header.ok) {
@@ -331,8 +324,9 @@ bool AddPage(QPDF& pdf, const PdfExportOptions& options,
           header.width, header.height);
       break;
     }
-    case PageFormat::Gif: {
-      const QImage rgb = GifSamples(data, options.maxPageBytes, error);
+    case PageFormat::Gif:
+    case PageFormat::Picture: {
+      const QImage rgb = GifSamples(name, data, options.maxPageBytes, error);
       if (rgb.isNull()) return false;
       const StreamSource source{StreamSource::From::GifPage, index, 0,
                                 static_cast<qint64>(rgb.width()) * 3 * rgb.height()};
@@ -424,33 +418,22 @@ class SaveFilePipeline : public Pipeline {
 
 }  // namespace
 
-std::optional<ExportBook> ListBookForExport(const QString& path) {
-  const bool zip = QFileInfo(path).isFile();
-  std::optional<BookFolderListing> listing = zip ? ReadZipBook(path) : ReadBookFolder(path);
-  if (!listing) return std::nullopt;
-  return ExportBook{listing->location, zip, listing->info, listing->pages,
-                    std::move(listing->entries)};
+QString ExportTitle(const Book& book) {
+  return Known(book.info().title) ? book.info().title : book.name();
 }
 
-QString ExportTitle(const ExportBook& book) {
-  if (Known(book.info.title)) return book.info.title;
-  const QFileInfo file(book.location);
-  return book.zip ? file.completeBaseName() : file.fileName();
-}
-
-QString ProposedPdfPath(const ExportBook& book) {
+QString ProposedPdfPath(const Book& book) {
   QString name = ExportTitle(book);
   static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
   for (QChar& c : name) {
     if (kForbidden.contains(c) || c.unicode() < 0x20) c = u'_';
   }
   if (name.trimmed().isEmpty()) name = QStringLiteral("book");
-  const QFileInfo file(book.location);
+  const QFileInfo file(book.location());
   return file.dir().filePath(name + QStringLiteral(".pdf"));
 }
 
-PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
-                                const PdfExportOptions& options,
+PdfExportResult ExportBookToPdf(Book& book, const QString& outPath, const PdfExportOptions& options,
                                 const PdfExportProgress& progress) {
   PdfExportResult result;
   const int dpi = options.dpi;
@@ -461,34 +444,30 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
                        .arg(kMaxExportDpi);
     return result;
   }
-  if (book.pages.isEmpty()) {
+  if (book.pageCount() == 0) {
     result.error = QCoreApplication::translate("PdfExport", "the book has no pages");
     return result;
   }
   // A ZIP book that cannot be opened fails at once, not page by page.
-  if (book.zip) {
-    ZipBookArchive archive;
-    if (archive.open(book.location) != ZipBookArchive::Status::Ok) {
-      result.error = QCoreApplication::translate("PdfExport", "cannot open %1: %2")
-                         .arg(book.location, archive.errorText());
-      return result;
-    }
+  if (const QString problem = book.openProblem(); !problem.isEmpty()) {
+    result.error = QCoreApplication::translate("PdfExport", "cannot open %1: %2")
+                       .arg(book.location(), problem);
+    return result;
   }
-  const std::unique_ptr<Book> source =
-      book.zip ? OpenZipBook(book.location) : OpenFolderBook(book.location);
   try {
     QPDF pdf;
     pdf.emptyPDF();
-    const auto streams = std::make_shared<BookStreams>(*source, book, options.maxPageBytes);
-    for (int i = 0; i < static_cast<int>(book.pages.size()); ++i) {
-      const QString& name = book.pages[i];
+    const auto streams = std::make_shared<BookStreams>(book, options.maxPageBytes);
+    for (int i = 0; i < static_cast<int>(book.pageCount()); ++i) {
+      const QString& name = book.page(i).fileName;
       if (progress && !progress(i, name)) {
         result.status = PdfExportResult::Status::Cancelled;
         return result;
       }
       QByteArray data;
       QString error;
-      if (streams->readFirst(i, data, &error) && AddPage(pdf, options, streams, i, data, &error)) {
+      if (streams->readFirst(i, data, &error) &&
+          AddPage(pdf, options, streams, i, name, data, &error)) {
         ++result.pagesWritten;
       } else {
         result.failed << name + QStringLiteral(": ") + error.simplified();
@@ -501,8 +480,8 @@ PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
 
     Handle info = Handle::newDictionary();
     info.replaceKey("/Title", Handle::newUnicodeString(ExportTitle(book).toStdString()));
-    if (Known(book.info.author)) {
-      info.replaceKey("/Author", Handle::newUnicodeString(book.info.author.toStdString()));
+    if (Known(book.info().author)) {
+      info.replaceKey("/Author", Handle::newUnicodeString(book.info().author.toStdString()));
     }
     info.replaceKey("/Creator", Handle::newUnicodeString("Zelk Viewer"));
     pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));

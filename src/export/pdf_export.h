@@ -3,10 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
-#include <vector>
 
-#include "books/book_folder.h"
+#include "books/book.h"
 #include "pages/page_limits.h"
 
 namespace zelk {
@@ -20,28 +18,12 @@ inline constexpr int kDefaultExportDpi = 300;
 inline constexpr int kMinExportDpi = 50;
 inline constexpr int kMaxExportDpi = 4800;
 
-// A book to export: where it lies, what it is, and its pages in list order.
-struct ExportBook {
-  QString location;  // the folder (no trailing delimiter) or the ZIP file
-  bool zip = false;
-  TBookInfo info;
-  QStringList pages;
-  // A ZIP book's: the archive entry each page was listed from, in the order
-  // of `pages` (see ListedPage). A page without one is looked up by name.
-  std::vector<qint64> entries;
-};
-
-// Lists a book folder or a ZIP book as the viewer's page list does. Nothing
-// when there is no such folder or file; throws zelk::Error when a ZIP book
-// cannot be read.
-std::optional<ExportBook> ListBookForExport(const QString& path);
-
 // The PDF's title: the book's title, or the name of its folder or ZIP file
 // when the book information has none.
-QString ExportTitle(const ExportBook& book);
+QString ExportTitle(const Book& book);
 
 // `<title>.pdf` beside the book, with characters a file name cannot hold replaced.
-QString ProposedPdfPath(const ExportBook& book);
+QString ProposedPdfPath(const Book& book);
 
 struct PdfExportOptions {
   int dpi = kDefaultExportDpi;
@@ -66,7 +48,7 @@ struct PdfExportResult {
   QString error;
 };
 
-// Writes `book` to `outPath` as a PDF: one page per book page, in order; a
+// Writes `book` to `outPath` as a PDF: one page per listed page, in order; a
 // page that cannot be read, or that the viewer refuses as too large (see
 // page_limits.h), is listed in `failed` and the export goes on. The file is
 // written beside the target under a temporary name and renamed only when
@@ -75,7 +57,8 @@ struct PdfExportResult {
 // platform/output_file.h). With no page readable nothing is written.
 //
 // Bi-level PDG pages become Group 4 images, JPEG pages and a PDG page's JPEG
-// figures keep their own streams (up to their end marker), GIF pages are
+// figures keep their own streams (up to their end marker), GIF pages and
+// other pictures (an image book's PNG, BMP, WebP or TIFF pages) are
 // stored losslessly with Flate. A figure that several entries of a page name
 // (same stream) is stored once. A figure too large to decode is left out.
 //
@@ -83,7 +66,7 @@ struct PdfExportResult {
 // file, their Group 4 data is kept in a temporary file, and every image's
 // data is read again from the book only when the writer writes it. A page
 // that changed in between fails the export.
-PdfExportResult ExportBookToPdf(const ExportBook& book, const QString& outPath,
+PdfExportResult ExportBookToPdf(Book& book, const QString& outPath,
                                 const PdfExportOptions& options = {},
                                 const PdfExportProgress& progress = {});
 

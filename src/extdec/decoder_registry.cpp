@@ -4,7 +4,7 @@
 #include <QLibrary>
 #include <QPluginLoader>
 
-#include "extdec/api/decoder_registration.h"
+#include "decoder_kit/decoder_registration.h"
 #include "extdec/plugin_probe.h"
 #include "platform/errors.h"
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "extdec/api/decoder_control.h"
+#include "decoder_kit/decoder_control.h"
 
 class QLabel;
 class QSlider;

@@ -21,7 +21,7 @@
 #include <limits>
 
 #include "codecs/pdg_encode.h"
-#include "extdec/api/decoder_control.h"
+#include "decoder_kit/decoder_control.h"
 #include "extdec/plugin_probe.h"
 #include "platform/child_process.h"
 

@@ -145,6 +145,33 @@ DecodedPage LoadJpeg(const QByteArray& data, const PageLoadOptions& options, Dec
   return out;
 }
 
+// A picture of another format through the image reader, within the cap.
+DecodedPage LoadPicture(const QByteArray& data, const PageLoadOptions& options, DecodedPage out) {
+  out.info.figureCount = 1;
+  out.fields |= Field::kFormat | Field::kFigures;
+  QImage picture;
+  {
+    QByteArray bytes = data;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    out.info.formatName = QString::fromLatin1(reader.format()).toUpper();
+    const QSize size = reader.size();
+    if (size.isValid() && !PageImageFits(size.width(), size.height(), options.maxBytes))
+      return TooLarge(std::move(out), size.width(), size.height());
+    reader.setAllocationLimit(
+        static_cast<int>(std::max<qint64>(1, options.maxBytes / (1024 * 1024))));
+    picture = reader.read();
+    if (picture.isNull())
+      return Failed(std::move(out),
+                    out.info.formatName + QStringLiteral(": ") + reader.errorString());
+  }
+  out.info.bitsPerPixel = picture.depth();
+  MakeOpaque(picture);
+  TakePicture(out, std::move(picture));
+  return out;
+}
+
 DecodedPage LoadPdg(const QByteArray& data, const PageLoadOptions& options, DecodedPage out) {
   PdgPageBuild build = BuildPdgPage(reinterpret_cast<const uint8_t*>(data.constData()),
                                     static_cast<size_t>(data.size()), options.maxBytes);
@@ -174,6 +201,23 @@ PageFormat DetectPageFormat(const QByteArray& data) {
   if (std::strstr(header.bytes, "GIF89a") != nullptr) return PageFormat::Gif;
   if (std::strstr(header.bytes + 6, "JFIF") != nullptr) return PageFormat::Jpeg;
   return PageFormat::Pdg;
+}
+
+PageFormat DetectPageFormat(const QByteArray& data, const QString& fileName) {
+  const PageFormat format = DetectPageFormat(data);
+  if (format != PageFormat::Pdg || fileName.endsWith(QLatin1String(".pdg"), Qt::CaseInsensitive))
+    return format;
+  const auto starts = [&data](QByteArrayView signature, qsizetype at = 0) {
+    return data.size() >= at + signature.size() &&
+           QByteArrayView(data).sliced(at, signature.size()) == signature;
+  };
+  using namespace Qt::Literals::StringLiterals;
+  if (starts("GIF87a"_ba) || starts("GIF89a"_ba)) return PageFormat::Gif;
+  if (starts("\xFF\xD8\xFF"_ba)) return PageFormat::Jpeg;
+  if (starts("\x89PNG\r\n\x1A\n"_ba) || starts("BM"_ba) || starts("II*\0"_ba) ||
+      starts("MM\0*"_ba) || (starts("RIFF"_ba) && starts("WEBP"_ba, 8)))
+    return PageFormat::Picture;
+  return format;
 }
 
 QByteArray ReadPageFile(const QString& path) {
@@ -208,7 +252,8 @@ void DecodedPage::UpdateRecord(TPageInfo& record, const QString& path, qint64 en
   if (fields & Field::kDamage) record.damage = info.damage;
 }
 
-DecodedPage DecodePage(const QByteArray& data, const PageLoadOptions& options) {
+DecodedPage DecodePage(const QByteArray& data, const PageLoadOptions& options,
+                       const QString& fileName) {
   DecodedPage out;
   out.fields = Field::kName;
   if (data.isEmpty()) {
@@ -217,9 +262,13 @@ DecodedPage DecodePage(const QByteArray& data, const PageLoadOptions& options) {
   }
   out.info.typeCode = PdgTypeCode(reinterpret_cast<const uint8_t*>(data.constData()),
                                   static_cast<size_t>(data.size()));
-  switch (DetectPageFormat(data)) {
+  const PageFormat format =
+      fileName.isEmpty() ? DetectPageFormat(data) : DetectPageFormat(data, fileName);
+  switch (format) {
     case PageFormat::Gif:
       return LoadGif(data, options, std::move(out));
+    case PageFormat::Picture:
+      return LoadPicture(data, options, std::move(out));
     case PageFormat::Jpeg:
       return LoadJpeg(data, options, std::move(out));
     case PageFormat::Pdg:

@@ -19,12 +19,18 @@ struct PagePathParts {
 };
 PagePathParts SplitPagePath(const QString& path);
 
-enum class PageFormat { Gif, Jpeg, Pdg };
+// Picture: another picture the image reader decodes (PNG, BMP, WebP, TIFF).
+enum class PageFormat { Gif, Jpeg, Pdg, Picture };
 
 // The format by the first 20 bytes, read as a zero-terminated text: "GIF89a"
 // from byte 0 makes a GIF, else "JFIF" from byte 6 a JPEG, else a PDG page.
 // So a GIF87a file and a JPEG without a JFIF segment take the PDG path.
 PageFormat DetectPageFormat(const QByteArray& data);
+// The format of the page file `fileName`: for a name ending in ".pdg" (any
+// case) the rule above. Any other file (an image book's page) is what its
+// signature says where the rule above would take it for a PDG page: any GIF,
+// any JPEG, or a PNG, BMP, WebP or TIFF picture.
+PageFormat DetectPageFormat(const QByteArray& data, const QString& fileName);
 
 struct PageLoadOptions {
   // False when the user chose an outside decoder for PDG pages.
@@ -97,8 +103,12 @@ struct DecodedPage {
 // rendered). Never throws zelk::Error: a GIF or JPEG the reader cannot
 // decode, and a page whose decoded data would pass `options.maxBytes`, come
 // back Failed with the message. A PDG record the decoder refuses is no
-// failure: an empty page marked as damaged.
-DecodedPage DecodePage(const QByteArray& data, const PageLoadOptions& options = {});
+// failure: an empty page marked as damaged. The format is the one of the page
+// file `fileName` (see DetectPageFormat), so an image book's PNG, BMP, WebP
+// or TIFF page decodes through the image reader; without a name it is the
+// format by the first 20 bytes alone.
+DecodedPage DecodePage(const QByteArray& data, const PageLoadOptions& options = {},
+                       const QString& fileName = QString());
 
 // The bitmap the outside decoder made of a PDG page, as a decoded page: a
 // colour picture that takes the ink and paper colours when it is rendered,

@@ -86,10 +86,13 @@ std::optional<PageWork> PageWorker::take(const PageKey& key, const PageSource& s
   return hit;
 }
 
-PageWork PageWorker::decodeRead(const QString& key, BookRead data, const PageLoadOptions& options) {
+PageWork PageWorker::decodeRead(const QString& key, const QString& path, BookRead data,
+                                const PageLoadOptions& options) {
   PageWork work;
   work.stamp = data.stamp;
-  work.decoded = DecodePage(data.bytes, options);
+  // By the page file's name: an image book's pages are pictures whatever
+  // their first bytes look like to the page rule.
+  work.decoded = DecodePage(data.bytes, options, SplitPagePath(path).fileName);
   std::lock_guard lock(mutex_);
   if (work.decoded.status == DecodedPage::Status::Decoded) {
     ++decodes_;
@@ -111,7 +114,7 @@ PageWork PageWorker::decode(const PageKey& key, BookRead data, const PageLoadOpt
   }
   std::optional<PageWork> work;
   try {
-    work = decodeRead(k, std::move(data), options);
+    work = decodeRead(k, key.path, std::move(data), options);
   } catch (...) {
     std::lock_guard lock(mutex_);
     if (flight) land(k, flight, std::nullopt);
@@ -164,7 +167,7 @@ std::optional<PageWork> PageWorker::obtain(const PageKey& key, const PageSource&
         // Passed by the reader, or its book closed, while it was read, and
         // nobody waits for it.
       } else {
-        result = decodeRead(k, std::move(data), options);
+        result = decodeRead(k, key.path, std::move(data), options);
         if (result->decoded.status == DecodedPage::Status::Decoded) {
           Entry entry;
           entry.page = *result;

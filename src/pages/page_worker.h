@@ -147,7 +147,8 @@ class PageWorker {
   void store(const QString& key, Entry entry, Keep keep);
   void evictTo(qint64 budget);
   void drop(const QString& key);
-  PageWork decodeRead(const QString& key, BookRead data, const PageLoadOptions& options);
+  PageWork decodeRead(const QString& key, const QString& path, BookRead data,
+                      const PageLoadOptions& options);
   void run();
 
   mutable std::mutex mutex_;

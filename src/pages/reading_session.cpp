@@ -41,7 +41,7 @@ ReadingSession::~ReadingSession() {
   worker_->removeLane(lane_);
 }
 
-void ReadingSession::setBook(std::unique_ptr<Book> book) {
+void ReadingSession::setBook(std::shared_ptr<Book> book) {
   stop();
   {
     std::lock_guard lock(mutex_);
@@ -50,9 +50,9 @@ void ReadingSession::setBook(std::unique_ptr<Book> book) {
   worker_->dropPages();
 }
 
-Book* ReadingSession::book() const {
+std::shared_ptr<Book> ReadingSession::book() const {
   std::lock_guard lock(mutex_);
-  return book_.get();
+  return book_;
 }
 
 PageSource ReadingSession::sourceOf(const SessionPage& page) const {

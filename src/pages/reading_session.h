@@ -62,9 +62,9 @@ class ReadingSession {
   TPageInfo pageInfo;  // the current page record
   TBookInfo bookInfo;
 
-  // The listed book, or null. Stops prefetching and drops the decoded pages.
-  void setBook(std::unique_ptr<Book> book);
-  Book* book() const;
+  // The listed book, or null. Stops prefetching and drops the cache.
+  void setBook(std::shared_ptr<Book> book);
+  std::shared_ptr<Book> book() const;
 
   // Loads the page at `path` ("<book location>/<name>" or any page file):
   // reads it (through the listed book when `path` lies in it, else from the

@@ -32,15 +32,6 @@ QImage RenderThumbnail(const PageWork& work, int longerSide) {
 
 }  // namespace
 
-QSize ThumbnailSize(const QSize& page, int longerSide) {
-  if (page.isEmpty() || longerSide <= 0) return {};
-  const bool wide = page.width() >= page.height();
-  const double longer = wide ? page.width() : page.height();
-  const double shorter = wide ? page.height() : page.width();
-  const int other = std::max(1, static_cast<int>(std::lround(shorter * longerSide / longer)));
-  return wide ? QSize(longerSide, other) : QSize(other, longerSide);
-}
-
 QImage ThumbnailPlaceholder(int longerSide) {
   const int height = std::max(longerSide, 2);
   const int width = std::max(2, static_cast<int>(std::lround(height * kPlaceholderAspect)));
@@ -69,25 +60,16 @@ ThumbnailRenderer::~ThumbnailRenderer() {
   worker_->removeLane(lane_);
 }
 
-ListedPage ThumbnailRenderer::Listing::page(int row) const {
-  const auto at = static_cast<size_t>(row);
-  return {pages.at(row), at < entries.size() ? entries[at] : -1};
-}
-
-void ThumbnailRenderer::setBook(const QString& location, BookKind kind, const QStringList& pages,
-                                const std::vector<qint64>& entries) {
+void ThumbnailRenderer::setBook(std::shared_ptr<Book> book) {
   {
     std::lock_guard lock(mutex_);
-    book_.location = location;
-    book_.kind = kind;
-    book_.pages = pages;
-    book_.entries = entries;
+    book_.book = std::move(book);
   }
   restart();
 }
 
 void ThumbnailRenderer::clear() {
-  setBook(QString(), BookKind::Folder, {});
+  setBook(nullptr);
 }
 
 void ThumbnailRenderer::setSize(int longerSide, qreal devicePixelRatio) {
@@ -108,16 +90,16 @@ void ThumbnailRenderer::restart() {
     ++generation_;
     queue_.clear();
   }
-  // The worker lets go of an archive the list no longer shows.
   worker_->wake();
 }
 
 QString ThumbnailRenderer::cacheKey(const Listing& book, int row) const {
+  const ListedPage& page = book.book->page(row);
   return QStringLiteral("%1\n%2\n%3\n%4\n%5@%6")
-      .arg(book.location)
-      .arg(static_cast<int>(book.kind))
-      .arg(book.pages.at(row))
-      .arg(book.page(row).entry)
+      .arg(book.book->location())
+      .arg(static_cast<int>(book.book->kind()))
+      .arg(page.fileName)
+      .arg(page.entry)
       .arg(book.longerSide)
       .arg(book.devicePixelRatio);
 }
@@ -129,7 +111,7 @@ void ThumbnailRenderer::request(const QList<int>& rows) {
     QSet<int> wanted;
     std::vector<int> head;
     for (const int row : rows) {
-      if (row < 0 || row >= book_.pages.size() || wanted.contains(row)) continue;
+      if (row < 0 || row >= book_.pageCount() || wanted.contains(row)) continue;
       wanted.insert(row);
       if (QImage hit = worker_->picture(cacheKey(book_, row)); !hit.isNull()) {
         hits.emplace_back(row, std::move(hit));
@@ -146,7 +128,7 @@ void ThumbnailRenderer::request(const QList<int>& rows) {
 
 QImage ThumbnailRenderer::cached(int row) const {
   std::lock_guard lock(mutex_);
-  if (row < 0 || row >= book_.pages.size()) return {};
+  if (row < 0 || row >= book_.pageCount()) return {};
   return worker_->picture(cacheKey(book_, row));
 }
 
@@ -157,9 +139,6 @@ int ThumbnailRenderer::renderedCount() const {
 
 PageWorker::Task ThumbnailRenderer::next() {
   std::lock_guard lock(mutex_);
-  // The book's pages are read through one source while the list shows it,
-  // so a ZIP book's archive is opened once, not once a page.
-  if (source_ && (sourceKind_ != book_.kind || sourceLocation_ != book_.location)) source_.reset();
   while (!queue_.empty()) {
     const int row = queue_.front();
     queue_.pop_front();
@@ -172,14 +151,6 @@ PageWorker::Task ThumbnailRenderer::next() {
 
 void ThumbnailRenderer::render(const Listing& book, int row, quint64 generation) {
   if (options_.renderStarting) options_.renderStarting(row);
-  if (!source_) {
-    source_ =
-        book.kind == BookKind::Zip ? OpenZipBook(book.location) : OpenFolderBook(book.location);
-    sourceLocation_ = book.location;
-    sourceKind_ = book.kind;
-  }
-  const ListedPage listed = book.page(row);
-  const PageKey key(book.location + QLatin1Char(kPathDelimiter) + listed.fileName, listed.entry);
   const auto current = [&] {
     std::lock_guard lock(mutex_);
     return generation == generation_;
@@ -188,10 +159,15 @@ void ThumbnailRenderer::render(const Listing& book, int row, quint64 generation)
   // a picture.
   QImage image;
   try {
+    // The pages are read through the listed book itself, so a ZIP book's
+    // archive is opened once, not once a page.
+    const ListedPage& listed = book.book->page(row);
+    const PageKey key(book.book->location() + QLatin1Char(kPathDelimiter) + listed.fileName,
+                      listed.entry);
     // Decoded for its thumbnail, a page is kept only in room the reader's
     // pages leave.
-    const std::optional<PageWork> work = worker_->obtain(key, {source_, listed}, PageLoadOptions{},
-                                                         PageWorker::Keep::IfRoom, current);
+    const std::optional<PageWork> work = worker_->obtain(
+        key, {book.book, listed}, PageLoadOptions{}, PageWorker::Keep::IfRoom, current);
     // The book changed while the page was read: the result is for nobody.
     if (!work) return;
     image = RenderThumbnail(*work, book.longerSide);

@@ -15,12 +15,9 @@
 #include "books/book.h"
 #include "books/book_kind.h"
 #include "pages/page_worker.h"
+#include "pages/thumbnail_size.h"
 
 namespace zelk {
-
-// The size of a `longerSide` thumbnail of a `page`-sized page: the longer side
-// exactly `longerSide`, the other in proportion and at least one pixel.
-QSize ThumbnailSize(const QSize& page, int longerSide);
 
 // The picture given to a page that cannot be read or decoded: a blank sheet
 // with a frame, `longerSide` high.
@@ -32,12 +29,12 @@ QImage ThumbnailPlaceholder(int longerSide);
 // its thumbnail: a page it holds already is rendered from its cache.
 //
 // The object lives on the thread that made it (the window's); every call is
-// made from there. Rows are indexes into the page names given to setBook().
-// The worker reads pages through the book's page source (a ZIP book's
-// archive stays open from page to page), renders them smoothed in the
-// default colours and hands each one back through thumbnailReady(), queued
-// onto this object's thread. Results are kept in the worker's cache by book,
-// page and size, so a book opened again shows at once.
+// made from there. Rows are indexes into the pages of the book given to
+// setBook(). The worker reads pages through that book (a ZIP book's archive
+// stays open from page to page), renders them smoothed in the default
+// colours and hands each one back through thumbnailReady(), queued onto this
+// object's thread. Results are kept in the worker's cache by book, page and
+// size, so a book opened again shows at once.
 class ThumbnailRenderer : public QObject {
   Q_OBJECT
  public:
@@ -60,12 +57,9 @@ class ThumbnailRenderer : public QObject {
   ThumbnailRenderer(const ThumbnailRenderer&) = delete;
   ThumbnailRenderer& operator=(const ThumbnailRenderer&) = delete;
 
-  // Starts on another book (`location` a folder, or a ZIP file). Rows queued
-  // for the book before are dropped, and nothing rendered for it is
-  // delivered any more. Page paths are location + "/" + name; a ZIP book's
-  // `entries` (ListedPage::entry, by row) say which entry each row reads.
-  void setBook(const QString& location, BookKind kind, const QStringList& pages,
-               const std::vector<qint64>& entries = {});
+  // Starts on another book (null: none). Rows queued for the book before are
+  // dropped, and nothing rendered for it is delivered any more.
+  void setBook(std::shared_ptr<Book> book);
   // Forgets the book: no work queued, nothing more delivered.
   void clear();
   // A new thumbnail size; queued rows are dropped, as with a new book.
@@ -89,11 +83,8 @@ class ThumbnailRenderer : public QObject {
 
  private:
   struct Listing {
-    QString location;
-    BookKind kind = BookKind::Folder;
-    QStringList pages;
-    std::vector<qint64> entries;
-    ListedPage page(int row) const;
+    std::shared_ptr<Book> book;
+    qsizetype pageCount() const { return book ? book->pageCount() : 0; }
     int longerSide = 0;
     qreal devicePixelRatio = 1.0;
   };
@@ -113,10 +104,6 @@ class ThumbnailRenderer : public QObject {
   quint64 generation_ = 0;
   std::deque<int> queue_;
   int rendered_ = 0;
-  // Worker only: the book pages are read through while the list shows it.
-  std::shared_ptr<Book> source_;
-  QString sourceLocation_;
-  BookKind sourceKind_ = BookKind::Folder;
 };
 
 }  // namespace zelk

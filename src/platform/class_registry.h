@@ -4,7 +4,7 @@
 
 // The class registry itself is part of the decoder plug-in kit, which
 // plug-ins build against without this layer.
-#include "extdec/api/decoder_registration.h"
+#include "decoder_kit/decoder_registration.h"
 
 namespace zelk {
 

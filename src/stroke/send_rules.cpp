@@ -31,9 +31,4 @@ void checkUncheckedSend(int strokeCount, const QString& strokeNum) {
     throw Error(QCoreApplication::translate("Strokes", kStrokeNumberIncorrectText));
 }
 
-bool& strokeOrderConfirmed() {
-  static bool confirmed = false;
-  return confirmed;
-}
-
 }  // namespace zelk::stroke

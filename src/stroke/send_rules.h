@@ -35,8 +35,4 @@ std::optional<QString> sendRefusal(int strokeCount, const QString& unicode,
 // error when the recommended count is not a whole number.
 void checkUncheckedSend(int strokeCount, const QString& strokeNum);
 
-// Set once the contributor has confirmed the stroke-order reminder; kept for
-// the rest of the program run.
-bool& strokeOrderConfirmed();
-
 }  // namespace zelk::stroke

@@ -139,8 +139,9 @@ class TypedLengthValidator : public QValidator {
 
 }  // namespace
 
-TmfStrokeSplit::TmfStrokeSplit(RegsConfigure& settings, QWidget* parent)
-    : QDialog(parent), settings_(settings) {
+TmfStrokeSplit::TmfStrokeSplit(RegsConfigure& settings, stroke::StrokeSession& session,
+                               QWidget* parent)
+    : QDialog(parent), settings_(settings), session_(session) {
   setWindowTitle(tr("Lanfu·矢量中文 -- 汉字笔画分析器"));
   setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
   resize(897, 590);

@@ -4,9 +4,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QFutureWatcher>
 #include <QGroupBox>
@@ -17,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
@@ -25,6 +21,7 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/handler_guard.h"
+#include "platform/shell.h"
 #include "stroke/glyph_text.h"
 #include "stroke/glyph_view.h"
 #include "stroke/help_window.h"
@@ -32,6 +29,7 @@
 #include "stroke/send_rules.h"
 #include "stroke/stroke_catalogue.h"
 #include "stroke/stroke_file.h"
+#include "stroke/stroke_session.h"
 
 namespace zelk {
 
@@ -70,11 +68,6 @@ constexpr const char* kStrokeNumberHelpText = QT_TRANSLATE_NOOP(
     "不符时拒绝发送；简体字不做检查。");
 
 constexpr const char* kLinkPaths[] = {"index.cgi", "index.cgi?vecchinese", "stat"};
-
-QString defaultSuffix(const QString& path, const char* suffix) {
-  if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
-  return path + QLatin1Char('.') + QLatin1String(suffix);
-}
 
 }  // namespace
 
@@ -430,18 +423,12 @@ void TmfStrokeSplit::edProxyPassExit() {
 // ---- stroke files and sending ----
 
 void TmfStrokeSplit::ToolButton7Click() {
-  const QString proposed = edUnicode->text().isEmpty()
-                               ? QString()
-                               : QStringLiteral("U") + edUnicode->text() + QStringLiteral(".csi");
-  const QString path = defaultSuffix(
-      dialogs().saveFile(this, tr("保存笔画信息"), proposed, {tr(kStrokeFileFilter)}), "csi");
+  const QString path = StrokeSession::withFileSuffix(dialogs().saveFile(
+      this, tr("保存笔画信息"), StrokeSession::proposedFileName(edUnicode->text()),
+      {tr(kStrokeFileFilter)}));
   if (path.isEmpty()) return;
-  const QByteArray bytes =
-      encodeLines(strokeFileLines(edUnicode->text(), edContributor->text(),
-                                  strokeDateText(QDateTime::currentDateTime()), strokes_.rows()));
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw Error(tr("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+  StrokeSession::save(path, {edUnicode->text(), edContributor->text(), strokes_.rows()},
+                      QDateTime::currentDateTime());
   keptStrokes_ = strokes_.rows();
 }
 
@@ -449,26 +436,16 @@ void TmfStrokeSplit::ToolButton6Click() {
   const QString path =
       dialogs().openFile(this, tr("载入笔画信息"), QString(), {tr(kStrokeFileFilter)});
   if (path.isEmpty()) return;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Error(tr("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-  // A stroke file is a few hundred bytes; anything far larger is not one.
-  constexpr qint64 kMaxStrokeFile = 1 << 20;
-  if (file.size() > kMaxStrokeFile)
-    throw Error(tr("\"%1\" is too large for a stroke file.").arg(path));
-  const LoadedStrokes loaded = parseStrokeFile(file.readAll());
-  if (loaded.unicode) edUnicode->setText(*loaded.unicode);
-  if (loaded.contributor) {
-    // The limit on typing holds for a name from a file too: a longer one
-    // would be kept, saved and sent.
-    const QString name = cutContributorName(*loaded.contributor);
-    if (name.size() < loaded.contributor->size())
+  const OpenedStrokeFile opened = StrokeSession::open(path);
+  if (opened.unicode) edUnicode->setText(*opened.unicode);
+  if (opened.contributor) {
+    if (opened.contributorCut)
       log(tr(">>文件中的用户名超过%1个字符，已截为“%2”。")
-              .arg(QString::number(kMaxContributorLength), name));
-    edContributor->setText(name);
+              .arg(QString::number(kMaxContributorLength), *opened.contributor));
+    edContributor->setText(*opened.contributor);
   }
   strokes_.select(-1);
-  strokes_.setRows(loaded.strokes);
+  strokes_.setRows(opened.strokes);
   keptStrokes_ = strokes_.rows();
   edStrokeNum->clear();
   edPinYin->clear();
@@ -515,12 +492,12 @@ void TmfStrokeSplit::sendWithShift(Qt::KeyboardModifiers shift) {
     }
   }
   if (edBaoju->text().isEmpty()) return;
-  if (!strokeOrderConfirmed()) {
+  if (!session_.orderConfirmed()) {
     if (dialogs().message(
             this, tr(kPrompt), QCoreApplication::translate("Strokes", kConfirmOrderText),
             Dialogs::Buttons::OkCancel, Dialogs::Icon::Question) != Dialogs::Answer::Ok)
       return;
-    strokeOrderConfirmed() = true;
+    session_.confirmOrder();
   }
   const ProxySettings proxy = ApplyProxySettings();
   const HttpRequest request = sendRequest(
@@ -605,7 +582,7 @@ void TmfStrokeSplit::Label9Click() {
 
 void TmfStrokeSplit::N8Click(int tag) {
   if (tag < 0 || tag > 2) return;
-  QDesktopServices::openUrl(QUrl(settings_.RootURL + QLatin1String(kLinkPaths[tag])));
+  openWebLink(QUrl(settings_.RootURL + QLatin1String(kLinkPaths[tag])));
 }
 
 }  // namespace zelk

@@ -12,6 +12,7 @@
 #include "stroke/stroke_http.h"
 #include "stroke/stroke_list.h"
 #include "stroke/stroke_requests.h"
+#include "stroke/stroke_session.h"
 
 class QAction;
 class QCheckBox;
@@ -38,11 +39,13 @@ namespace zelk {
 // The stroke contribution tool: fetch a glyph, mark the key points of its
 // strokes in writing order, name them from the catalogue, check and send.
 // The controls keep their design names; handlers only read the controls and
-// call the stroke logic.
+// call the stroke logic. The session (files, the stroke-order confirmation)
+// outlives the window: whoever opens it keeps one for the program run.
 class TmfStrokeSplit : public QDialog {
   Q_OBJECT
  public:
-  explicit TmfStrokeSplit(RegsConfigure& settings, QWidget* parent = nullptr);
+  TmfStrokeSplit(RegsConfigure& settings, stroke::StrokeSession& session,
+                 QWidget* parent = nullptr);
   ~TmfStrokeSplit() override;
 
   // Limits on what the user types (for the name also on what a stroke file
@@ -224,6 +227,7 @@ class TmfStrokeSplit : public QDialog {
   void guarded(const std::function<void()>& handler);
 
   RegsConfigure& settings_;
+  stroke::StrokeSession& session_;
   QRandomGenerator random_;
   QString comment_;
   stroke::StrokeList strokes_;

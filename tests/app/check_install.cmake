@@ -8,10 +8,10 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
 
-foreach(f bin/zelk-viewer bin/zelk-pdg lib/zelk-viewer/zelk-plugin-probe
+foreach(f bin/zelk-viewer bin/zelk-pdg bin/zelk-thumbnailer lib/zelk-viewer/zelk-plugin-probe
           share/applications/zelk-viewer.desktop share/icons/hicolor/scalable/apps/zelk-viewer.svg
           share/mime/packages/zelk-viewer-pdg.xml share/metainfo/org.zelk.Viewer.metainfo.xml
-          share/man/man1/zelk-viewer.1 share/man/man1/zelk-pdg.1
+          share/man/man1/zelk-viewer.1 share/man/man1/zelk-pdg.1 share/man/man1/zelk-thumbnailer.1
           share/thumbnailers/zelk-viewer.thumbnailer)
   if(NOT EXISTS "${PREFIX}/${f}")
     message(FATAL_ERROR "not installed: ${f}")
@@ -43,7 +43,7 @@ foreach(program zelk-viewer zelk-pdg)
                         "expected '${program} ${VERSION}'")
   endif()
 endforeach()
-foreach(page zelk-viewer zelk-pdg)
+foreach(page zelk-viewer zelk-pdg zelk-thumbnailer)
   file(STRINGS "${PREFIX}/share/man/man1/${page}.1" th REGEX "^\\.TH ")
   if(NOT th MATCHES "\"Zelk Viewer ${VERSION}\"")
     message(FATAL_ERROR "${page}.1 names another version: ${th}")
@@ -63,7 +63,8 @@ endif()
 
 file(STRINGS "${PREFIX}/share/applications/zelk-viewer.desktop" entry)
 foreach(line "[Desktop Entry]" "Type=Application" "Name=Zelk Viewer" "Exec=zelk-viewer %f"
-             "Icon=zelk-viewer" "Terminal=false" "MimeType=application/x-pdg;")
+             "Icon=zelk-viewer" "Terminal=false"
+             "MimeType=application/x-pdg;application/vnd.comicbook+zip;")
   list(FIND entry "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "desktop entry lacks: ${line}")
@@ -124,7 +125,7 @@ endif()
 # The thumbnailer's Exec line, run as a desktop's thumbnail service runs it
 # (%s size, %i input, %o output), makes a 256-pixel thumbnail of a sample page.
 file(STRINGS "${PREFIX}/share/thumbnailers/zelk-viewer.thumbnailer" thumbnailer)
-foreach(line "[Thumbnailer Entry]" "TryExec=zelk-pdg" "MimeType=application/x-pdg;")
+foreach(line "[Thumbnailer Entry]" "TryExec=zelk-thumbnailer" "MimeType=application/x-pdg;")
   list(FIND thumbnailer "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "thumbnailer lacks: ${line}")
@@ -150,4 +151,22 @@ math(EXPR height "0x${height}")
 if(NOT (width EQUAL 256 OR height EQUAL 256) OR width GREATER 256 OR height GREATER 256)
   message(FATAL_ERROR "thumbnail is ${width} x ${height}, not 256 on its longer side")
 endif()
+# File managers start the thumbnailer once per file: it loads none of the
+# libraries only zelk-pdg's other commands or the viewer need.
+execute_process(COMMAND readelf -d "${PREFIX}/bin/zelk-thumbnailer" RESULT_VARIABLE rc
+                OUTPUT_VARIABLE dynamic)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf cannot read the installed thumbnailer: ${rc}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+if(NOT needed MATCHES "libQt6Gui")
+  message(FATAL_ERROR "no libraries read from the thumbnailer's dynamic section: ${needed}")
+endif()
+foreach(heavy libqpdf libtesseract libsqlite3 libQt6Widgets libQt6PrintSupport libcurl libzip
+        libtiff libqt6keychain)
+  if(needed MATCHES "${heavy}")
+    message(FATAL_ERROR "the thumbnailer loads ${heavy}: ${needed}")
+  endif()
+endforeach()
+
 file(REMOVE_RECURSE "${PREFIX}")

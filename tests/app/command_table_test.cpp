@@ -301,18 +301,20 @@ TEST_F(CommandTableTest, MainMenuInDesignOrder) {
 }
 
 TEST_F(CommandTableTest, PopupMenuInDesignOrder) {
-  ASSERT_NE(view.PopupMenu1, nullptr);
-  EXPECT_EQ(view.PopupMenu1->objectName(), QStringLiteral("PopupMenu1"));
-  expectMenu(view.PopupMenu1->actions(), kPopupMenu);
+  ASSERT_NE(view.control<QMenu>("PopupMenu1"), nullptr);
+  EXPECT_EQ(view.control<QMenu>("PopupMenu1")->objectName(), QStringLiteral("PopupMenu1"));
+  expectMenu(view.control<QMenu>("PopupMenu1")->actions(), kPopupMenu);
 }
 
 TEST_F(CommandTableTest, ToolBarsInDesignOrder) {
-  EXPECT_EQ(view.ToolBar1->windowTitle(), QStringLiteral("浏览控制"));
-  EXPECT_EQ(view.ToolBar2->windowTitle(), QStringLiteral("图像控制"));
-  EXPECT_TRUE(view.ToolBar1->isMovable() && view.ToolBar1->isFloatable());
-  EXPECT_TRUE(view.ToolBar2->isMovable() && view.ToolBar2->isFloatable());
-  expectToolBar(view.ToolBar1, kToolBar1);
-  expectToolBar(view.ToolBar2, kToolBar2);
+  EXPECT_EQ(view.control<QToolBar>("ToolBar1")->windowTitle(), QStringLiteral("浏览控制"));
+  EXPECT_EQ(view.control<QToolBar>("ToolBar2")->windowTitle(), QStringLiteral("图像控制"));
+  EXPECT_TRUE(view.control<QToolBar>("ToolBar1")->isMovable() &&
+              view.control<QToolBar>("ToolBar1")->isFloatable());
+  EXPECT_TRUE(view.control<QToolBar>("ToolBar2")->isMovable() &&
+              view.control<QToolBar>("ToolBar2")->isFloatable());
+  expectToolBar(view.control<QToolBar>("ToolBar1"), kToolBar1);
+  expectToolBar(view.control<QToolBar>("ToolBar2"), kToolBar2);
 }
 
 // A row that names a window member fills it with the item built from that
@@ -337,53 +339,55 @@ TEST_F(CommandTableTest, RowsFillTheWindowMembersTheyName) {
   }
   // Every toolbar button and the menu items other commands keep in step.
   EXPECT_EQ(kept, 35 + 12);
-  EXPECT_EQ(view.btPrior->property("tag").toInt(), -1);
-  EXPECT_TRUE(view.N7->isSeparator());
+  EXPECT_EQ(view.command("btPrior")->property("tag").toInt(), -1);
+  EXPECT_TRUE(view.command("N7")->isSeparator());
 }
 
 TEST_F(CommandTableTest, ControlsOnTheToolBarCallTheirHandlers) {
   view.show();
   view.calls.clear();
-  view.edSpeed->setValue(250);
-  QTest::mouseClick(view.bkColor, Qt::LeftButton);
-  QTest::mouseClick(view.foreColor, Qt::LeftButton);
+  view.control<QSpinBox>("edSpeed")->setValue(250);
+  QTest::mouseClick(view.control<ColorPanel>("bkColor"), Qt::LeftButton);
+  QTest::mouseClick(view.control<ColorPanel>("foreColor"), Qt::LeftButton);
   ASSERT_EQ(view.handlerNames(),
             QStringList({"edSpeedChange", "foreColorClick", "foreColorClick"}));
-  EXPECT_EQ(view.calls[0].sender, view.edSpeed);
-  EXPECT_EQ(view.calls[1].sender, view.bkColor);
-  EXPECT_EQ(view.calls[2].sender, view.foreColor);
+  EXPECT_EQ(view.calls[0].sender, view.control<QSpinBox>("edSpeed"));
+  EXPECT_EQ(view.calls[1].sender, view.control<ColorPanel>("bkColor"));
+  EXPECT_EQ(view.calls[2].sender, view.control<ColorPanel>("foreColor"));
 
   // Choosing a decoder is a change; filling the list is not.
   view.calls.clear();
-  view.cbDecoder->addItem(QStringLiteral("other"));
-  view.cbDecoder->setCurrentIndex(1);
+  view.control<QComboBox>("cbDecoder")->addItem(QStringLiteral("other"));
+  view.control<QComboBox>("cbDecoder")->setCurrentIndex(1);
   EXPECT_TRUE(view.calls.empty());
-  emit view.cbDecoder->activated(1);
+  emit view.control<QComboBox>("cbDecoder")->activated(1);
   ASSERT_EQ(view.handlerNames(), QStringList({"cbDecoderChange"}));
-  EXPECT_EQ(view.calls[0].sender, view.cbDecoder);
+  EXPECT_EQ(view.calls[0].sender, view.control<QComboBox>("cbDecoder"));
 }
 
 // A check button's handler decides its state: the click itself changes
 // nothing, and one click runs the handler once.
 TEST_F(CommandTableTest, CheckButtonsLeaveTheirStateToTheHandler) {
   view.show();
-  QWidget* smooth = view.ToolBar1->widgetForAction(view.btSmooth);
+  QWidget* smooth = view.control<QToolBar>("ToolBar1")->widgetForAction(view.command("btSmooth"));
   ASSERT_NE(smooth, nullptr);
   EXPECT_EQ(smooth->objectName(), QStringLiteral("btSmooth"));
   view.calls.clear();
   QTest::mouseClick(smooth, Qt::LeftButton);
   EXPECT_EQ(view.handlerNames(), QStringList({"btSmoothClick"}));
-  EXPECT_TRUE(view.btSmooth->isChecked());
+  EXPECT_TRUE(view.command("btSmooth")->isChecked());
 
   view.calls.clear();
-  view.AntiAliasSmooth1->trigger();
+  view.command("AntiAliasSmooth1")->trigger();
   EXPECT_EQ(view.handlerNames(), QStringList({"AntiAliasSmooth1Click"}));
-  EXPECT_TRUE(view.AntiAliasSmooth1->isChecked());
+  EXPECT_TRUE(view.command("AntiAliasSmooth1")->isChecked());
 
   view.calls.clear();
-  QTest::mouseClick(view.ToolBar2->widgetForAction(view.btAutoScroll), Qt::LeftButton);
+  QTest::mouseClick(
+      view.control<QToolBar>("ToolBar2")->widgetForAction(view.command("btAutoScroll")),
+      Qt::LeftButton);
   EXPECT_EQ(view.handlerNames(), QStringList({"btAutoScrollClick"}));
-  EXPECT_FALSE(view.btAutoScroll->isChecked());
+  EXPECT_FALSE(view.command("btAutoScroll")->isChecked());
 }
 
 // The shortcuts work with the pop-up menu closed, each runs its handler once,
@@ -392,7 +396,7 @@ TEST_F(CommandTableTest, ShortcutsReachTheirHandlers) {
   view.show();
   QApplication::setActiveWindow(&view);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-  view.scBookPanel->setFocus();
+  view.control<PageView>("scBookPanel")->setFocus();
 
   struct Case {
     QKeySequence keys;
@@ -433,16 +437,17 @@ TEST_F(CommandTableTest, ShortcutsReachTheirHandlers) {
 
 TEST_F(CommandTableTest, ToolBarButtonsHaveTheDesignSizes) {
   view.show();
-  for (QAction* a : {view.btLoadPDG, view.btFitWidth, view.btExit})
-    EXPECT_EQ(view.ToolBar1->widgetForAction(a)->size(), QSize(24, 24))
+  for (QAction* a : {view.command("btLoadPDG"), view.command("btFitWidth"), view.command("btExit")})
+    EXPECT_EQ(view.control<QToolBar>("ToolBar1")->widgetForAction(a)->size(), QSize(24, 24))
         << a->objectName().toStdString();
-  for (QAction* a : {view.btSSWin, view.btRot90, view.btVecHelp})
-    EXPECT_EQ(view.ToolBar2->widgetForAction(a)->width(), 25) << a->objectName().toStdString();
-  EXPECT_EQ(view.cbDecoder->width(), 82);
-  EXPECT_EQ(view.edSpeed->width(), 48);
-  EXPECT_EQ(view.bkColor->size(), QSize(25, 22));
-  EXPECT_EQ(view.foreColor->size(), QSize(25, 22));
-  EXPECT_EQ(view.brZoomAll->size(), QSize(185, 24));
+  for (QAction* a : {view.command("btSSWin"), view.command("btRot90"), view.command("btVecHelp")})
+    EXPECT_EQ(view.control<QToolBar>("ToolBar2")->widgetForAction(a)->width(), 25)
+        << a->objectName().toStdString();
+  EXPECT_EQ(view.control<QComboBox>("cbDecoder")->width(), 82);
+  EXPECT_EQ(view.control<QSpinBox>("edSpeed")->width(), 48);
+  EXPECT_EQ(view.control<ColorPanel>("bkColor")->size(), QSize(25, 22));
+  EXPECT_EQ(view.control<ColorPanel>("foreColor")->size(), QSize(25, 22));
+  EXPECT_EQ(view.control<QFrame>("brZoomAll")->size(), QSize(185, 24));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <QTimer>
 
 #include "app/compress_book.h"
-#include "books/zip_book.h"
+#include "books/book_info.h"
+#include "books/zip_archive.h"
+#include "books/zip_writer.h"
 #include "testkit/odd_files.h"
 #include "testkit/scripted_dialogs.h"
 
@@ -33,7 +35,13 @@ class CompressBookTest : public ::testing::Test {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(data);
   }
-  ListedBook listed() const { return ListedBook{book_, BookKind::Folder, pages_, {}}; }
+  // The book folder listed with these rows (pages_ unless told).
+  std::shared_ptr<Book> listed(const QStringList& rows) const {
+    std::vector<ListedPage> pages;
+    for (const QString& row : rows) pages.push_back({row});
+    return MakeListedBook(BookKind::Folder, book_, ReadBookFolderInfo(book_), std::move(pages));
+  }
+  std::shared_ptr<Book> listed() const { return listed(pages_); }
   // Entry names of an archive, in directory order.
   static QStringList entryNames(const QString& zip) {
     ZipBookArchive a;
@@ -67,12 +75,12 @@ TEST_F(CompressBookTest, ProposesFolderNameAndPacksPagesThenDatFiles) {
 TEST_F(CompressBookTest, RefusalsChangeNothing) {
   // A ZIP book, nothing listed, a cancelled save dialog, a refused overwrite.
   dialogs_->queueAnswer(Dialogs::Answer::Ok);
-  CompressListedBook(nullptr,
-                     ListedBook{dir_.filePath(QStringLiteral("x.zip")), BookKind::Zip, pages_, {}});
+  CompressListedBook(nullptr, MakeListedBook(BookKind::Zip, dir_.filePath(QStringLiteral("x.zip")),
+                                             UnknownBookInfo(dir_.path()), {{pages_[0], 0}}));
   EXPECT_EQ(dialogs_->messages(), QStringList{QStringLiteral("当前图书为压缩格式!")});
   dialogs_->clear();
 
-  CompressListedBook(nullptr, ListedBook{});
+  CompressListedBook(nullptr, nullptr);
   EXPECT_TRUE(dialogs_->shown().empty());
 
   dialogs_->queueText(std::nullopt);
@@ -113,8 +121,9 @@ TEST_F(CompressBookTest, CancelAfterTheFirstPageLeavesExactlyThatPage) {
 }
 
 TEST_F(CompressBookTest, UnreadablePageIsReportedAndSkippedEmptyPagesGiveZeroRatio) {
-  ListedBook book = listed();
-  book.captions.insert(1, QStringLiteral("gone.pdg"));
+  QStringList rows = pages_;
+  rows.insert(1, QStringLiteral("gone.pdg"));
+  const std::shared_ptr<Book> book = listed(rows);
   const QString zip = dir_.filePath(QStringLiteral("Book.zip"));
   dialogs_->queueText(zip);
   dialogs_->queueAnswer(Dialogs::Answer::Ok);
@@ -137,8 +146,7 @@ TEST_F(CompressBookTest, UnreadablePageIsReportedAndSkippedEmptyPagesGiveZeroRat
 TEST_F(CompressBookTest, FilesThatAreNotRegularAreSkippedNotWaitedOn) {
   ASSERT_TRUE(test::MakeFifo(book_ + QStringLiteral("/fifo.pdg")));
   ASSERT_TRUE(test::MakeFifo(book_ + QStringLiteral("/pipe.dat")));
-  ListedBook book = listed();
-  book.captions.append(QStringLiteral("fifo.pdg"));
+  const std::shared_ptr<Book> book = listed(pages_ + QStringList{QStringLiteral("fifo.pdg")});
   const QString zip = dir_.filePath(QStringLiteral("Book.zip"));
   dialogs_->queueText(zip);
   dialogs_->queueAnswer(Dialogs::Answer::Ok);

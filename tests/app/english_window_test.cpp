@@ -16,10 +16,10 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "platform/language.h"
 #include "app/zelk_view.h"
 #include "books/zip_book.h"
 #include "platform/code_page.h"
+#include "platform/language.h"
 #include "shaded_book.h"
 
 namespace zelk {
@@ -60,8 +60,9 @@ TEST_F(EnglishWindow, MenusHintsAndStatusPanelsReadInEnglish) {
   ASSERT_FALSE(top.isEmpty());
   EXPECT_EQ(top.first()->text(), QStringLiteral("&File"));
   EXPECT_EQ(view->command(QStringLiteral("GotoPage1"))->text(), QStringLiteral("Go to Page..."));
-  EXPECT_EQ(view->btLoadPDG->toolTip(), QStringLiteral("Open PDG file"));
-  EXPECT_EQ(view->lsFileList->headerItem()->text(0), QStringLiteral("Page"));
+  EXPECT_EQ(view->command("btLoadPDG")->toolTip(), QStringLiteral("Open PDG file"));
+  EXPECT_EQ(view->control<QTreeWidget>("lsFileList")->headerItem()->text(0),
+            QStringLiteral("Page"));
   EXPECT_EQ(view->sbInfoPanel(0)->text(), QStringLiteral("File:000002.pdg"));
   EXPECT_EQ(view->sbInfoPanel(TZelkView::kPageCounterPanel)->text(), QStringLiteral("Page 2/5"));
 }
@@ -139,9 +140,9 @@ TEST_F(EnglishWindow, TextsTheDesignGivesInEnglishAreShownAsGiven) {
   EXPECT_EQ(view->sbInfoPanel(3)->text(), QStringLiteral("300X400"));
   EXPECT_EQ(view->sbInfoPanel(4)->text(), QStringLiteral("24bit"));
   dialogs_->queueText(std::nullopt);
-  view->btBookmark->trigger();
+  view->command("btBookmark")->trigger();
   dialogs_->queueText(QString());
-  view->btLoadBook->trigger();
+  view->command("btLoadBook")->trigger();
   ASSERT_EQ(dialogs_->shown().size(), 2u);
   EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("Input the name for the shortcut"));
   EXPECT_EQ(dialogs_->shown()[1].title, QStringLiteral("Please select book folder"));
@@ -167,9 +168,9 @@ TEST_F(EnglishWindow, NothingTheWindowShowsIsLeftInChinese) {
   }
   for (QLabel* l : view->findChildren<QLabel*>())
     if (hasHan(l->text())) chinese << l->objectName() + QStringLiteral(": ") + l->text();
-  for (int i = 0; i < view->lsFileList->columnCount(); ++i)
-    if (hasHan(view->lsFileList->headerItem()->text(i)))
-      chinese << view->lsFileList->headerItem()->text(i);
+  for (int i = 0; i < view->control<QTreeWidget>("lsFileList")->columnCount(); ++i)
+    if (hasHan(view->control<QTreeWidget>("lsFileList")->headerItem()->text(i)))
+      chinese << view->control<QTreeWidget>("lsFileList")->headerItem()->text(i);
   EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
 }
 

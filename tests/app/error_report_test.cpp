@@ -37,15 +37,16 @@ TEST(ErrorReport, AnExceptionInACommandIsShownAndTheProgramGoesOn) {
   };
   for (int i = 0; i < 3; ++i) dialogs->queueAnswer(Dialogs::Answer::Ok);
 
-  QTest::mouseClick(view.ToolBar1->widgetForAction(view.btAbout), Qt::LeftButton);
+  QTest::mouseClick(view.control<QToolBar>("ToolBar1")->widgetForAction(view.command("btAbout")),
+                    Qt::LeftButton);
   view.command(QStringLiteral("About1"))->trigger();
-  view.btAbout->trigger();
+  view.command("btAbout")->trigger();
   EXPECT_EQ(dialogs->messages(), QStringList({"页面文件已损坏", "out of range", ""}));
   EXPECT_EQ(dialogs->shown().front().icon, Dialogs::Icon::Critical);
 
   // Still running: the next command works and nothing else was shown.
   view.calls.clear();
-  view.btPrint->trigger();
+  view.command("btPrint")->trigger();
   EXPECT_EQ(view.handlerNames(), QStringList({"btPrintClick"}));
   EXPECT_TRUE(view.isVisible());
   EXPECT_EQ(dialogs->messages().size(), 3);
@@ -84,9 +85,10 @@ TEST(ErrorReport, AnExceptionInAWindowEventIsShown) {
   ASSERT_FALSE(afterResize.isEmpty());
   EXPECT_EQ(afterResize.count(QStringLiteral("resize failed")), afterResize.size());
 
-  view.lsFileList->setFocus();
-  QTest::keyClick(view.lsFileList, Qt::Key_F5);  // keys arrive at the focused control
-  view.Timer1->start(1);
+  view.control<QTreeWidget>("lsFileList")->setFocus();
+  QTest::keyClick(view.control<QTreeWidget>("lsFileList"),
+                  Qt::Key_F5);  // keys arrive at the focused control
+  view.control<QTimer>("Timer1")->start(1);
   EXPECT_TRUE(QTest::qWaitFor([&] { return view.ticks > 1; }));
   EXPECT_EQ(dialogs->messages().mid(afterResize.size()),
             QStringList({"key failed", "tick failed"}));

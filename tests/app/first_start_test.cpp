@@ -69,7 +69,7 @@ TEST_F(FirstStart, OpensWideEnoughForEveryToolbarAndStatusPanel) {
         << i << ": " << panel->text().toStdString() << " in " << panel->width();
   }
   // Every toolbar shows all its buttons: no extension button holds any.
-  for (QToolBar* bar : {view->ToolBar1, view->ToolBar2}) {
+  for (QToolBar* bar : {view->control<QToolBar>("ToolBar1"), view->control<QToolBar>("ToolBar2")}) {
     SCOPED_TRACE(bar->objectName().toStdString());
     for (QToolButton* button : bar->findChildren<QToolButton*>()) {
       if (button->objectName() == QLatin1String("qt_toolbar_ext_button")) {

@@ -23,13 +23,15 @@ class PageBurst : public test::ShadedBookTest {};
 TEST_F(PageBurst, FortyQueuedPageDownKeysShowPage41AndDecodeNoPagePassed) {
   writeBook(45, {300, 400});
   const auto view = openShown(1);
-  view->btFitHeight->trigger();
+  view->command("btFitHeight")->trigger();
   view->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
   QWindow* window = view->windowHandle();
   ASSERT_NE(window, nullptr);
-  view->session.waitForPrefetch();
-  const int before = view->session.decodeCount();
+  ReadingSession& session = view->reading().session();
+  QTreeWidget* list = view->control<QTreeWidget>("lsFileList");
+  session.waitForPrefetch();
+  const int before = session.decodeCount();
 
   // Queued all at once, as keys wait while a page loads; the window hands
   // each to the control that has the focus then, as it does a typed key.
@@ -40,23 +42,23 @@ TEST_F(PageBurst, FortyQueuedPageDownKeysShowPage41AndDecodeNoPagePassed) {
         window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier));
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return view->pageInfo.fileName == pageName(41); }, 20000))
-      << view->pageInfo.fileName.toStdString() << " shown; "
-      << view->lsFileList->selectedItems().size() << " rows selected";
-  view->session.waitForPrefetch();
+      << view->pageInfo.fileName.toStdString() << " shown; " << list->selectedItems().size()
+      << " rows selected";
+  session.waitForPrefetch();
   QTest::qWait(20);  // any key still queued would turn on from here
 
   EXPECT_EQ(view->pageInfo.fileName, pageName(41));
-  const QList<QTreeWidgetItem*> selected = view->lsFileList->selectedItems();
+  const QList<QTreeWidgetItem*> selected = list->selectedItems();
   ASSERT_EQ(selected.size(), 1);
-  EXPECT_EQ(view->lsFileList->indexOfTopLevelItem(selected.first()), 40);
+  EXPECT_EQ(list->indexOfTopLevelItem(selected.first()), 40);
   // Page 41 and its neighbours at most; no page on the way.
-  EXPECT_LE(view->session.decodeCount() - before, 4);
+  EXPECT_LE(session.decodeCount() - before, 4);
   for (int page = 4; page <= 39; ++page) {
-    EXPECT_FALSE(view->session.isCached(pagePath(page))) << page;
-    EXPECT_EQ(view->session.worker()->timesDecoded(pagePath(page)), 0) << page;
+    EXPECT_FALSE(session.isCached(pagePath(page))) << page;
+    EXPECT_EQ(session.worker()->timesDecoded(pagePath(page)), 0) << page;
   }
   for (int page = 1; page <= 44; ++page)
-    EXPECT_LE(view->session.worker()->timesDecoded(pagePath(page)), 1) << page;
+    EXPECT_LE(session.worker()->timesDecoded(pagePath(page)), 1) << page;
 }
 
 }  // namespace

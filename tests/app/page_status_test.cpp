@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include "app/page_status.h"
+#include "reading/reading_model.h"
 
 namespace zelk {
 namespace {

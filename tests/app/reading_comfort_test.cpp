@@ -21,9 +21,10 @@
 #include <memory>
 
 #include "app/page_list.h"
+#include "app/page_thumbnails.h"
 #include "app/page_view.h"
 #include "app/zelk_view.h"
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "shaded_book.h"
 
 namespace zelk {
@@ -58,37 +59,37 @@ TEST_F(ReadingComfort, AFolderBookAndAZipBookReopenAtTheirLastPageAfterARestart)
   const QString zip = zipBook(4);
   {
     auto view = start({pagePath(1)});
-    view->btNext->trigger();
-    view->btNext->trigger();
+    view->command("btNext")->trigger();
+    view->command("btNext")->trigger();
     ASSERT_EQ(shown(*view), pageName(3));
     EXPECT_EQ(counter(*view), QStringLiteral("第 3/4 页"));
     view->close();
   }
   {
     auto view = start();
-    EXPECT_EQ(ListBookLocation(view->lsFileList), book_);
+    EXPECT_EQ(view->reading().location(), book_);
     EXPECT_EQ(shown(*view), pageName(3));
     EXPECT_EQ(view->pageInfo.folder, book_ + QLatin1Char('/'));
-    ASSERT_NE(SelectedRow(view->lsFileList), nullptr);
-    EXPECT_EQ(SelectedRow(view->lsFileList)->text(0), pageName(3));
+    ASSERT_NE(SelectedRow(view->control<QTreeWidget>("lsFileList")), nullptr);
+    EXPECT_EQ(SelectedRow(view->control<QTreeWidget>("lsFileList"))->text(0), pageName(3));
     EXPECT_EQ(counter(*view), QStringLiteral("第 3/4 页"));
 
     // A ZIP book opened by hand starts at its first page, then is read on.
     view->OpenPageFile(zip);
-    EXPECT_EQ(ListBookKind(view->lsFileList), BookKind::Zip);
+    EXPECT_EQ(view->reading().kind(), BookKind::Zip);
     EXPECT_EQ(shown(*view), pageName(1));
-    view->btLast->trigger();
+    view->command("btLast")->trigger();
     ASSERT_EQ(shown(*view), pageName(4));
     view->close();
   }
   {
     auto view = start();
-    EXPECT_EQ(ListBookLocation(view->lsFileList), zip);
+    EXPECT_EQ(view->reading().location(), zip);
     EXPECT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
     EXPECT_EQ(shown(*view), pageName(4));
     // Going back to the folder book shows where it was left.
     dialogs_->queueText(book_);
-    view->btLoadBook->trigger();
+    view->command("btLoadBook")->trigger();
     EXPECT_EQ(shown(*view), pageName(3));
     EXPECT_EQ(view->pageInfo.folder, book_ + QLatin1Char('/'));
   }
@@ -110,8 +111,8 @@ TEST_F(ReadingComfort, AMissingPageOrBookFallsBackQuietly) {
   }
   ASSERT_TRUE(QDir(book_).removeRecursively());
   auto view = start();
-  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 0);
-  EXPECT_FALSE(view->scBookPanel->hasPage());
+  EXPECT_EQ(view->control<QTreeWidget>("lsFileList")->topLevelItemCount(), 0);
+  EXPECT_FALSE(view->control<PageView>("scBookPanel")->hasPage());
   EXPECT_TRUE(dialogs_->messages().isEmpty());
 }
 
@@ -121,23 +122,23 @@ TEST_F(ReadingComfort, TheOffSwitchRestoresListingOnlyAndAnEmptyStart) {
   writeBook(3);
   {
     auto view = start({pagePath(2)});
-    ASSERT_TRUE(view->RememberPlace1->isChecked());
-    view->RememberPlace1->trigger();
-    EXPECT_FALSE(view->RememberPlace1->isChecked());
+    ASSERT_TRUE(view->command("RememberPlace1")->isChecked());
+    view->command("RememberPlace1")->trigger();
+    EXPECT_FALSE(view->command("RememberPlace1")->isChecked());
     view->close();
   }
   auto view = start();
-  EXPECT_FALSE(view->RememberPlace1->isChecked());
-  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 0);
+  EXPECT_FALSE(view->command("RememberPlace1")->isChecked());
+  EXPECT_EQ(view->control<QTreeWidget>("lsFileList")->topLevelItemCount(), 0);
   dialogs_->queueText(book_);
-  view->btLoadBook->trigger();
-  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 3);
-  EXPECT_EQ(SelectedRow(view->lsFileList), nullptr);
-  EXPECT_FALSE(view->scBookPanel->hasPage());
-  view->RecentBooks1->popup(QPoint(0, 0));  // fills it
-  ASSERT_EQ(view->RecentBooks1->actions().size(), 1);
-  EXPECT_FALSE(view->RecentBooks1->actions().first()->isEnabled());
-  view->RecentBooks1->hide();
+  view->command("btLoadBook")->trigger();
+  EXPECT_EQ(view->control<QTreeWidget>("lsFileList")->topLevelItemCount(), 3);
+  EXPECT_EQ(SelectedRow(view->control<QTreeWidget>("lsFileList")), nullptr);
+  EXPECT_FALSE(view->control<PageView>("scBookPanel")->hasPage());
+  view->control<QMenu>("RecentBooks1")->popup(QPoint(0, 0));  // fills it
+  ASSERT_EQ(view->control<QMenu>("RecentBooks1")->actions().size(), 1);
+  EXPECT_FALSE(view->control<QMenu>("RecentBooks1")->actions().first()->isEnabled());
+  view->control<QMenu>("RecentBooks1")->hide();
 }
 
 TEST_F(ReadingComfort, RecentBooksListTheLastBooksReadByTitleAndOpenThem) {
@@ -149,15 +150,15 @@ TEST_F(ReadingComfort, RecentBooksListTheLastBooksReadByTitleAndOpenThem) {
   info.close();
   auto view = start({pagePath(2)});
   view->OpenPageFile(zip);
-  view->RecentBooks1->popup(QPoint(0, 0));
-  const QList<QAction*> items = view->RecentBooks1->actions();
-  view->RecentBooks1->hide();
+  view->control<QMenu>("RecentBooks1")->popup(QPoint(0, 0));
+  const QList<QAction*> items = view->control<QMenu>("RecentBooks1")->actions();
+  view->control<QMenu>("RecentBooks1")->hide();
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0]->text(), QStringLiteral("another.zip"));  // no title: the file's name
   EXPECT_EQ(items[1]->text(), QStringLiteral("A&&B"));
   EXPECT_EQ(items[1]->toolTip(), book_);
   items[1]->trigger();
-  EXPECT_EQ(ListBookLocation(view->lsFileList), book_);
+  EXPECT_EQ(view->reading().location(), book_);
   EXPECT_EQ(shown(*view), pageName(2));
 }
 
@@ -177,9 +178,9 @@ TEST_F(ReadingComfort, ABookFolderOrAZipBookOnTheCommandLineOpensAsABook) {
     SCOPED_TRACE(c.argument.toStdString());
     clearSettings();
     auto view = start({c.argument});
-    EXPECT_EQ(ListBookLocation(view->lsFileList), c.location);
-    EXPECT_EQ(ListBookKind(view->lsFileList), c.kind);
-    EXPECT_EQ(view->lsFileList->topLevelItemCount(), 3);
+    EXPECT_EQ(view->reading().location(), c.location);
+    EXPECT_EQ(view->reading().kind(), c.kind);
+    EXPECT_EQ(view->control<QTreeWidget>("lsFileList")->topLevelItemCount(), 3);
     EXPECT_EQ(shown(*view), pageName(1));
   }
   EXPECT_TRUE(dialogs_->messages().isEmpty());
@@ -221,7 +222,7 @@ TEST_F(ReadingComfort, GoToPageTakesANumberInRangeAndExplainsAnythingElse) {
 TEST_F(ReadingComfort, ZoomKeysAndCtrlWheelStepTheZoomBarAndPlainWheelScrolls) {
   writeBook(2, {3000, 4000});  // wider than the view: fitting the width shrinks it
   auto view = start({pagePath(1)});
-  const int before = view->scBookPanel->zoomBarBlueWidth();
+  const int before = view->control<PageView>("scBookPanel")->zoomBarBlueWidth();
   QAction* zoomIn = view->findChild<QAction*>(QStringLiteral("ZoomIn1"));
   QAction* zoomOut = view->findChild<QAction*>(QStringLiteral("ZoomOut1"));
   ASSERT_TRUE(zoomIn && zoomOut);
@@ -229,33 +230,33 @@ TEST_F(ReadingComfort, ZoomKeysAndCtrlWheelStepTheZoomBarAndPlainWheelScrolls) {
   EXPECT_EQ(zoomOut->shortcut(), QKeySequence(QStringLiteral("Ctrl+-")));
 
   zoomIn->trigger();
-  const int larger = view->scBookPanel->zoomBarBlueWidth();
+  const int larger = view->control<PageView>("scBookPanel")->zoomBarBlueWidth();
   EXPECT_GT(larger, before);
-  EXPECT_TRUE(view->btZoom->isChecked());
-  EXPECT_FALSE(view->btFitWidth->isChecked());
+  EXPECT_TRUE(view->command("btZoom")->isChecked());
+  EXPECT_FALSE(view->command("btFitWidth")->isChecked());
   zoomOut->trigger();
-  EXPECT_LT(view->scBookPanel->zoomBarBlueWidth(), larger);
+  EXPECT_LT(view->control<PageView>("scBookPanel")->zoomBarBlueWidth(), larger);
 
   // Ctrl+wheel over the page zooms; the plain wheel there scrolls.
-  QWidget* page = view->scBookPanel->viewport();
+  QWidget* page = view->control<PageView>("scBookPanel")->viewport();
   const QPoint at = page->rect().center();
   const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
     QWheelEvent event(at, page->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                       modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(QApplication::widgetAt(page->mapToGlobal(at)), &event);
   };
-  const int atZoom = view->scBookPanel->zoomBarBlueWidth();
+  const int atZoom = view->control<PageView>("scBookPanel")->zoomBarBlueWidth();
   wheel(120, Qt::ControlModifier);
-  EXPECT_GT(view->scBookPanel->zoomBarBlueWidth(), atZoom);
+  EXPECT_GT(view->control<PageView>("scBookPanel")->zoomBarBlueWidth(), atZoom);
   wheel(-120, Qt::ControlModifier);
   wheel(-120, Qt::ControlModifier);
-  EXPECT_LT(view->scBookPanel->zoomBarBlueWidth(), atZoom);
-  const int zoomNow = view->scBookPanel->zoomBarBlueWidth();
-  const int scrolled = view->scBookPanel->verticalScrollBar()->value();
+  EXPECT_LT(view->control<PageView>("scBookPanel")->zoomBarBlueWidth(), atZoom);
+  const int zoomNow = view->control<PageView>("scBookPanel")->zoomBarBlueWidth();
+  const int scrolled = view->control<PageView>("scBookPanel")->verticalScrollBar()->value();
   view->setProperty("tag", 1);  // the pointer is over the page image
   wheel(-120, Qt::NoModifier);
-  EXPECT_EQ(view->scBookPanel->zoomBarBlueWidth(), zoomNow);
-  EXPECT_GT(view->scBookPanel->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(view->control<PageView>("scBookPanel")->zoomBarBlueWidth(), zoomNow);
+  EXPECT_GT(view->control<PageView>("scBookPanel")->verticalScrollBar()->value(), scrolled);
 }
 
 TEST_F(ReadingComfort, TheWindowsLayoutComesBackFromTheSecondStartOnAndStaysOnAScreen) {
@@ -267,13 +268,13 @@ TEST_F(ReadingComfort, TheWindowsLayoutComesBackFromTheSecondStartOnAndStaysOnAS
     EXPECT_LE(view->width(), view->screen()->availableGeometry().width());
     EXPECT_EQ(view->height(), 542);
     view->resize(900, 650);
-    view->Splitter1->setSizes({200, 700});
+    view->control<QSplitter>("Splitter1")->setSizes({200, 700});
     view->close();
   }
   {
     auto view = start();
     EXPECT_EQ(view->size(), QSize(900, 650));
-    EXPECT_EQ(view->Splitter1->sizes().value(0), 200);
+    EXPECT_EQ(view->control<QSplitter>("Splitter1")->sizes().value(0), 200);
     // Closed on a screen that is gone now.
     view->move(-20000, -20000);
     view->close();
@@ -283,6 +284,52 @@ TEST_F(ReadingComfort, TheWindowsLayoutComesBackFromTheSecondStartOnAndStaysOnAS
   for (const QScreen* screen : QGuiApplication::screens())
     onAScreen = onAScreen || screen->availableGeometry().intersects(view->frameGeometry());
   EXPECT_TRUE(onAScreen) << view->frameGeometry().x() << "," << view->frameGeometry().y();
+}
+
+// The window's own settings as the file stores them: the page cache's size
+// (written out when missing, so that it can be found; a value that is not a
+// number counts as the default) and the page list's mode, kept across runs.
+TEST_F(ReadingComfort, TheCacheSizeAndThePageListModeAreStoredUnderTheirKeys) {
+  writeBook(3);
+  const struct {
+    const char* name;
+    QVariant stored;  // invalid: no value in the file
+    bool neighbourCached;
+    const char* storedAfter;
+  } cases[] = {
+      {"no value", QVariant(), true, "64"},
+      {"not a number", QStringLiteral("lots"), true, "lots"},
+      {"none kept", 0, false, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearSettings();
+    if (c.stored.isValid())
+      QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication)
+          .setValue(QStringLiteral("Pages/CacheMB"), c.stored);
+    auto view = start({pagePath(1)});
+    view->reading().session().waitForPrefetch();
+    EXPECT_EQ(view->reading().session().isCached(pagePath(2)), c.neighbourCached);
+    EXPECT_EQ(QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication)
+                  .value(QStringLiteral("Pages/CacheMB"))
+                  .toString(),
+              QString::fromLatin1(c.storedAfter));
+  }
+
+  clearSettings();
+  {
+    auto view = start();
+    EXPECT_FALSE(view->command("Thumbnails1")->isChecked());
+    view->command("Thumbnails1")->trigger();
+    view->close();
+  }
+  EXPECT_EQ(QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication)
+                .value(QStringLiteral("PageList/Thumbnails"))
+                .toBool(),
+            true);
+  auto view = start();
+  EXPECT_TRUE(view->command("Thumbnails1")->isChecked());
+  EXPECT_TRUE(view->pageThumbnails()->isOn());
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "app/page_view.h"
 #include "app/print_page.h"
 #include "app/zelk_view.h"
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "page_writers.h"
 #include "platform/configure_settings.h"
 #include "platform/shell.h"
@@ -51,10 +51,14 @@ class ReadingWindow : public test::ShadedBookTest {
 
   static QString shown(const TZelkView& view) { return view.pageInfo.fileName; }
   static int selectedRow(const TZelkView& view) {
-    const QList<QTreeWidgetItem*> rows = view.lsFileList->selectedItems();
-    return rows.isEmpty() ? -1 : view.lsFileList->indexOfTopLevelItem(rows.first());
+    const QList<QTreeWidgetItem*> rows = view.control<QTreeWidget>("lsFileList")->selectedItems();
+    return rows.isEmpty()
+               ? -1
+               : view.control<QTreeWidget>("lsFileList")->indexOfTopLevelItem(rows.first());
   }
-  static QScrollBar* vbar(const TZelkView& view) { return view.scBookPanel->verticalScrollBar(); }
+  static QScrollBar* vbar(const TZelkView& view) {
+    return view.control<PageView>("scBookPanel")->verticalScrollBar();
+  }
 };
 
 QAction* menuItem(const TZelkView& view, const QString& menuCaption, const QString& caption) {
@@ -73,20 +77,20 @@ TEST_F(ReadingWindow, ForwardPastTheLastPageClearsThenShowsTheFirst) {
   ASSERT_EQ(shown(*view), pageName(3));
   ASSERT_EQ(selectedRow(*view), 2);
 
-  view->btNext->trigger();
+  view->command("btNext")->trigger();
   EXPECT_EQ(selectedRow(*view), -1);
   EXPECT_EQ(shown(*view), pageName(3));  // the page stays on screen
-  view->btNext->trigger();
+  view->command("btNext")->trigger();
   EXPECT_EQ(selectedRow(*view), 0);
   EXPECT_EQ(shown(*view), pageName(1));
 
-  view->btLast->trigger();
+  view->command("btLast")->trigger();
   EXPECT_EQ(shown(*view), pageName(3));
-  view->btPrior->trigger();
+  view->command("btPrior")->trigger();
   EXPECT_EQ(shown(*view), pageName(2));
-  view->btFirst->trigger();
+  view->command("btFirst")->trigger();
   EXPECT_EQ(shown(*view), pageName(1));
-  view->btPrior->trigger();
+  view->command("btPrior")->trigger();
   EXPECT_EQ(selectedRow(*view), -1);
 }
 
@@ -107,11 +111,13 @@ TEST_F(ReadingWindow, NavigateMenuItemsTurnLikeTheToolbar) {
 TEST_F(ReadingWindow, OnePageBookTurnsNothing) {
   writeBook(1);
   auto view = openOn(1);
-  for (QAction* a : {view->btNext, view->btPrior, view->btFirst, view->btLast}) a->trigger();
+  for (QAction* a : {view->command("btNext"), view->command("btPrior"), view->command("btFirst"),
+                     view->command("btLast")})
+    a->trigger();
   EXPECT_EQ(selectedRow(*view), 0);
   vbar(*view)->setValue(vbar(*view)->maximum());
   view->ScrollDown1Click(nullptr);
-  view->tmAutoScTimer(view->tmAutoSc);
+  view->tmAutoScTimer(view->control<QTimer>("tmAutoSc"));
   EXPECT_EQ(selectedRow(*view), 0);
 }
 
@@ -120,15 +126,15 @@ TEST_F(ReadingWindow, SpaceScrollsByScreensThenTurnsAndAlwaysTurnsInFitHeight) {
   auto view = openOn(1);
   QScrollBar* bar = vbar(*view);
   ASSERT_GT(bar->maximum(), 0);
-  const int screen = view->scBookPanel->viewport()->height();
+  const int screen = view->control<PageView>("scBookPanel")->viewport()->height();
   view->ScrollDown1Click(nullptr);
   EXPECT_EQ(bar->value(), screen - 30);
   bar->setValue(bar->maximum());
   view->ScrollDown1Click(nullptr);
   EXPECT_EQ(shown(*view), pageName(2));
 
-  view->btFitHeight->trigger();
-  ASSERT_TRUE(view->btFitHeight->isChecked());
+  view->command("btFitHeight")->trigger();
+  ASSERT_TRUE(view->command("btFitHeight")->isChecked());
   view->ScrollDown1Click(nullptr);
   EXPECT_EQ(shown(*view), pageName(3));
 }
@@ -144,7 +150,7 @@ TEST_F(ReadingWindow, ScrollUpAtTheTopShowsThePageBeforeAtItsBottom) {
   EXPECT_EQ(bar->value(), bar->maximum());
 
   // Up by a screen less 30, as down does.
-  const int screen = view->scBookPanel->viewport()->height();
+  const int screen = view->control<PageView>("scBookPanel")->viewport()->height();
   view->ScrollUp1Click(nullptr);
   EXPECT_EQ(bar->value(), bar->maximum() - (screen - 30));
 }
@@ -153,43 +159,43 @@ TEST_F(ReadingWindow, AutoScrollAtTheLastPagesBottomClearsThenShowsTheFirst) {
   writeBook(3);
   auto view = openOn(3);
   QScrollBar* bar = vbar(*view);
-  view->tmAutoScTimer(view->tmAutoSc);
+  view->tmAutoScTimer(view->control<QTimer>("tmAutoSc"));
   EXPECT_EQ(bar->value(), 1);  // a pixel a tick
   bar->setValue(bar->maximum());
-  view->tmAutoScTimer(view->tmAutoSc);
+  view->tmAutoScTimer(view->control<QTimer>("tmAutoSc"));
   EXPECT_EQ(selectedRow(*view), -1);
-  view->tmAutoScTimer(view->tmAutoSc);
+  view->tmAutoScTimer(view->control<QTimer>("tmAutoSc"));
   EXPECT_EQ(shown(*view), pageName(1));
 }
 
 TEST_F(ReadingWindow, AutoScrollSwitchesAndASpeedChangeStopsItAndIsStored) {
   writeBook(2);
   auto view = openOn(1);
-  view->edSpeed->setValue(50);
-  view->btAutoScroll->trigger();
-  EXPECT_TRUE(view->btAutoScroll->isChecked());
-  EXPECT_TRUE(view->AutoScroll1->isChecked());
-  EXPECT_TRUE(view->AutoScroll2->isChecked());
-  EXPECT_TRUE(view->tmAutoSc->isActive());
-  EXPECT_EQ(view->tmAutoSc->interval(), 50);
+  view->control<QSpinBox>("edSpeed")->setValue(50);
+  view->command("btAutoScroll")->trigger();
+  EXPECT_TRUE(view->command("btAutoScroll")->isChecked());
+  EXPECT_TRUE(view->command("AutoScroll1")->isChecked());
+  EXPECT_TRUE(view->command("AutoScroll2")->isChecked());
+  EXPECT_TRUE(view->control<QTimer>("tmAutoSc")->isActive());
+  EXPECT_EQ(view->control<QTimer>("tmAutoSc")->interval(), 50);
   // The timer moves the page.
   EXPECT_TRUE(QTest::qWaitFor([&] { return vbar(*view)->value() > 0; }, 5000));
 
-  view->edSpeed->setValue(120);
-  EXPECT_FALSE(view->btAutoScroll->isChecked());
-  EXPECT_FALSE(view->AutoScroll1->isChecked());
-  EXPECT_FALSE(view->AutoScroll2->isChecked());
-  EXPECT_FALSE(view->tmAutoSc->isActive());
+  view->control<QSpinBox>("edSpeed")->setValue(120);
+  EXPECT_FALSE(view->command("btAutoScroll")->isChecked());
+  EXPECT_FALSE(view->command("AutoScroll1")->isChecked());
+  EXPECT_FALSE(view->command("AutoScroll2")->isChecked());
+  EXPECT_FALSE(view->control<QTimer>("tmAutoSc")->isActive());
   EXPECT_EQ(view->settings().Interval, 120);
 
   // The menu item toggles once; speed 0 leaves the button down and the timer idle.
-  view->edSpeed->setValue(0);
-  view->AutoScroll1->trigger();
-  EXPECT_TRUE(view->btAutoScroll->isChecked());
-  EXPECT_TRUE(view->AutoScroll1->isChecked());
-  EXPECT_FALSE(view->tmAutoSc->isActive());
-  view->AutoScroll1->trigger();
-  EXPECT_FALSE(view->btAutoScroll->isChecked());
+  view->control<QSpinBox>("edSpeed")->setValue(0);
+  view->command("AutoScroll1")->trigger();
+  EXPECT_TRUE(view->command("btAutoScroll")->isChecked());
+  EXPECT_TRUE(view->command("AutoScroll1")->isChecked());
+  EXPECT_FALSE(view->control<QTimer>("tmAutoSc")->isActive());
+  view->command("AutoScroll1")->trigger();
+  EXPECT_FALSE(view->command("btAutoScroll")->isChecked());
   EXPECT_TRUE(dialogs_->messages().isEmpty());
 }
 
@@ -198,10 +204,11 @@ TEST_F(ReadingWindow, KeysReachTheWindowBeforeTheSpeedEdit) {
   auto view = openOn(2);
   QApplication::setActiveWindow(view.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-  view->edSpeed->setFocus();
+  view->control<QSpinBox>("edSpeed")->setFocus();
   const auto inSpeedEdit = [&] {
     QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == view->edSpeed || view->edSpeed->isAncestorOf(focus));
+    return focus && (focus == view->control<QSpinBox>("edSpeed") ||
+                     view->control<QSpinBox>("edSpeed")->isAncestorOf(focus));
   };
   ASSERT_TRUE(QTest::qWaitFor(inSpeedEdit));
 
@@ -209,16 +216,16 @@ TEST_F(ReadingWindow, KeysReachTheWindowBeforeTheSpeedEdit) {
 
   // Backspace edits the speed and turns nothing; the speed stored at exit
   // is what the field then holds, not a side effect of a page turn.
-  ASSERT_EQ(view->edSpeed->text(), QStringLiteral("100"));
-  auto* field = view->edSpeed->findChild<QLineEdit*>();
+  ASSERT_EQ(view->control<QSpinBox>("edSpeed")->text(), QStringLiteral("100"));
+  auto* field = view->control<QSpinBox>("edSpeed")->findChild<QLineEdit*>();
   ASSERT_NE(field, nullptr);
   field->deselect();
   field->setCursorPosition(3);
   QTest::keyClick(focus, Qt::Key_Backspace);
   EXPECT_EQ(shown(*view), pageName(2));
-  EXPECT_EQ(view->edSpeed->text(), QStringLiteral("10"));
+  EXPECT_EQ(view->control<QSpinBox>("edSpeed")->text(), QStringLiteral("10"));
   QTest::keyClick(focus, Qt::Key_0);
-  EXPECT_EQ(view->edSpeed->text(), QStringLiteral("100"));
+  EXPECT_EQ(view->control<QSpinBox>("edSpeed")->text(), QStringLiteral("100"));
   QTest::keySequence(focus, QKeySequence(QStringLiteral("Ctrl+V")));
   EXPECT_EQ(shown(*view), pageName(3));
   QTest::keyClick(focus, Qt::Key_PageUp);
@@ -246,9 +253,10 @@ TEST_F(ReadingWindow, TableKeysWorkWithModifiersUnlessACommandOwnsTheCombination
   auto view = openOn(1);
   QApplication::setActiveWindow(view.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-  view->lsFileList->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == view->lsFileList; }));
-  QWidget* focus = view->lsFileList;
+  view->control<QTreeWidget>("lsFileList")->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() == view->control<QTreeWidget>("lsFileList"); }));
+  QWidget* focus = view->control<QTreeWidget>("lsFileList");
 
   QTest::keyClick(focus, Qt::Key_PageDown, Qt::ShiftModifier);
   EXPECT_EQ(shown(*view), pageName(2));
@@ -291,7 +299,7 @@ TEST_F(ReadingWindow, WheelScrollsThePageOnlyOverTheImage) {
 TEST_F(ReadingWindow, PointerOverThePageImageSetsTheWindowsTag) {
   writeBook(1);
   auto view = openOn(1);
-  QWidget* image = view->scBookPanel->imPDGImage;
+  QWidget* image = view->control<PageView>("scBookPanel")->imPDGImage;
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QApplication::sendEvent(image, &enter);
   EXPECT_EQ(view->property("tag").toInt(), 1);
@@ -305,30 +313,30 @@ TEST_F(ReadingWindow, FullScreenAndEscape) {
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
   QApplication::setActiveWindow(view.get());
-  EXPECT_FALSE(view->Escapefullscreenmode1->isEnabled());
+  EXPECT_FALSE(view->command("Escapefullscreenmode1")->isEnabled());
 
-  view->btFullScreen->trigger();
+  view->command("btFullScreen")->trigger();
   EXPECT_TRUE(view->isFullScreen());
-  EXPECT_TRUE(view->btFullScreen->isChecked());
-  EXPECT_TRUE(view->FullScreen1->isChecked());
-  EXPECT_TRUE(view->Escapefullscreenmode1->isEnabled());
-  EXPECT_TRUE(view->Escapefullscreenmode1->isVisible());
-  EXPECT_TRUE(view->N7->isVisible());
-  EXPECT_FALSE(view->ToolBar1->isVisible());
-  EXPECT_FALSE(view->ToolBar2->isVisible());
+  EXPECT_TRUE(view->command("btFullScreen")->isChecked());
+  EXPECT_TRUE(view->command("FullScreen1")->isChecked());
+  EXPECT_TRUE(view->command("Escapefullscreenmode1")->isEnabled());
+  EXPECT_TRUE(view->command("Escapefullscreenmode1")->isVisible());
+  EXPECT_TRUE(view->command("N7")->isVisible());
+  EXPECT_FALSE(view->control<QToolBar>("ToolBar1")->isVisible());
+  EXPECT_FALSE(view->control<QToolBar>("ToolBar2")->isVisible());
 
   QTest::keyClick(view.get(), Qt::Key_Escape);
   EXPECT_FALSE(view->isFullScreen());
-  EXPECT_FALSE(view->btFullScreen->isChecked());
-  EXPECT_FALSE(view->FullScreen1->isChecked());
-  EXPECT_FALSE(view->Escapefullscreenmode1->isEnabled());
-  EXPECT_FALSE(view->N7->isVisible());
-  EXPECT_TRUE(view->ToolBar1->isVisible());
+  EXPECT_FALSE(view->command("btFullScreen")->isChecked());
+  EXPECT_FALSE(view->command("FullScreen1")->isChecked());
+  EXPECT_FALSE(view->command("Escapefullscreenmode1")->isEnabled());
+  EXPECT_FALSE(view->command("N7")->isVisible());
+  EXPECT_TRUE(view->control<QToolBar>("ToolBar1")->isVisible());
 
   // From a maximised window, back to a normal one.
   view->showMaximized();
-  view->FullScreen1->trigger();
-  view->FullScreen1->trigger();
+  view->command("FullScreen1")->trigger();
+  view->command("FullScreen1")->trigger();
   EXPECT_FALSE(view->isMaximized());
   EXPECT_FALSE(view->isFullScreen());
 }
@@ -336,24 +344,25 @@ TEST_F(ReadingWindow, FullScreenAndEscape) {
 TEST_F(ReadingWindow, HidingThePageList) {
   auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
   view->show();
-  view->btHidePages->trigger();
-  EXPECT_TRUE(view->btHidePages->isChecked());
-  EXPECT_FALSE(view->lsFileList->isVisible());
-  view->btHidePages->trigger();
-  EXPECT_TRUE(view->lsFileList->isVisible());
+  view->command("btHidePages")->trigger();
+  EXPECT_TRUE(view->command("btHidePages")->isChecked());
+  EXPECT_FALSE(view->control<QTreeWidget>("lsFileList")->isVisible());
+  view->command("btHidePages")->trigger();
+  EXPECT_TRUE(view->control<QTreeWidget>("lsFileList")->isVisible());
 }
 
 TEST_F(ReadingWindow, ButtonAnimationRunsOnATimerAndEveryButtonGetsItsImageBack) {
   auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
-  QAction* const buttons[] = {view->btVec, view->btBmp, view->btLnf, view->btVecHelp};
+  QAction* const buttons[] = {view->command("btVec"), view->command("btBmp"),
+                              view->command("btLnf"), view->command("btVecHelp")};
   const auto key = [](QAction* a) { return a->icon().cacheKey(); };
   const qint64 before[] = {key(buttons[0]), key(buttons[1]), key(buttons[2]), key(buttons[3])};
 
-  view->btVec->setProperty("tag", 299);
-  view->Timer1Timer(view->Timer1);
+  view->command("btVec")->setProperty("tag", 299);
+  view->Timer1Timer(view->control<QTimer>("Timer1"));
   EXPECT_EQ(key(buttons[0]), before[0]);  // 299 to 300: nothing yet
-  view->Timer1Timer(view->Timer1);
-  EXPECT_EQ(view->btVec->property("tag").toInt(), 301);
+  view->Timer1Timer(view->control<QTimer>("Timer1"));
+  EXPECT_EQ(view->command("btVec")->property("tag").toInt(), 301);
   // The first rotation at once, and the handler has returned.
   EXPECT_EQ(key(buttons[0]), before[1]);
   EXPECT_EQ(key(buttons[3]), before[0]);
@@ -372,10 +381,10 @@ TEST_F(ReadingWindow, BookmarksSurviveARestartAndOpenTheirPage) {
     auto view = openOn(2);
     // No book information: the title reads "Unknown".
     dialogs_->queueText(QStringLiteral("Unknown[000002.pdg]"));
-    view->btBookmark->trigger();
-    view->btLast->trigger();
+    view->command("btBookmark")->trigger();
+    view->command("btLast")->trigger();
     dialogs_->queueText(QStringLiteral(" deeper"));
-    view->btBookmark->trigger();
+    view->command("btBookmark")->trigger();
     ASSERT_EQ(dialogs_->shown().size(), 2u);
     EXPECT_EQ(dialogs_->shown()[0].kind, test::ScriptedDialogs::Kind::Input);
     EXPECT_EQ(dialogs_->shown()[0].title, QStringLiteral("Input the name for the shortcut"));
@@ -383,37 +392,40 @@ TEST_F(ReadingWindow, BookmarksSurviveARestartAndOpenTheirPage) {
     EXPECT_EQ(dialogs_->shown()[1].initial, QStringLiteral("Unknown[000003.pdg]"));
     // Cancelling or clearing the name adds nothing.
     dialogs_->queueText(std::nullopt);
-    view->btBookmark->trigger();
+    view->command("btBookmark")->trigger();
     dialogs_->queueText(QString());
-    view->btBookmark->trigger();
-    EXPECT_EQ(view->trHistory->topLevelItemCount(), 2);
+    view->command("btBookmark")->trigger();
+    EXPECT_EQ(view->control<QTreeWidget>("trHistory")->topLevelItemCount(), 2);
     view->close();
   }
   auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
   // The name beginning with a blank comes back as the child of the one before.
-  ASSERT_EQ(view->trHistory->topLevelItemCount(), 1);
-  QTreeWidgetItem* first = view->trHistory->topLevelItem(0);
+  ASSERT_EQ(view->control<QTreeWidget>("trHistory")->topLevelItemCount(), 1);
+  QTreeWidgetItem* first = view->control<QTreeWidget>("trHistory")->topLevelItem(0);
   EXPECT_EQ(first->text(0), QStringLiteral("Unknown[000002.pdg]"));
   ASSERT_EQ(first->childCount(), 1);
   EXPECT_EQ(first->child(0)->text(0), QStringLiteral("deeper"));
 
-  view->btShowHistory->trigger();
-  ASSERT_TRUE(view->trHistory->isVisible());
-  EXPECT_EQ(view->trHistory->size(), QSize(250, 300));
-  EXPECT_EQ(view->trHistory->y(), view->scBookPanel->mapTo(view.get(), QPoint(0, 0)).y());
-  const QRect child = view->trHistory->visualItemRect(first->child(0));
-  QTest::mouseClick(view->trHistory->viewport(), Qt::LeftButton, {}, child.center());
+  view->command("btShowHistory")->trigger();
+  ASSERT_TRUE(view->control<QTreeWidget>("trHistory")->isVisible());
+  EXPECT_EQ(view->control<QTreeWidget>("trHistory")->size(), QSize(250, 300));
+  EXPECT_EQ(view->control<QTreeWidget>("trHistory")->y(),
+            view->control<PageView>("scBookPanel")->mapTo(view.get(), QPoint(0, 0)).y());
+  const QRect child = view->control<QTreeWidget>("trHistory")->visualItemRect(first->child(0));
+  QTest::mouseClick(view->control<QTreeWidget>("trHistory")->viewport(), Qt::LeftButton, {},
+                    child.center());
   EXPECT_EQ(shown(*view), pageName(3));
   EXPECT_EQ(view->pageInfo.folder, book_ + QLatin1Char('/'));
   EXPECT_EQ(selectedRow(*view), 2);
-  EXPECT_FALSE(view->trHistory->isVisible());
+  EXPECT_FALSE(view->control<QTreeWidget>("trHistory")->isVisible());
 
   // A click on the empty area only hides the list.
-  view->btShowHistory->trigger();
-  QTest::mouseClick(view->trHistory->viewport(), Qt::LeftButton, {}, QPoint(100, 280));
-  EXPECT_FALSE(view->trHistory->isVisible());
+  view->command("btShowHistory")->trigger();
+  QTest::mouseClick(view->control<QTreeWidget>("trHistory")->viewport(), Qt::LeftButton, {},
+                    QPoint(100, 280));
+  EXPECT_FALSE(view->control<QTreeWidget>("trHistory")->isVisible());
   EXPECT_EQ(shown(*view), pageName(3));
 }
 
@@ -460,25 +472,27 @@ TEST_F(ReadingWindow, BookmarkOfAZipPageOpensTheBookAndShowsThePage) {
     auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
     view->show();
     view->OpenPageFile(zip);
-    view->btLast->trigger();  // nothing was selected: the first page
-    view->btLast->trigger();
+    view->command("btLast")->trigger();  // nothing was selected: the first page
+    view->command("btLast")->trigger();
     ASSERT_EQ(shown(*view), pageName(3));
     ASSERT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
     dialogs_->queueText(QStringLiteral("zipped"));
-    view->btBookmark->trigger();
+    view->command("btBookmark")->trigger();
     view->close();
   }
   auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-  view->btShowHistory->trigger();
-  ASSERT_EQ(view->trHistory->topLevelItemCount(), 1);
-  const QRect item = view->trHistory->visualItemRect(view->trHistory->topLevelItem(0));
-  QTest::mouseClick(view->trHistory->viewport(), Qt::LeftButton, {}, item.center());
+  view->command("btShowHistory")->trigger();
+  ASSERT_EQ(view->control<QTreeWidget>("trHistory")->topLevelItemCount(), 1);
+  const QRect item = view->control<QTreeWidget>("trHistory")
+                         ->visualItemRect(view->control<QTreeWidget>("trHistory")->topLevelItem(0));
+  QTest::mouseClick(view->control<QTreeWidget>("trHistory")->viewport(), Qt::LeftButton, {},
+                    item.center());
   EXPECT_EQ(shown(*view), pageName(3));
   EXPECT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
   EXPECT_EQ(selectedRow(*view), 2);
-  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 3);
+  EXPECT_EQ(view->control<QTreeWidget>("lsFileList")->topLevelItemCount(), 3);
 }
 
 // The stored form keeps one bookmark a line, so a page whose file or folder
@@ -497,14 +511,14 @@ TEST_F(ReadingWindow, PagesAndNamesWithLineBreaksAreNotBookmarked) {
   {
     auto view = openOn(1);
     dialogs_->queueText(QStringLiteral("before"));
-    view->btBookmark->trigger();
+    view->command("btBookmark")->trigger();
     for (const QString& path : odd) {
       SCOPED_TRACE(path.toStdString());
       dialogs_->clear();
       view->OpenPageFile(path);
       ASSERT_EQ(view->pageInfo.folder + view->pageInfo.fileName, path);
       dialogs_->queueAnswer(Dialogs::Answer::Ok);
-      view->btBookmark->trigger();
+      view->command("btBookmark")->trigger();
       EXPECT_EQ(dialogs_->messages(),
                 QStringList{QStringLiteral("此页的文件名或文件夹名含有换行符，无法加入书签。")});
       EXPECT_EQ(dialogs_->shown().size(), 1u);  // no name asked for
@@ -513,25 +527,27 @@ TEST_F(ReadingWindow, PagesAndNamesWithLineBreaksAreNotBookmarked) {
     dialogs_->clear();
     dialogs_->queueText(QStringLiteral("two\nlines"));
     dialogs_->queueAnswer(Dialogs::Answer::Ok);
-    view->btBookmark->trigger();
+    view->command("btBookmark")->trigger();
     EXPECT_EQ(dialogs_->messages(),
               QStringList{QStringLiteral("书签名称不能含有换行符，书签未添加。")});
     dialogs_->queueText(QStringLiteral("after"));
-    view->btBookmark->trigger();
-    EXPECT_EQ(view->trHistory->topLevelItemCount(), 2);
+    view->command("btBookmark")->trigger();
+    EXPECT_EQ(view->control<QTreeWidget>("trHistory")->topLevelItemCount(), 2);
     view->close();
   }
   auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
-  ASSERT_EQ(view->trHistory->topLevelItemCount(), 2);
-  EXPECT_EQ(view->trHistory->topLevelItem(0)->text(0), QStringLiteral("before"));
-  EXPECT_EQ(BookmarkPath(*view->trHistory->topLevelItem(0)), pagePath(1));
-  EXPECT_EQ(view->trHistory->topLevelItem(1)->text(0), QStringLiteral("after"));
-  EXPECT_EQ(BookmarkPath(*view->trHistory->topLevelItem(1)), pagePath(2));
+  ASSERT_EQ(view->control<QTreeWidget>("trHistory")->topLevelItemCount(), 2);
+  EXPECT_EQ(view->control<QTreeWidget>("trHistory")->topLevelItem(0)->text(0),
+            QStringLiteral("before"));
+  EXPECT_EQ(BookmarkPath(*view->control<QTreeWidget>("trHistory")->topLevelItem(0)), pagePath(1));
+  EXPECT_EQ(view->control<QTreeWidget>("trHistory")->topLevelItem(1)->text(0),
+            QStringLiteral("after"));
+  EXPECT_EQ(BookmarkPath(*view->control<QTreeWidget>("trHistory")->topLevelItem(1)), pagePath(2));
 }
 
 TEST_F(ReadingWindow, BookmarkCommandWithoutAPageAsksNothing) {
   auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
-  view->btBookmark->trigger();
+  view->command("btBookmark")->trigger();
   EXPECT_TRUE(dialogs_->shown().empty());
 }
 
@@ -545,13 +561,13 @@ TEST_F(ReadingWindow, PrintsTheShownPageToPdfFromTheButtonAndThePopUpItem) {
 
   dialogs_->queuePrint(true);
   dialogs_->queueAnswer(Dialogs::Answer::Ok);
-  view->btPrint->trigger();
+  view->command("btPrint")->trigger();
   EXPECT_EQ(dialogs_->messages(), QStringList{QStringLiteral("打印成功!")});
   EXPECT_EQ(printer.fromPage(), 1);
   EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 
   QAction* popupPrint = nullptr;
-  for (QAction* a : view->PopupMenu1->actions()) {
+  for (QAction* a : view->control<QMenu>("PopupMenu1")->actions()) {
     if (a->text() == QStringLiteral("打印当前页...")) popupPrint = a;
   }
   ASSERT_NE(popupPrint, nullptr);
@@ -564,7 +580,7 @@ TEST_F(ReadingWindow, PrintsTheShownPageToPdfFromTheButtonAndThePopUpItem) {
 
 TEST_F(ReadingWindow, NoPageNoPrintDialog) {
   auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
-  view->btPrint->trigger();
+  view->command("btPrint")->trigger();
   EXPECT_TRUE(dialogs_->shown().empty());
 }
 
@@ -585,7 +601,7 @@ TEST_F(ReadingWindow, NewWindowsGetNothingOrTheChosenPathWhole) {
   const QString previous = setViewerProgram(QStringLiteral(ZELK_ARGS_HELPER));
   const QString empty = dir_.filePath(QStringLiteral("empty-args"));
   qputenv("ZELK_ARGS_OUT", QFile::encodeName(empty));
-  view->btNewWin->trigger();
+  view->command("btNewWin")->trigger();
   auto args = CollectArgs(empty);
   ASSERT_TRUE(args.has_value());
   EXPECT_TRUE(args->isEmpty());
@@ -594,14 +610,14 @@ TEST_F(ReadingWindow, NewWindowsGetNothingOrTheChosenPathWhole) {
   qputenv("ZELK_ARGS_OUT", QFile::encodeName(withPath));
   const QString chosen = book_ + QStringLiteral("/a page with blanks.pdg");
   dialogs_->queueText(chosen);
-  view->btLoadNewWin->trigger();
+  view->command("btLoadNewWin")->trigger();
   args = CollectArgs(withPath);
   ASSERT_TRUE(args.has_value());
   EXPECT_EQ(*args, QStringList{chosen});
 
   // Cancelling the open dialog starts nothing.
   dialogs_->queueText(std::nullopt);
-  view->btLoadNewWin->trigger();
+  view->command("btLoadNewWin")->trigger();
   EXPECT_EQ(dialogs_->shown().size(), 2u);
 
   // The dialog runs as the open commands last left it: page filters at
@@ -609,9 +625,9 @@ TEST_F(ReadingWindow, NewWindowsGetNothingOrTheChosenPathWhole) {
   const QStringList pageFilters = dialogs_->shown()[1].filters;
   EXPECT_TRUE(pageFilters.value(0).endsWith(QStringLiteral("(*.pdg)")));
   dialogs_->queueText(std::nullopt);
-  view->btOpenZip->trigger();
+  view->command("btOpenZip")->trigger();
   dialogs_->queueText(std::nullopt);
-  view->btLoadNewWin->trigger();
+  view->command("btLoadNewWin")->trigger();
   ASSERT_EQ(dialogs_->shown().size(), 4u);
   EXPECT_EQ(dialogs_->shown()[3].title, QStringLiteral("打开"));
   EXPECT_EQ(dialogs_->shown()[3].filters, dialogs_->shown()[2].filters);
@@ -624,9 +640,9 @@ TEST_F(ReadingWindow, WebLinksByTheSendersTag) {
   auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
   test::UrlCatcher catcher;
   QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-  view->btLnf->trigger();
-  view->btBmp->trigger();
-  view->btVecHelp->trigger();
+  view->command("btLnf")->trigger();
+  view->command("btBmp")->trigger();
+  view->command("btVecHelp")->trigger();
   QAction* home = menuItem(*view, QStringLiteral("帮助"), QStringLiteral("访问Zelk Viewer主页..."));
   QAction* forum =
       menuItem(*view, QStringLiteral("帮助"), QStringLiteral("访问Zelk Viewer论坛..."));
@@ -648,7 +664,7 @@ TEST_F(ReadingWindow, AssociationQuestionNoWritesNothing) {
                        QStringLiteral("/applications/zelk-viewer-pdg.desktop");
   QFile::remove(apps);
   dialogs_->queueAnswer(Dialogs::Answer::No);
-  view->btRegister->trigger();
+  view->command("btRegister")->trigger();
   ASSERT_EQ(dialogs_->shown().size(), 1u);
   EXPECT_EQ(dialogs_->shown()[0].text,
             QStringLiteral("您希望VEVeveve成为Windows的默认PDG浏览器吗?"));

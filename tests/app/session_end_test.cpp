@@ -111,10 +111,10 @@ TEST_F(SessionEnd, ASignalClosesTheWindowWithWhatTheSessionAdded) {
   auto view = openOn(1);
   QObject::connect(&quitSignals, &QuitSignals::received, view.get(),
                    &TZelkView::closeForSessionEnd);
-  view->btNext->trigger();
+  view->command("btNext")->trigger();
   dialogs_->queueText(QStringLiteral("read this again"));
-  view->btBookmark->trigger();
-  ASSERT_EQ(view->trHistory->topLevelItemCount(), 1);
+  view->command("btBookmark")->trigger();
+  ASSERT_EQ(view->control<QTreeWidget>("trHistory")->topLevelItemCount(), 1);
 
   ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 10000));
@@ -141,7 +141,7 @@ TEST_F(SessionEnd, ReadingPlacesAreWrittenSecondsAfterAChangeOnceForManyTurns) {
   // A wait longer than any test, so that however slowly the turns go no
   // write falls between them.
   saver->setInterval(24 * 60 * 60 * 1000);
-  for (int i = 0; i < 3; ++i) view->btNext->trigger();
+  for (int i = 0; i < 3; ++i) view->command("btNext")->trigger();
   ASSERT_EQ(view->pageInfo.fileName, pageName(4));
   EXPECT_TRUE(saver->isActive());
   EXPECT_EQ(storedPage(), pageName(1));
@@ -151,7 +151,7 @@ TEST_F(SessionEnd, ReadingPlacesAreWrittenSecondsAfterAChangeOnceForManyTurns) {
   EXPECT_FALSE(saver->isActive());
 
   // Switching the remembering off is a change too.
-  view->RememberPlace1->trigger();
+  view->command("RememberPlace1")->trigger();
   EXPECT_TRUE(QTest::qWaitFor(
       [] { return !stored(QStringLiteral("Reading/RememberPlace")).toBool(); }, 20000));
 }

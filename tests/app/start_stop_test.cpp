@@ -72,30 +72,32 @@ class StartStopTest : public ::testing::Test {
 TEST_F(StartStopTest, FirstStartShowsAnEmptyWindowWithTheDefaultColours) {
   TZelkView view(kNoArguments);
   EXPECT_EQ(view.windowTitle(), QStringLiteral("Zelk Viewer (Pemmic)"));
-  ASSERT_GE(view.cbDecoder->count(), 1);  // the built-in decoder first, whatever follows
-  EXPECT_EQ(view.cbDecoder->currentText(), QStringLiteral("zkv decoder"));
-  EXPECT_EQ(view.lsFileList->topLevelItemCount(), 0);
-  ASSERT_EQ(view.lsFileList->columnCount(), 2);
-  EXPECT_EQ(view.lsFileList->headerItem()->text(0), QStringLiteral("页面"));
-  EXPECT_EQ(view.lsFileList->headerItem()->text(1), QStringLiteral("类型"));
-  EXPECT_FALSE(view.trHistory->isVisible());
-  EXPECT_FALSE(view.tmAutoSc->isActive());
-  EXPECT_FALSE(view.brZoomAll->isEnabled());  // nothing to zoom without a page
+  ASSERT_GE(view.control<QComboBox>("cbDecoder")->count(),
+            1);  // the built-in decoder first, whatever follows
+  EXPECT_EQ(view.control<QComboBox>("cbDecoder")->currentText(), QStringLiteral("zkv decoder"));
+  EXPECT_EQ(view.control<QTreeWidget>("lsFileList")->topLevelItemCount(), 0);
+  ASSERT_EQ(view.control<QTreeWidget>("lsFileList")->columnCount(), 2);
+  EXPECT_EQ(view.control<QTreeWidget>("lsFileList")->headerItem()->text(0), QStringLiteral("页面"));
+  EXPECT_EQ(view.control<QTreeWidget>("lsFileList")->headerItem()->text(1), QStringLiteral("类型"));
+  EXPECT_FALSE(view.control<QTreeWidget>("trHistory")->isVisible());
+  EXPECT_FALSE(view.control<QTimer>("tmAutoSc")->isActive());
+  EXPECT_FALSE(view.control<QFrame>("brZoomAll")->isEnabled());  // nothing to zoom without a page
   for (int i = 0; i < TZelkView::kStatusPanels; ++i) {
     QLabel* panel = view.sbInfoPanel(i);
     ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(view.sbInfo->isAncestorOf(panel));
+    EXPECT_TRUE(view.control<QStatusBar>("sbInfo")->isAncestorOf(panel));
     EXPECT_TRUE(panel->text().isEmpty()) << i;
   }
 
   view.show();
   // What the screen shows, not only what the controls hold.
-  EXPECT_EQ(shownColour(view.foreColor), QColor(Qt::black));
-  EXPECT_EQ(shownColour(view.bkColor), QColor(Qt::white));
-  EXPECT_EQ(shownColour(view.brZoom), QColor(62, 158, 255));  // blue while disabled too
-  EXPECT_EQ(view.lsFileList->width(), 144);
+  EXPECT_EQ(shownColour(view.control<ColorPanel>("foreColor")), QColor(Qt::black));
+  EXPECT_EQ(shownColour(view.control<ColorPanel>("bkColor")), QColor(Qt::white));
+  EXPECT_EQ(shownColour(view.control<QFrame>("brZoom")),
+            QColor(62, 158, 255));  // blue while disabled too
+  EXPECT_EQ(view.control<QTreeWidget>("lsFileList")->width(), 144);
   // Both columns fit the list's width.
-  EXPECT_FALSE(view.lsFileList->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(view.control<QTreeWidget>("lsFileList")->horizontalScrollBar()->isVisible());
   // The clock starts by itself.
   EXPECT_TRUE(QTest::qWaitFor([&] { return !view.sbInfoPanel(8)->text().isEmpty(); }, 5000));
 }
@@ -106,7 +108,7 @@ TEST_F(StartStopTest, FirstStopWritesWhatTheFirstStartShowed) {
   int speed = -1;
   {
     TZelkView view(kNoArguments);
-    speed = view.edSpeed->value();
+    speed = view.control<QSpinBox>("edSpeed")->value();
     view.show();
     view.close();
   }
@@ -176,7 +178,7 @@ TEST_F(StartStopTest, SpeedEditShowsTheIntervalWithinItsRange) {
     SCOPED_TRACE(c.stored);
     store("Interval", c.stored);
     TZelkView view(kNoArguments);
-    EXPECT_EQ(view.edSpeed->value(), c.shown);
+    EXPECT_EQ(view.control<QSpinBox>("edSpeed")->value(), c.shown);
   }
 }
 
@@ -187,14 +189,14 @@ TEST_F(StartStopTest, StoredValuesSurviveAStartAndAStop) {
   store("BackColor", 0x00FFFF);  // yellow paper
   {
     TZelkView view(kNoArguments);
-    EXPECT_EQ(view.foreColor->color(), QColor(255, 0, 0));
-    EXPECT_EQ(view.bkColor->color(), QColor(255, 255, 0));
+    EXPECT_EQ(view.control<ColorPanel>("foreColor")->color(), QColor(255, 0, 0));
+    EXPECT_EQ(view.control<ColorPanel>("bkColor")->color(), QColor(255, 255, 0));
     view.show();
-    EXPECT_EQ(shownColour(view.foreColor), QColor(255, 0, 0));
-    EXPECT_EQ(shownColour(view.bkColor), QColor(255, 255, 0));
+    EXPECT_EQ(shownColour(view.control<ColorPanel>("foreColor")), QColor(255, 0, 0));
+    EXPECT_EQ(shownColour(view.control<ColorPanel>("bkColor")), QColor(255, 255, 0));
     // Colours chosen while running are not settings.
-    view.foreColor->setColor(Qt::green);
-    view.bkColor->setColor(Qt::blue);
+    view.control<ColorPanel>("foreColor")->setColor(Qt::green);
+    view.control<ColorPanel>("bkColor")->setColor(Qt::blue);
     view.close();
   }
   EXPECT_EQ(stored("DecoderIdx").toInt(), 7);
@@ -203,7 +205,7 @@ TEST_F(StartStopTest, StoredValuesSurviveAStartAndAStop) {
   EXPECT_EQ(stored("BackColor").toInt(), 0x00FFFF);
 
   TZelkView again(kNoArguments);
-  EXPECT_EQ(again.foreColor->color(), QColor(255, 0, 0));
+  EXPECT_EQ(again.control<ColorPanel>("foreColor")->color(), QColor(255, 0, 0));
   EXPECT_EQ(again.settings().DecoderIdx, 7);
 }
 
@@ -277,11 +279,11 @@ TEST_F(StartStopTest, ASettingsFileThatCannotBeReadWholeIsNeverWritten) {
   {
     TZelkView view(kNoArguments);
     view.show();
-    EXPECT_EQ(view.sbInfo->currentMessage(),
+    EXPECT_EQ(view.control<QStatusBar>("sbInfo")->currentMessage(),
               QStringLiteral("设置文件无法完整读取，本次运行不会改写它：") +
                   QDir::toNativeSeparators(path));
     view.settings().Interval = 999;
-    view.RememberPlace1->trigger();
+    view.command("RememberPlace1")->trigger();
     view.close();
   }
   EXPECT_TRUE(dialogs->shown().empty());
@@ -403,7 +405,7 @@ TEST_F(CommandLineTest, WindowOpensAfterReportingAMissingFile) {
   view.show();
   EXPECT_TRUE(view.isVisible());
   EXPECT_EQ(view.windowTitle(), QStringLiteral("Zelk Viewer (Pemmic)"));
-  EXPECT_EQ(view.lsFileList->topLevelItemCount(), 0);
+  EXPECT_EQ(view.control<QTreeWidget>("lsFileList")->topLevelItemCount(), 0);
 }
 
 // A page that cannot be read: the error is shown and the window opens with
@@ -420,7 +422,7 @@ TEST_F(CommandLineTest, APageThatFailsToLoadLeavesTheWindowOpenWithNoBook) {
   EXPECT_FALSE(dialogs->messages().front().isEmpty());
   view.show();
   EXPECT_TRUE(view.isVisible());
-  EXPECT_EQ(view.lsFileList->topLevelItemCount(), 0);
+  EXPECT_EQ(view.control<QTreeWidget>("lsFileList")->topLevelItemCount(), 0);
   EXPECT_EQ(view.windowTitle(), QStringLiteral("Zelk Viewer (Pemmic)"));
 }
 

@@ -39,7 +39,7 @@ TEST(StrokeToolWiring, ButtonOpensTheToolModallyOnTheWindowsSettings) {
     tool->close();
   });
   poll.start(10);
-  view.btVec->trigger();
+  view.command("btVec")->trigger();
   EXPECT_TRUE(modal);
   EXPECT_EQ(shownName, QStringLiteral("李四"));
   EXPECT_EQ(view.settings().ContributorName, QStringLiteral("王五"));

@@ -57,10 +57,10 @@ class ThumbnailsWindow : public test::ShadedBookTest {
 TEST_F(ThumbnailsWindow, AThousandPageBookKeepsTheWindowAnsweringWhileItsPicturesComeIn) {
   writeLongBook(1000);
   auto view = start({pagePath(1)});
-  ASSERT_EQ(view->lsFileList->topLevelItemCount(), 1000);
-  EXPECT_FALSE(view->Thumbnails1->isChecked());
-  view->Thumbnails1->trigger();
-  ASSERT_TRUE(view->Thumbnails1->isChecked());
+  ASSERT_EQ(view->control<QTreeWidget>("lsFileList")->topLevelItemCount(), 1000);
+  EXPECT_FALSE(view->command("Thumbnails1")->isChecked());
+  view->command("Thumbnails1")->trigger();
+  ASSERT_TRUE(view->command("Thumbnails1")->isChecked());
 
   // A timer that should fire at every turn of the event loop; the longest
   // gap between two firings is how long the window did not answer.
@@ -87,7 +87,7 @@ TEST_F(ThumbnailsWindow, AThousandPageBookKeepsTheWindowAnsweringWhileItsPicture
   };
   ASSERT_TRUE(fillAndMeasure());
   // The reader jumps to the end of the book: those rows go first.
-  view->lsFileList->scrollToBottom();
+  view->control<QTreeWidget>("lsFileList")->scrollToBottom();
   ASSERT_TRUE(fillAndMeasure());
   pulse.stop();
 
@@ -98,7 +98,8 @@ TEST_F(ThumbnailsWindow, AThousandPageBookKeepsTheWindowAnsweringWhileItsPicture
   EXPECT_LT(view->pageThumbnails()->renderer().renderedCount(), 200);
   // A picture shows its own page, smoothed and in the page's colours.
   const QImage picture = view->pageThumbnails()->thumbnail(999).toImage();
-  EXPECT_EQ(picture.size(), QSize(64, 96) * view->lsFileList->devicePixelRatioF());
+  EXPECT_EQ(picture.size(),
+            QSize(64, 96) * view->control<QTreeWidget>("lsFileList")->devicePixelRatioF());
   const QColor centre = picture.pixelColor(picture.rect().center());
   EXPECT_NEAR(centre.red(), 250, 10);
   EXPECT_NEAR(centre.green(), 120, 10);
@@ -107,22 +108,22 @@ TEST_F(ThumbnailsWindow, AThousandPageBookKeepsTheWindowAnsweringWhileItsPicture
 TEST_F(ThumbnailsWindow, TheNamesModeComesBackUnchangedAndTheListWorksAsBefore) {
   writeBook(30, {60, 100});
   auto view = start({pagePath(1)});
-  QTreeWidget* list = view->lsFileList;
-  view->scBookPanel->setFocus();
+  QTreeWidget* list = view->control<QTreeWidget>("lsFileList");
+  view->control<PageView>("scBookPanel")->setFocus();
   // The window's bars settle just after it shows, and the list's height with them.
   QTest::qWait(50);
   const int namesRowHeight = list->visualItemRect(list->topLevelItem(0)).height();
   const QImage names = list->grab().toImage();
 
-  view->Thumbnails1->trigger();
+  view->command("Thumbnails1")->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return visibleRowsHavePictures(*view); }, 20000));
   EXPECT_NE(list->itemDelegateForColumn(0), nullptr);
   EXPECT_GE(list->visualItemRect(list->topLevelItem(0)).height(), PageThumbnails::kLongerSide);
   EXPECT_NE(list->grab().toImage(), names);
 
   // Back to names: the very same list.
-  view->Thumbnails1->trigger();
-  EXPECT_FALSE(view->Thumbnails1->isChecked());
+  view->command("Thumbnails1")->trigger();
+  EXPECT_FALSE(view->command("Thumbnails1")->isChecked());
   EXPECT_EQ(list->itemDelegateForColumn(0), nullptr);
   // The rows are laid out again on the next turn of the event loop.
   EXPECT_TRUE(QTest::qWaitFor(
@@ -132,9 +133,9 @@ TEST_F(ThumbnailsWindow, TheNamesModeComesBackUnchangedAndTheListWorksAsBefore) 
 
   // With pictures, page turns select and show rows, and the shown rows get
   // their state images as before.
-  view->Thumbnails1->trigger();
-  view->btNext->trigger();
-  view->btNext->trigger();
+  view->command("Thumbnails1")->trigger();
+  view->command("btNext")->trigger();
+  view->command("btNext")->trigger();
   EXPECT_EQ(view->pageInfo.fileName, pageName(3));
   ASSERT_NE(SelectedRow(list), nullptr);
   EXPECT_EQ(SelectedRow(list)->text(0), pageName(3));
@@ -154,15 +155,15 @@ TEST_F(ThumbnailsWindow, TheModeIsOffAtFirstAndKeptAcrossRuns) {
   writeBook(3, {60, 100});
   {
     auto view = start({pagePath(1)});
-    EXPECT_FALSE(view->Thumbnails1->isChecked());
+    EXPECT_FALSE(view->command("Thumbnails1")->isChecked());
     EXPECT_FALSE(view->pageThumbnails()->isOn());
-    EXPECT_EQ(view->lsFileList->itemDelegateForColumn(0), nullptr);
-    view->Thumbnails1->trigger();
+    EXPECT_EQ(view->control<QTreeWidget>("lsFileList")->itemDelegateForColumn(0), nullptr);
+    view->command("Thumbnails1")->trigger();
     view->close();
   }
   {
     auto view = start({pagePath(1)});
-    EXPECT_TRUE(view->Thumbnails1->isChecked());
+    EXPECT_TRUE(view->command("Thumbnails1")->isChecked());
     EXPECT_TRUE(view->pageThumbnails()->isOn());
     EXPECT_TRUE(QTest::qWaitFor([&] { return visibleRowsHavePictures(*view); }, 20000));
     // Switching books drops the pictures of the old one at once.

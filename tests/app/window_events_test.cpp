@@ -68,40 +68,41 @@ class WindowEventsTest : public ::testing::Test {
 // Key preview: the window sees each key once, before the control with the
 // focus; a key it handles does not reach that control.
 TEST_F(WindowEventsTest, TheWindowSeesKeysBeforeTheFocusedControl) {
-  view.edSpeed->setFocus();
+  view.control<QSpinBox>("edSpeed")->setFocus();
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
-  view.edSpeed->selectAll();
+  view.control<QSpinBox>("edSpeed")->selectAll();
   QTest::keyClicks(focus, QStringLiteral("37"));
-  EXPECT_EQ(view.edSpeed->value(), 37);
+  EXPECT_EQ(view.control<QSpinBox>("edSpeed")->value(), 37);
   EXPECT_EQ(view.events, QStringList({QStringLiteral("key %1").arg(Qt::Key_3),
                                       QStringLiteral("key %1").arg(Qt::Key_7)}));
 
   view.events.clear();
   view.consumed = {Qt::Key_Backspace};
   QTest::keyClick(focus, Qt::Key_Backspace);
-  EXPECT_EQ(view.edSpeed->value(), 37);  // the edit never saw it
+  EXPECT_EQ(view.control<QSpinBox>("edSpeed")->value(), 37);  // the edit never saw it
   EXPECT_EQ(view.events, QStringList({QStringLiteral("key %1").arg(Qt::Key_Backspace)}));
 }
 
 TEST_F(WindowEventsTest, KeysTheWindowLeavesGoToThePageList) {
-  view.lsFileList->setFocus();
-  QTest::keyClick(view.lsFileList, Qt::Key_Down);
+  view.control<QTreeWidget>("lsFileList")->setFocus();
+  QTest::keyClick(view.control<QTreeWidget>("lsFileList"), Qt::Key_Down);
   EXPECT_EQ(view.events, QStringList({QStringLiteral("key %1").arg(Qt::Key_Down),
                                       QStringLiteral("list key %1").arg(Qt::Key_Down)}));
 
   view.events.clear();
   view.consumed = {Qt::Key_Down};
-  QTest::keyClick(view.lsFileList, Qt::Key_Down);
+  QTest::keyClick(view.control<QTreeWidget>("lsFileList"), Qt::Key_Down);
   EXPECT_EQ(view.events, QStringList({QStringLiteral("key %1").arg(Qt::Key_Down)}));
 }
 
 // A wheel step reaches the window once; handled, it does not scroll the
 // control under the pointer.
 TEST_F(WindowEventsTest, WheelStepsReachTheWindowFirst) {
-  for (int i = 0; i < 200; ++i) view.lsFileList->addTopLevelItem(new QTreeWidgetItem({"p"}));
-  QWidget* list = view.lsFileList->viewport();
-  QScrollBar* bar = view.lsFileList->verticalScrollBar();
+  for (int i = 0; i < 200; ++i)
+    view.control<QTreeWidget>("lsFileList")->addTopLevelItem(new QTreeWidgetItem({"p"}));
+  QWidget* list = view.control<QTreeWidget>("lsFileList")->viewport();
+  QScrollBar* bar = view.control<QTreeWidget>("lsFileList")->verticalScrollBar();
   ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }));
 
   wheel(list, -120);
@@ -117,13 +118,13 @@ TEST_F(WindowEventsTest, WheelStepsReachTheWindowFirst) {
 }
 
 TEST_F(WindowEventsTest, ListAndBookmarkMouseEvents) {
-  QTest::mouseDClick(view.lsFileList->viewport(), Qt::LeftButton);
+  QTest::mouseDClick(view.control<QTreeWidget>("lsFileList")->viewport(), Qt::LeftButton);
   EXPECT_TRUE(view.events.contains(QStringLiteral("double click lsFileList")));
 
   view.events.clear();
-  view.trHistory->setGeometry(10, 10, 250, 300);
-  view.trHistory->show();
-  QTest::mouseClick(view.trHistory->viewport(), Qt::LeftButton);
+  view.control<QTreeWidget>("trHistory")->setGeometry(10, 10, 250, 300);
+  view.control<QTreeWidget>("trHistory")->show();
+  QTest::mouseClick(view.control<QTreeWidget>("trHistory")->viewport(), Qt::LeftButton);
   EXPECT_EQ(view.events, QStringList({"history down", "history click trHistory"}));
 }
 

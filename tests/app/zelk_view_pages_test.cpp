@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "platform/errors.h"
 #include "testkit/allocation_peak.h"
 #include "testkit/page_fixtures.h"
+#include "testkit/raw_zips.h"
 #include "testkit/scripted_dialogs.h"
 
 namespace zelk {
@@ -72,22 +74,26 @@ class BookWindowTest : public ::testing::Test {
   }
   QString page(const QString& name) const { return QDir(book).filePath(name); }
   QTreeWidgetItem* row(const QString& caption) const {
-    const auto found = view->lsFileList->findItems(caption, Qt::MatchExactly);
+    const auto found =
+        view->control<QTreeWidget>("lsFileList")->findItems(caption, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
   }
   // Selects a row and double-clicks it as the user would.
   void doubleClick(const QString& caption) {
     QTreeWidgetItem* item = row(caption);
     ASSERT_NE(item, nullptr) << caption.toStdString();
-    view->lsFileList->clearSelection();
+    view->control<QTreeWidget>("lsFileList")->clearSelection();
     item->setSelected(true);
-    const QRect r = view->lsFileList->visualItemRect(item);
-    QTest::mouseDClick(view->lsFileList->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = view->control<QTreeWidget>("lsFileList")->visualItemRect(item);
+    QTest::mouseDClick(view->control<QTreeWidget>("lsFileList")->viewport(), Qt::LeftButton, {},
+                       r.center());
   }
   QString panel(int i) const { return view->sbInfoPanel(i)->text(); }
-  QImage image() const { return view->scBookPanel->pageImage(); }
+  QImage image() const { return view->control<PageView>("scBookPanel")->pageImage(); }
   // Which decoded page is shown: a new decode makes a new plane.
-  const BiLevelPlane* shownPlane() const { return view->scBookPanel->page().Plane(); }
+  const BiLevelPlane* shownPlane() const {
+    return view->control<PageView>("scBookPanel")->page().Plane();
+  }
 
   test::ScopedScriptedDialogs dialogs;
   QTemporaryDir dir;
@@ -98,17 +104,17 @@ class BookWindowTest : public ::testing::Test {
 TEST_F(BookWindowTest, BeforeTheFirstPageNothingIsShownAndZoomIsDisabled) {
   EXPECT_EQ(view->windowTitle(), QStringLiteral("Zelk Viewer (Pemmic)"));
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(panel(i).isEmpty()) << i;
-  EXPECT_FALSE(view->btFitWidth->isEnabled());
-  EXPECT_FALSE(view->Zoom1->isEnabled());
-  EXPECT_TRUE(view->scBookPanel->plBase->isHidden());
+  EXPECT_FALSE(view->command("btFitWidth")->isEnabled());
+  EXPECT_FALSE(view->command("Zoom1")->isEnabled());
+  EXPECT_TRUE(view->control<PageView>("scBookPanel")->plBase->isHidden());
   // Layout commands do nothing without a page.
-  view->btFullSizeClick(view->btZoom);
-  EXPECT_TRUE(view->btFitWidth->isChecked());
+  view->btFullSizeClick(view->command("btZoom"));
+  EXPECT_TRUE(view->command("btFitWidth")->isChecked());
 }
 
 TEST_F(BookWindowTest, OpenDialogListsTheBookShowsThePageAndSelectsItsRow) {
   dialogs->queueText(page(QStringLiteral("000002.pdg")));
-  view->btLoadPDGClick(view->btLoadPDG);
+  view->btLoadPDGClick(view->command("btLoadPDG"));
   ASSERT_EQ(dialogs->shown().size(), 1u);
   EXPECT_EQ(dialogs->shown()[0].title, QStringLiteral("打开"));
   ASSERT_EQ(dialogs->shown()[0].filters.size(), 3);
@@ -118,12 +124,13 @@ TEST_F(BookWindowTest, OpenDialogListsTheBookShowsThePageAndSelectsItsRow) {
   EXPECT_EQ(dialogs->shown()[0].filters[2], QStringLiteral("Zipped book(*.zip) (*.zip)"));
 
   QStringList captions;
-  for (int i = 0; i < view->lsFileList->topLevelItemCount(); ++i) {
-    captions << view->lsFileList->topLevelItem(i)->text(0);
+  for (int i = 0; i < view->control<QTreeWidget>("lsFileList")->topLevelItemCount(); ++i) {
+    captions << view->control<QTreeWidget>("lsFileList")->topLevelItem(i)->text(0);
   }
   EXPECT_EQ(captions,
             (QStringList{"cov001.pdg", "000001.pdg", "000002.pdg", "000003.pdg", "000004.pdg"}));
-  EXPECT_EQ(SelectedRow(view->lsFileList), row(QStringLiteral("000002.pdg")));
+  EXPECT_EQ(SelectedRow(view->control<QTreeWidget>("lsFileList")),
+            row(QStringLiteral("000002.pdg")));
   // The shown page's row is marked although it is selected only after the load.
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000002.pdg"))), kRowShown);
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowListed);
@@ -136,18 +143,19 @@ TEST_F(BookWindowTest, OpenDialogListsTheBookShowsThePageAndSelectsItsRow) {
   EXPECT_EQ(panel(5), QStringLiteral("Format:PDG"));
   EXPECT_EQ(panel(6), QStringLiteral("Type:1AH"));
   EXPECT_EQ(panel(7), QStringLiteral("Figures:0"));
-  EXPECT_TRUE(view->scBookPanel->plBase->isVisible());
-  EXPECT_TRUE(view->btFitWidth->isEnabled());
-  EXPECT_TRUE(view->brZoomAll->isEnabled());
+  EXPECT_TRUE(view->control<PageView>("scBookPanel")->plBase->isVisible());
+  EXPECT_TRUE(view->command("btFitWidth")->isEnabled());
+  EXPECT_TRUE(view->control<QFrame>("brZoomAll")->isEnabled());
   EXPECT_TRUE(dialogs->messages().isEmpty());
 
   // Opening another page by name while a row is selected marks the page
   // opened, not the row that was selected.
   dialogs->queueText(page(QStringLiteral("000003.pdg")));
-  view->btLoadPDGClick(view->btLoadPDG);
+  view->btLoadPDGClick(view->command("btLoadPDG"));
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000003.pdg"))), kRowShownWithFigures);
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000002.pdg"))), kRowShown);
-  EXPECT_EQ(SelectedRow(view->lsFileList), row(QStringLiteral("000003.pdg")));
+  EXPECT_EQ(SelectedRow(view->control<QTreeWidget>("lsFileList")),
+            row(QStringLiteral("000003.pdg")));
 }
 
 // A command-line page that cannot be read leaves no book behind: the next
@@ -157,15 +165,15 @@ TEST_F(BookWindowTest, AFailedCommandLinePageLeavesABookThatListsAgain) {
   dialogs->queueAnswer(Dialogs::Answer::Ok);
   TZelkView started({QStringLiteral("zelk-viewer"), page(QStringLiteral("a.pdg"))});
   ASSERT_EQ(dialogs->messages().size(), 1);
-  EXPECT_EQ(started.lsFileList->topLevelItemCount(), 0);
-  EXPECT_TRUE(ListBookLocation(started.lsFileList).isEmpty());
+  EXPECT_EQ(started.control<QTreeWidget>("lsFileList")->topLevelItemCount(), 0);
+  EXPECT_TRUE(started.reading().location().isEmpty());
 
   dialogs->queueText(page(QStringLiteral("000002.pdg")));
-  started.btLoadPDGClick(started.btLoadPDG);
-  EXPECT_EQ(started.lsFileList->topLevelItemCount(), 6);
+  started.btLoadPDGClick(started.command("btLoadPDG"));
+  EXPECT_EQ(started.control<QTreeWidget>("lsFileList")->topLevelItemCount(), 6);
   EXPECT_EQ(started.windowTitle(), QStringLiteral("Zelk Viewer [测试之书]"));
   EXPECT_EQ(started.pageInfo.fileName, QStringLiteral("000002.pdg"));
-  started.btNext->trigger();
+  started.command("btNext")->trigger();
   EXPECT_EQ(started.pageInfo.fileName, QStringLiteral("000003.pdg"));
   // The broken page itself is read again, not skipped as the page shown.
   EXPECT_THROW(started.OpenPageFile(page(QStringLiteral("a.pdg"))), Error);
@@ -177,12 +185,13 @@ TEST_F(BookWindowTest, ARelativeCommandLinePathListsItsBook) {
   ASSERT_TRUE(QDir::setCurrent(book));
   TZelkView started({QStringLiteral("zelk-viewer"), QStringLiteral("000002.pdg")});
   QDir::setCurrent(before);
-  EXPECT_EQ(started.lsFileList->topLevelItemCount(), 5);
-  EXPECT_EQ(ListBookLocation(started.lsFileList), QDir::cleanPath(book));
+  EXPECT_EQ(started.control<QTreeWidget>("lsFileList")->topLevelItemCount(), 5);
+  EXPECT_EQ(started.reading().location(), QDir::cleanPath(book));
   EXPECT_EQ(started.windowTitle(), QStringLiteral("Zelk Viewer [测试之书]"));
   EXPECT_EQ(started.sbInfoPanel(1)->text(), QStringLiteral("Total Page:4"));
-  ASSERT_NE(SelectedRow(started.lsFileList), nullptr);
-  EXPECT_EQ(SelectedRow(started.lsFileList)->text(0), QStringLiteral("000002.pdg"));
+  ASSERT_NE(SelectedRow(started.control<QTreeWidget>("lsFileList")), nullptr);
+  EXPECT_EQ(SelectedRow(started.control<QTreeWidget>("lsFileList"))->text(0),
+            QStringLiteral("000002.pdg"));
 }
 
 // The caption belongs to the main window alone: other windows' titles must
@@ -201,7 +210,7 @@ TEST_F(BookWindowTest, DoubleClickSkipsTheShownPageAndReloadDecodesAgain) {
   ASSERT_NE(first, nullptr);
   doubleClick(QStringLiteral("000001.pdg"));
   EXPECT_EQ(shownPlane(), first);
-  view->ToolButton18Click(view->ToolButton18);
+  view->ToolButton18Click(view->command("ToolButton18"));
   EXPECT_NE(shownPlane(), first);
 
   doubleClick(QStringLiteral("000003.pdg"));
@@ -265,17 +274,17 @@ TEST_F(BookWindowTest, APageThatCannotBeDecodedSaysSoOnItsSheet) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     doubleClick(QStringLiteral("000001.pdg"));
-    ASSERT_TRUE(view->scBookPanel->note().isEmpty());
+    ASSERT_TRUE(view->control<PageView>("scBookPanel")->note().isEmpty());
     doubleClick(QString::fromLatin1(c.name));
     EXPECT_TRUE(dialogs->shown().empty());
     EXPECT_EQ(view->pageInfo.fileName, QString::fromLatin1(c.name));
     EXPECT_EQ(view->pageInfo.damage, PageDamage::Refused);
-    EXPECT_FALSE(view->scBookPanel->hasPage());
-    EXPECT_EQ(view->scBookPanel->note(),
+    EXPECT_FALSE(view->control<PageView>("scBookPanel")->hasPage());
+    EXPECT_EQ(view->control<PageView>("scBookPanel")->note(),
               QStringLiteral("此页无法解码\n页面文件不是可以识别的PDG页面记录。"));
     // The sheet is there and the note is drawn on it.
-    PageImageView* image = view->scBookPanel->imPDGImage;
-    ASSERT_TRUE(view->scBookPanel->plBase->isVisible());
+    PageImageView* image = view->control<PageView>("scBookPanel")->imPDGImage;
+    ASSERT_TRUE(view->control<PageView>("scBookPanel")->plBase->isVisible());
     ASSERT_GT(image->width(), 100);
     const QString note = image->note();
     const QImage withNote = image->grab().toImage();
@@ -286,7 +295,7 @@ TEST_F(BookWindowTest, APageThatCannotBeDecodedSaysSoOnItsSheet) {
   }
   // A page that decodes again has no note.
   doubleClick(QStringLiteral("000002.pdg"));
-  EXPECT_TRUE(view->scBookPanel->note().isEmpty());
+  EXPECT_TRUE(view->control<PageView>("scBookPanel")->note().isEmpty());
   EXPECT_EQ(view->pageInfo.damage, PageDamage::None);
 }
 
@@ -298,7 +307,7 @@ TEST_F(BookWindowTest, AnA4PageIsShownWithoutAFullSizeImage) {
   view->ListBookFolder(book);
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-  PageImageView* shown = view->scBookPanel->imPDGImage;
+  PageImageView* shown = view->control<PageView>("scBookPanel")->imPDGImage;
   const long long peak = test::AllocationPeak([&] {
     doubleClick(QStringLiteral("000009.pdg"));
     shown->repaint();
@@ -320,30 +329,30 @@ TEST_F(BookWindowTest, AnA4PageIsShownWithoutAFullSizeImage) {
 TEST_F(BookWindowTest, TurningToAPrefetchedPageDecodesNothing) {
   view->ListBookFolder(book);
   doubleClick(QStringLiteral("000001.pdg"));
-  view->session.waitForPrefetch();
-  const int decoded = view->session.decodeCount();
-  ASSERT_TRUE(view->session.isCached(page(QStringLiteral("000002.pdg"))));
-  ASSERT_TRUE(view->session.isCached(page(QStringLiteral("000003.pdg"))));
+  view->reading().session().waitForPrefetch();
+  const int decoded = view->reading().session().decodeCount();
+  ASSERT_TRUE(view->reading().session().isCached(page(QStringLiteral("000002.pdg"))));
+  ASSERT_TRUE(view->reading().session().isCached(page(QStringLiteral("000003.pdg"))));
 
   doubleClick(QStringLiteral("000002.pdg"));
-  EXPECT_EQ(view->session.decodeCount(), decoded);
+  EXPECT_EQ(view->reading().session().decodeCount(), decoded);
   EXPECT_EQ(panel(0), QStringLiteral("File:000002.pdg"));
   EXPECT_EQ(panel(6), QStringLiteral("Type:1AH"));
   EXPECT_EQ(image().pixel(7, 10), kPageBlack);
   EXPECT_EQ(image().pixel(8, 10), kPageWhite);
   doubleClick(QStringLiteral("000003.pdg"));
-  EXPECT_EQ(view->session.decodeCount(), decoded);
+  EXPECT_EQ(view->reading().session().decodeCount(), decoded);
   EXPECT_EQ(panel(7), QStringLiteral("Figures:2"));
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000003.pdg"))), kRowShownWithFigures);
 
-  view->session.waitForPrefetch();
-  const int beforeReload = view->session.decodeCount();
-  view->ToolButton18Click(view->ToolButton18);
-  EXPECT_EQ(view->session.decodeCount(), beforeReload + 1);
+  view->reading().session().waitForPrefetch();
+  const int beforeReload = view->reading().session().decodeCount();
+  view->ToolButton18Click(view->command("ToolButton18"));
+  EXPECT_EQ(view->reading().session().decodeCount(), beforeReload + 1);
 
   view->forgetBook();
-  EXPECT_EQ(view->session.book(), nullptr);
-  EXPECT_FALSE(view->session.isCached(page(QStringLiteral("000002.pdg"))));
+  EXPECT_EQ(view->reading().session().book(), nullptr);
+  EXPECT_FALSE(view->reading().session().isCached(page(QStringLiteral("000002.pdg"))));
 }
 
 TEST_F(BookWindowTest, UpperCaseZipExtensionOpensAsAPage) {
@@ -352,19 +361,19 @@ TEST_F(BookWindowTest, UpperCaseZipExtensionOpensAsAPage) {
   EXPECT_EQ(view->pageInfo.fileName, QStringLiteral("pack.ZIP"));
   EXPECT_EQ(view->pageInfo.formatName, QStringLiteral("PDG"));
   EXPECT_EQ(image().size(), QSize(40, 60));
-  EXPECT_EQ(ListBookLocation(view->lsFileList), book);
+  EXPECT_EQ(view->reading().location(), book);
 }
 
 TEST_F(BookWindowTest, ListingTheSameBookAgainKeepsTheListAndAnotherSpellingListsAgain) {
   view->OpenPageFile(page(QStringLiteral("000001.pdg")));
-  view->ToolButton18Click(view->ToolButton18);
+  view->ToolButton18Click(view->command("ToolButton18"));
   ASSERT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowShown);
   view->ListBookFolder(book + QLatin1Char('/'));
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowShown);
 
   // The folder chooser on the same folder changes nothing either.
   dialogs->queueText(book);
-  view->btLoadBookClick(view->btLoadBook);
+  view->btLoadBookClick(view->command("btLoadBook"));
   EXPECT_EQ(dialogs->shown().back().title, QStringLiteral("Please select book folder"));
   EXPECT_EQ(dialogs->shown().back().initial, book);
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowShown);
@@ -373,7 +382,7 @@ TEST_F(BookWindowTest, ListingTheSameBookAgainKeepsTheListAndAnotherSpellingList
   const QString lower = dir.filePath(QStringLiteral("book"));
   ASSERT_TRUE(QFile::link(book, lower));
   view->ListBookFolder(lower);
-  EXPECT_EQ(ListBookLocation(view->lsFileList), lower);
+  EXPECT_EQ(view->reading().location(), lower);
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000001.pdg"))), kRowListed);
   EXPECT_TRUE(dialogs->messages().isEmpty());
 }
@@ -384,26 +393,26 @@ TEST_F(BookWindowTest, MissingFolderIsReportedAndChangesNothing) {
   dialogs->queueAnswer(Dialogs::Answer::Ok);
   view->ListBookFolder(gone + QLatin1Char('/'));
   EXPECT_EQ(dialogs->messages(), QStringList{gone + QStringLiteral("无法访问!")});
-  EXPECT_EQ(ListBookLocation(view->lsFileList), book);
+  EXPECT_EQ(view->reading().location(), book);
   EXPECT_EQ(view->bookInfo.title, QStringLiteral("测试之书"));
 }
 
 TEST_F(BookWindowTest, FolderChooserStartsAtTheProgramsDriveAndCancelChangesNothing) {
-  view->RememberPlace1->trigger();  // off: choosing a book only lists it
+  view->command("RememberPlace1")->trigger();  // off: choosing a book only lists it
   dialogs->queueText(std::nullopt);
-  view->btLoadBookClick(view->btLoadBook);
+  view->btLoadBookClick(view->command("btLoadBook"));
   ASSERT_EQ(dialogs->shown().size(), 1u);
   EXPECT_EQ(dialogs->shown()[0].initial, QStringLiteral("/"));
-  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 0);
+  EXPECT_EQ(view->control<QTreeWidget>("lsFileList")->topLevelItemCount(), 0);
   dialogs->queueText(book);
-  view->btLoadBookClick(view->btLoadBook);
-  EXPECT_EQ(view->lsFileList->topLevelItemCount(), 5);
-  EXPECT_EQ(SelectedRow(view->lsFileList), nullptr);
+  view->btLoadBookClick(view->command("btLoadBook"));
+  EXPECT_EQ(view->control<QTreeWidget>("lsFileList")->topLevelItemCount(), 5);
+  EXPECT_EQ(SelectedRow(view->control<QTreeWidget>("lsFileList")), nullptr);
 }
 
 TEST_F(BookWindowTest, TypeScanFillsTheTypeColumn) {
   view->ListBookFolder(book);
-  view->ToolButton10Click(view->ToolButton10);
+  view->ToolButton10Click(view->command("ToolButton10"));
   EXPECT_EQ(row(QStringLiteral("000002.pdg"))->text(1), QStringLiteral("1AH"));
   EXPECT_EQ(row(QStringLiteral("000001.pdg"))->text(1), QStringLiteral("00H"));
   EXPECT_EQ(row(QStringLiteral("000004.pdg"))->text(1), QString());  // empty file
@@ -411,39 +420,41 @@ TEST_F(BookWindowTest, TypeScanFillsTheTypeColumn) {
 
 TEST_F(BookWindowTest, ZoomModesMoveTheButtonsAndTheZoomBar) {
   view->OpenPageFile(page(QStringLiteral("000001.pdg")));
-  PageView* pane = view->scBookPanel;
+  PageView* pane = view->control<PageView>("scBookPanel");
   EXPECT_EQ(pane->plBase->width(), pane->width() - 25);
-  view->btFullSizeClick(view->btFullSize);
-  EXPECT_TRUE(view->btFullSize->isChecked());
-  EXPECT_FALSE(view->btFitWidth->isChecked());
+  view->btFullSizeClick(view->command("btFullSize"));
+  EXPECT_TRUE(view->command("btFullSize")->isChecked());
+  EXPECT_FALSE(view->command("btFitWidth")->isChecked());
   EXPECT_EQ(pane->plBase->size(), QSize(400, 600));
-  EXPECT_EQ(view->txZoom->text(), QStringLiteral("125%"));
-  view->btFullSizeClick(view->FitHeight1);
-  EXPECT_TRUE(view->btFitHeight->isChecked());
+  EXPECT_EQ(view->control<QLabel>("txZoom")->text(), QStringLiteral("125%"));
+  view->btFullSizeClick(view->command("FitHeight1"));
+  EXPECT_TRUE(view->command("btFitHeight")->isChecked());
   EXPECT_EQ(pane->plBase->height(), pane->height() - 5);
-  view->btFullSizeClick(view->btZoom);
-  EXPECT_TRUE(view->btZoom->isChecked());
+  view->btFullSizeClick(view->command("btZoom"));
+  EXPECT_TRUE(view->command("btZoom")->isChecked());
   // The zoom bar carries the last mode's scale: fit height's.
   EXPECT_EQ(pane->zoomBarBlueWidth(), static_cast<int>(185 * pane->scale()));
   // A sender with another tag changes no button.
   QAction other;
   other.setProperty("tag", 7);
   view->btFullSizeClick(&other);
-  EXPECT_TRUE(view->btZoom->isChecked());
+  EXPECT_TRUE(view->command("btZoom")->isChecked());
 }
 
 TEST_F(BookWindowTest, DraggingTheZoomBarZoomsAndResizingLaysOutAgain) {
   view->OpenPageFile(page(QStringLiteral("000001.pdg")));
-  PageView* pane = view->scBookPanel;
-  view->Splitter2->setSizes({37, 185 - 37 - view->Splitter2->handleWidth()});
-  view->Splitter2Moved(view->Splitter2);
-  EXPECT_TRUE(view->btZoom->isChecked());
-  EXPECT_FALSE(view->btFitWidth->isChecked());
-  const int blue = view->Splitter2->sizes().first();
-  const double s = static_cast<float>(static_cast<double>(blue) / view->brZoomAll->width());
+  PageView* pane = view->control<PageView>("scBookPanel");
+  view->control<QSplitter>("Splitter2")
+      ->setSizes({37, 185 - 37 - view->control<QSplitter>("Splitter2")->handleWidth()});
+  view->Splitter2Moved(view->control<QSplitter>("Splitter2"));
+  EXPECT_TRUE(view->command("btZoom")->isChecked());
+  EXPECT_FALSE(view->command("btFitWidth")->isChecked());
+  const int blue = view->control<QSplitter>("Splitter2")->sizes().first();
+  const double s =
+      static_cast<float>(static_cast<double>(blue) / view->control<QFrame>("brZoomAll")->width());
   EXPECT_EQ(pane->plBase->size(), QSize(static_cast<int>(400 * s), static_cast<int>(600 * s)));
 
-  view->btFullSizeClick(view->btFitWidth);
+  view->btFullSizeClick(view->command("btFitWidth"));
   view->resize(700, 600);
   EXPECT_TRUE(QTest::qWaitFor([&] { return pane->plBase->width() == pane->width() - 25; }, 5000))
       << pane->plBase->width() << " in " << pane->width();
@@ -451,24 +462,24 @@ TEST_F(BookWindowTest, DraggingTheZoomBarZoomsAndResizingLaysOutAgain) {
 
 TEST_F(BookWindowTest, RotationAndMirroringSwitchSmoothingOff) {
   view->OpenPageFile(page(QStringLiteral("000001.pdg")));
-  ASSERT_TRUE(view->btSmooth->isChecked());
+  ASSERT_TRUE(view->command("btSmooth")->isChecked());
   const QImage shown = image();
-  view->btRot90Click(view->btRot90);
-  EXPECT_FALSE(view->btSmooth->isChecked());
-  EXPECT_FALSE(view->AntiAliasSmooth1->isChecked());
-  EXPECT_FALSE(view->scBookPanel->smoothing());
+  view->btRot90Click(view->command("btRot90"));
+  EXPECT_FALSE(view->command("btSmooth")->isChecked());
+  EXPECT_FALSE(view->command("AntiAliasSmooth1")->isChecked());
+  EXPECT_FALSE(view->control<PageView>("scBookPanel")->smoothing());
   EXPECT_EQ(image().size(), QSize(600, 400));
-  view->btRot90Click(view->btRot90);
-  view->btRot90Click(view->btRot270);
-  view->btRot90Click(view->btRot270);
+  view->btRot90Click(view->command("btRot90"));
+  view->btRot90Click(view->command("btRot270"));
+  view->btRot90Click(view->command("btRot270"));
   EXPECT_EQ(image(), shown);
   view->btRot90Click(nullptr);
   EXPECT_EQ(image(), shown);
-  view->btSmoothClick(view->btSmooth);
-  EXPECT_TRUE(view->btSmooth->isChecked());
-  EXPECT_TRUE(view->AntiAliasSmooth1->isChecked());
-  view->btFlipHClick(view->btFlipV);
-  EXPECT_FALSE(view->btSmooth->isChecked());
+  view->btSmoothClick(view->command("btSmooth"));
+  EXPECT_TRUE(view->command("btSmooth")->isChecked());
+  EXPECT_TRUE(view->command("AntiAliasSmooth1")->isChecked());
+  view->btFlipHClick(view->command("btFlipV"));
+  EXPECT_FALSE(view->command("btSmooth")->isChecked());
   EXPECT_EQ(image().pixel(0, 599), kPageBlack);
 }
 
@@ -476,9 +487,9 @@ TEST_F(BookWindowTest, InkColourAppliesFromTheNextLoad) {
   view->OpenPageFile(page(QStringLiteral("000001.pdg")));
   dialogs->queueColour(QColor(255, 0, 0));
   view->SetForegroundColor1Click(nullptr);
-  EXPECT_EQ(view->foreColor->colorRef(), 0x0000FF);
+  EXPECT_EQ(view->control<ColorPanel>("foreColor")->colorRef(), 0x0000FF);
   EXPECT_EQ(image().pixel(10, 10), kPageBlack);
-  view->ToolButton18Click(view->ToolButton18);
+  view->ToolButton18Click(view->command("ToolButton18"));
   EXPECT_EQ(image().pixel(10, 10), qRgb(255, 0, 0));
   EXPECT_EQ(image().pixel(300, 10), kPageWhite);
   // JPEG pages are never recoloured.
@@ -486,17 +497,17 @@ TEST_F(BookWindowTest, InkColourAppliesFromTheNextLoad) {
   EXPECT_LT(qRed(image().pixel(10, 10)), 30);
 
   // Fast mode: smoothing off, black on white, fit width; fine mode keeps colours.
-  view->btFullSizeClick(view->btZoom);
+  view->btFullSizeClick(view->command("btZoom"));
   view->FastMode1Click(nullptr);
-  EXPECT_FALSE(view->btSmooth->isChecked());
-  EXPECT_EQ(view->foreColor->colorRef(), 0);
-  EXPECT_EQ(view->bkColor->colorRef(), 0xFFFFFF);
-  EXPECT_TRUE(view->btFitWidth->isChecked());
+  EXPECT_FALSE(view->command("btSmooth")->isChecked());
+  EXPECT_EQ(view->control<ColorPanel>("foreColor")->colorRef(), 0);
+  EXPECT_EQ(view->control<ColorPanel>("bkColor")->colorRef(), 0xFFFFFF);
+  EXPECT_TRUE(view->command("btFitWidth")->isChecked());
   dialogs->queueColour(QColor(0, 0, 128));
-  view->foreColorClick(view->foreColor);
+  view->foreColorClick(view->control<ColorPanel>("foreColor"));
   view->FineMode1Click(nullptr);
-  EXPECT_TRUE(view->btSmooth->isChecked());
-  EXPECT_EQ(view->foreColor->colorRef(), 0x800000);
+  EXPECT_TRUE(view->command("btSmooth")->isChecked());
+  EXPECT_EQ(view->control<ColorPanel>("foreColor")->colorRef(), 0x800000);
 }
 
 TEST_F(BookWindowTest, ListKeysAreDiscardedAndTheClockShowsTheTime) {
@@ -531,9 +542,53 @@ TEST(CommandLineWindow, OpensTheNamedPageBeforeTheWindowShows) {
   file.close();
   TZelkView view(QStringList{QStringLiteral("zelk-viewer"), path});
   EXPECT_EQ(view.pageInfo.fileName, QStringLiteral("000001.pdg"));
-  EXPECT_EQ(view.scBookPanel->pageImage().size(), QSize(64, 32));
-  ASSERT_NE(SelectedRow(view.lsFileList), nullptr);
-  EXPECT_EQ(SelectedRow(view.lsFileList)->text(0), QStringLiteral("000001.pdg"));
+  EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage().size(), QSize(64, 32));
+  ASSERT_NE(SelectedRow(view.control<QTreeWidget>("lsFileList")), nullptr);
+  EXPECT_EQ(SelectedRow(view.control<QTreeWidget>("lsFileList"))->text(0),
+            QStringLiteral("000001.pdg"));
+}
+
+// An image named on the command line lists its folder as an image book and
+// shows the image; a comic-book archive opened as a file is a ZIP book.
+TEST(CommandLineWindow, AnImageListsItsFolderAsAnImageBookAndACbzOpensAsAZipBook) {
+  test::ScopedScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath(QStringLiteral("Scans"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const auto png = [](int width, int height) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(test::Solid(width, height, qRgb(0, 90, 0)).save(&buffer, "PNG"));
+    return bytes;
+  };
+  for (const auto& [name, width] : {std::pair{"page10.png", 48}, std::pair{"page2.png", 24}}) {
+    QFile file(folder + QLatin1Char('/') + QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png(width, 16));
+  }
+  TZelkView view(
+      QStringList{QStringLiteral("zelk-viewer"), folder + QStringLiteral("/page10.png")});
+  EXPECT_EQ(view.pageInfo.fileName, QStringLiteral("page10.png"));
+  EXPECT_EQ(view.pageInfo.formatName, QStringLiteral("PNG"));
+  EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage().size(), QSize(48, 16));
+  auto* list = view.control<QTreeWidget>("lsFileList");
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("page2.png"));
+  ASSERT_NE(SelectedRow(list), nullptr);
+  EXPECT_EQ(SelectedRow(list)->text(0), QStringLiteral("page10.png"));
+  EXPECT_EQ(view.bookInfo.title, QStringLiteral("Scans"));
+
+  const QString cbz = dir.filePath(QStringLiteral("Comic.CBZ"));
+  test::WriteRawZip(cbz, {{"p1.png", png(8, 8)}});
+  view.OpenPageFile(cbz);
+  EXPECT_EQ(view.reading().location(), cbz);
+  EXPECT_EQ(view.reading().kind(), BookKind::Zip);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("p1.png"));
+  EXPECT_EQ(view.bookInfo.title, QStringLiteral("Comic"));
+  EXPECT_TRUE(dialogs->shown().empty());
 }
 
 }  // namespace

@@ -63,17 +63,17 @@ class ZipWindowTest : public ::testing::Test {
 
   QStringList captions() const {
     QStringList c;
-    for (int i = 0; i < view->lsFileList->topLevelItemCount(); ++i)
-      c << view->lsFileList->topLevelItem(i)->text(0);
+    for (int i = 0; i < view->control<QTreeWidget>("lsFileList")->topLevelItemCount(); ++i)
+      c << view->control<QTreeWidget>("lsFileList")->topLevelItem(i)->text(0);
     return c;
   }
   void doubleClickRow(int index) {
-    QTreeWidgetItem* item = view->lsFileList->topLevelItem(index);
+    QTreeWidgetItem* item = view->control<QTreeWidget>("lsFileList")->topLevelItem(index);
     ASSERT_NE(item, nullptr);
-    view->lsFileList->clearSelection();
+    view->control<QTreeWidget>("lsFileList")->clearSelection();
     item->setSelected(true);
-    QTest::mouseDClick(view->lsFileList->viewport(), Qt::LeftButton, {},
-                       view->lsFileList->visualItemRect(item).center());
+    QTest::mouseDClick(view->control<QTreeWidget>("lsFileList")->viewport(), Qt::LeftButton, {},
+                       view->control<QTreeWidget>("lsFileList")->visualItemRect(item).center());
   }
 
   test::ScopedScriptedDialogs dialogs;
@@ -88,9 +88,9 @@ TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndRowsOfOneNameShowTheirOwnEn
                                                             {"000001.pdg", Page(110)},
                                                             {"other/000002.pdg", Page(130)},
                                                             {cover, Page(140)}});
-  view->RememberPlace1->trigger();  // off: opening a book only lists it
+  view->command("RememberPlace1")->trigger();  // off: opening a book only lists it
   dialogs->queueText(zip);
-  view->btOpenZipClick(view->btOpenZip);
+  view->btOpenZipClick(view->command("btOpenZip"));
   ASSERT_EQ(dialogs->shown().size(), 1u);
   EXPECT_EQ(
       dialogs->shown()[0].filters,
@@ -98,10 +98,11 @@ TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndRowsOfOneNameShowTheirOwnEn
                    QStringLiteral("图像文件(*.jpg,*.gif) (*.jpg *.gif)")}));
   EXPECT_EQ(captions(),
             (QStringList{"000001.pdg", "000002.pdg", "000002.pdg", QStringLiteral("封面.pdg")}));
-  EXPECT_EQ(ListBookKind(view->lsFileList), BookKind::Zip);
-  EXPECT_EQ(ListBookLocation(view->lsFileList), zip);
-  EXPECT_EQ(SelectedRow(view->lsFileList), nullptr);  // listing shows no page
-  EXPECT_TRUE(view->scBookPanel->pageImage().isNull());
+  EXPECT_EQ(view->reading().kind(), BookKind::Zip);
+  EXPECT_EQ(view->reading().location(), zip);
+  EXPECT_EQ(SelectedRow(view->control<QTreeWidget>("lsFileList")),
+            nullptr);  // listing shows no page
+  EXPECT_TRUE(view->control<PageView>("scBookPanel")->pageImage().isNull());
 
   // The second row of a name first: it shows, and is marked, as its own page.
   const struct {
@@ -110,8 +111,10 @@ TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndRowsOfOneNameShowTheirOwnEn
   } shows[] = {{0, 110}, {2, 130}, {1, 120}, {3, 140}};
   for (const auto& s : shows) {
     doubleClickRow(s.row);
-    EXPECT_EQ(view->scBookPanel->pageImage().width(), s.width) << "row " << s.row;
-    EXPECT_NE(RowStateOf(view->lsFileList->topLevelItem(s.row)), kRowListed) << "row " << s.row;
+    EXPECT_EQ(view->control<PageView>("scBookPanel")->pageImage().width(), s.width)
+        << "row " << s.row;
+    EXPECT_NE(RowStateOf(view->control<QTreeWidget>("lsFileList")->topLevelItem(s.row)), kRowListed)
+        << "row " << s.row;
   }
   EXPECT_TRUE(dialogs->messages().isEmpty());
 }
@@ -119,22 +122,22 @@ TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndRowsOfOneNameShowTheirOwnEn
 TEST_F(ZipWindowTest, SameZipDoesNothingDifferentlyCasedPathListsAgainUpperCaseExtensionIsAPage) {
   const QString zip = writeZip(QStringLiteral("Book.zip"), {{"000001.pdg", Page(110)}});
   QFile::copy(zip, dir.filePath(QStringLiteral("book.zip")));
-  view->RememberPlace1->trigger();  // off: opening a book only lists it
+  view->command("RememberPlace1")->trigger();  // off: opening a book only lists it
   view->OpenPageFile(zip);
   doubleClickRow(0);
-  EXPECT_EQ(RowStateOf(view->lsFileList->topLevelItem(0)), kRowShown);
+  EXPECT_EQ(RowStateOf(view->control<QTreeWidget>("lsFileList")->topLevelItem(0)), kRowShown);
   view->OpenPageFile(zip);  // already listed: rows keep their state
-  EXPECT_EQ(RowStateOf(view->lsFileList->topLevelItem(0)), kRowShown);
+  EXPECT_EQ(RowStateOf(view->control<QTreeWidget>("lsFileList")->topLevelItem(0)), kRowShown);
   view->OpenPageFile(dir.filePath(QStringLiteral("book.zip")));
-  EXPECT_EQ(RowStateOf(view->lsFileList->topLevelItem(0)), kRowListed);
-  EXPECT_EQ(ListBookLocation(view->lsFileList), dir.filePath(QStringLiteral("book.zip")));
+  EXPECT_EQ(RowStateOf(view->control<QTreeWidget>("lsFileList")->topLevelItem(0)), kRowListed);
+  EXPECT_EQ(view->reading().location(), dir.filePath(QStringLiteral("book.zip")));
 
   // Book.ZIP is no ZIP book to the open command: its folder is listed and the
   // file itself goes to the page loader, which shows an empty page.
   QFile::copy(zip, dir.filePath(QStringLiteral("Other.ZIP")));
   view->OpenPageFile(dir.filePath(QStringLiteral("Other.ZIP")));
-  EXPECT_EQ(ListBookKind(view->lsFileList), BookKind::Folder);
-  EXPECT_EQ(ListBookLocation(view->lsFileList), dir.path());
+  EXPECT_EQ(view->reading().kind(), BookKind::Folder);
+  EXPECT_EQ(view->reading().location(), dir.path());
   EXPECT_EQ(view->pageInfo.fileName, QStringLiteral("Other.ZIP"));
   EXPECT_TRUE(dialogs->messages().isEmpty());
 }
@@ -156,7 +159,7 @@ TEST_F(ZipWindowTest, MissingTruncatedAndPageLessArchivesReportAndKeepTheViewerU
   f.resize(f.size() - 40);
   f.close();
   EXPECT_THROW(view->OpenPageFile(cut), Error);
-  EXPECT_EQ(ListBookLocation(view->lsFileList), good);  // the listed book stays
+  EXPECT_EQ(view->reading().location(), good);  // the listed book stays
   EXPECT_EQ(captions(), QStringList{"000001.pdg"});
 
   // A row whose entry went missing gives the long message and keeps the page.
@@ -165,7 +168,7 @@ TEST_F(ZipWindowTest, MissingTruncatedAndPageLessArchivesReportAndKeepTheViewerU
   view->ToolButton18Click(nullptr);
   EXPECT_TRUE(dialogs->messages().last().startsWith(
       QStringLiteral("The zip file might be created by WinZip")));
-  EXPECT_EQ(view->scBookPanel->pageImage().width(), 110);
+  EXPECT_EQ(view->control<PageView>("scBookPanel")->pageImage().width(), 110);
 }
 
 TEST_F(ZipWindowTest, CompressedBookReopensWithTheSamePagesAndZipCommandsWaitForACompression) {
@@ -182,18 +185,18 @@ TEST_F(ZipWindowTest, CompressedBookReopensWithTheSamePagesAndZipCommandsWaitFor
   dialogs->queueText(zip);
   dialogs->queueAnswer(Dialogs::Answer::Ok);  // the refusal below
   QTimer::singleShot(0, [&] { view->OpenPageFile(other); });
-  view->btCompressClick(view->btCompress);
+  view->btCompressClick(view->command("btCompress"));
   EXPECT_EQ(dialogs->messages(), QStringList{QString::fromUtf8(kCompressionBusyText)});
-  EXPECT_EQ(ListBookLocation(view->lsFileList), folder);
+  EXPECT_EQ(view->reading().location(), folder);
 
   view->OpenPageFile(zip);
   EXPECT_EQ(captions(), (QStringList{"000001.pdg", "000002.pdg", "000003.pdg"}));
   doubleClickRow(2);
-  EXPECT_EQ(view->scBookPanel->pageImage().width(), 103);
+  EXPECT_EQ(view->control<PageView>("scBookPanel")->pageImage().width(), 103);
 
   // Compressing a ZIP book is refused.
   dialogs->queueAnswer(Dialogs::Answer::Ok);
-  view->btCompressClick(view->btCompress);
+  view->btCompressClick(view->command("btCompress"));
   EXPECT_EQ(dialogs->messages().last(), QStringLiteral("当前图书为压缩格式!"));
 }
 

@@ -49,11 +49,16 @@ TEST(BookFolder, ListsOnlyRegularPdgFilesIncludingHiddenAndLinked) {
   ASSERT_TRUE(test::MakeLink(dir.filePath(QStringLiteral("cov001.pdg")), dir.filePath("att.pdg")));
 
   const auto listing = ReadBookFolder(dir.path() + QLatin1Char('/'));
-  ASSERT_TRUE(listing.has_value());
-  EXPECT_EQ(listing->location, dir.path());
-  EXPECT_EQ(listing->info.location, dir.path());
-  EXPECT_EQ(listing->pages,
+  ASSERT_TRUE(listing);
+  EXPECT_EQ(listing->kind(), BookKind::Folder);
+  EXPECT_EQ(listing->location(), dir.path());
+  EXPECT_EQ(listing->info().location, dir.path());
+  EXPECT_EQ(listing->pageNames(),
             (QStringList{"att.pdg", "cov001.pdg", "000001.PDG", "000002.pdg", ".hidden.pdg"}));
+  // The listed pages read through the book.
+  EXPECT_EQ(listing->readPage(qsizetype{1}).bytes, "x");
+  EXPECT_EQ(listing->indexOf(QStringLiteral("000002.pdg")), 3);
+  EXPECT_EQ(listing->indexOf(QStringLiteral("000003.pdg")), -1);
 }
 
 // Folders copied from elsewhere often name pages in code page 936 bytes,
@@ -77,16 +82,18 @@ TEST(BookFolder, NamesThatAreNotUtf8ListAndRead) {
     ASSERT_TRUE(test::WriteRawNamed(folder + f.raw, page));
   }
   const auto listing = ReadBookFolder(dir.path());
-  ASSERT_TRUE(listing.has_value());
-  ASSERT_EQ(listing->pages.size(), 3);
-  EXPECT_TRUE(listing->pages.contains(QStringLiteral("封面.pdg")));
-  EXPECT_TRUE(listing->pages.contains(QStringLiteral("正文.pdg")));
-  EXPECT_TRUE(listing->pages.contains(CodePage::fromGbk("\xFF\xFE.pdg")));
+  ASSERT_TRUE(listing);
+  const QStringList pages = listing->pageNames();
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_TRUE(pages.contains(QStringLiteral("封面.pdg")));
+  EXPECT_TRUE(pages.contains(QStringLiteral("正文.pdg")));
+  EXPECT_TRUE(pages.contains(CodePage::fromGbk("\xFF\xFE.pdg")));
   for (const auto& f : files) {
     const QString name = FileNameText(f.raw);
     EXPECT_EQ(NativeFilePath(dir.filePath(name)), folder + f.raw) << name.toStdString();
     EXPECT_EQ(ReadPageTypeCode(dir.filePath(name)), static_cast<quint8>(f.type))
         << name.toStdString();
+    EXPECT_EQ(listing->readPage(name).bytes.at(15), f.type) << name.toStdString();
   }
 }
 
@@ -94,11 +101,12 @@ TEST(BookFolder, MissingFolderListsNothing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString gone = dir.filePath(QStringLiteral("gone"));
-  EXPECT_FALSE(ReadBookFolder(gone).has_value());
+  EXPECT_FALSE(ReadBookFolder(gone));
+  EXPECT_FALSE(ListBook(gone, BookKind::Folder));
   EXPECT_EQ(FolderMissingText(gone), gone + QStringLiteral("无法访问!"));
   // A file is not a folder either.
   WriteFile(dir.filePath(QStringLiteral("f.pdg")), "x");
-  EXPECT_FALSE(ReadBookFolder(dir.filePath(QStringLiteral("f.pdg"))).has_value());
+  EXPECT_FALSE(ReadBookFolder(dir.filePath(QStringLiteral("f.pdg"))));
 }
 
 TEST(BookFolder, TrailingDelimiterNamesTheSameBook) {
@@ -108,14 +116,73 @@ TEST(BookFolder, TrailingDelimiterNamesTheSameBook) {
   EXPECT_EQ(StripTrailingDelimiter(QStringLiteral("/a/b//")), QStringLiteral("/a/b/"));
 }
 
+TEST(NaturalOrder, DigitsCompareAsNumbersThenTheNameDecides) {
+  const struct {
+    const char* before;
+    const char* after;
+  } pairs[] = {
+      {"page2.jpg", "page10.jpg"},  // numbers, not characters
+      {"page9.jpg", "page10.jpg"},
+      {"p1x2.png", "p1x10.png"},   // every run of digits
+      {"01.jpg", "1.jpg"},         // equal as numbers: the text decides
+      {"Page3.jpg", "page4.jpg"},  // letters without regard to case
+      {"Page4.jpg", "page4.jpg"},  // ... unless that is all that differs
+      {"a.jpg", "a1.jpg"},
+      {"a1.jpg", "b.jpg"},
+      {"page99999999999999999999.jpg", "page100000000000000000000.jpg"},  // any length
+      {"ch1/p10.jpg", "ch2/p1.jpg"},  // folders of an archive keep their order
+  };
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(std::string(p.before) + " < " + p.after);
+    EXPECT_LT(NaturalCompare(QString::fromUtf8(p.before), QString::fromUtf8(p.after)), 0);
+    EXPECT_GT(NaturalCompare(QString::fromUtf8(p.after), QString::fromUtf8(p.before)), 0);
+  }
+  EXPECT_EQ(NaturalCompare(QStringLiteral("p07.jpg"), QStringLiteral("p07.jpg")), 0);
+}
+
+// A folder without page files that holds images is an image book; one with
+// page files lists them alone, images or not.
+TEST(BookFolder, AFolderOfImagesListsThemInNaturalOrder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath(QStringLiteral("Scans"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const char* name : {"page10.jpg", "page2.JPEG", "page1.png", "cover.webp", "page3.tif",
+                           "page11.bmp", "page12.gif", "notes.txt", "._page1.png", "scan.pdf"})
+    WriteFile(folder + QLatin1Char('/') + QString::fromLatin1(name), "x");
+  ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("page4.jpg")));  // a folder is no page
+  const std::shared_ptr<Book> images = ReadBookFolder(folder);
+  ASSERT_TRUE(images);
+  EXPECT_EQ(images->pageNames(), (QStringList{"cover.webp", "page1.png", "page2.JPEG", "page3.tif",
+                                              "page10.jpg", "page11.bmp", "page12.gif"}));
+  EXPECT_EQ(images->info().title, QStringLiteral("Scans"));
+  EXPECT_EQ(images->info().author, QStringLiteral("Unknown"));
+
+  // bookinfo.dat gives the title when it has one.
+  WriteFile(folder + QStringLiteral("/bookinfo.dat"),
+            CodePage::toGbk(QStringLiteral("[General Information]\r\n书名=扫描\r\n")));
+  EXPECT_EQ(ReadBookFolder(folder)->info().title, QStringLiteral("扫描"));
+
+  // One page file makes it a book of page files.
+  WriteFile(folder + QStringLiteral("/000001.pdg"), "x");
+  EXPECT_EQ(ReadBookFolder(folder)->pageNames(), QStringList{QStringLiteral("000001.pdg")});
+
+  // Neither: an empty book, with the information of a book folder.
+  const QString empty = dir.filePath(QStringLiteral("Empty"));
+  ASSERT_TRUE(QDir().mkpath(empty));
+  WriteFile(empty + QStringLiteral("/readme.txt"), "x");
+  EXPECT_EQ(ReadBookFolder(empty)->pageCount(), 0);
+  EXPECT_EQ(ReadBookFolder(empty)->info().title, QStringLiteral("Unknown"));
+}
+
 TEST(BookListingOutput, JsonCarriesTheInformationAndThePagesInOrder) {
-  BookFolderListing listing{QStringLiteral("/books/红楼梦"),
-                            UnknownBookInfo("/books/红楼梦"),
-                            {"cov001.pdg", "000001.pdg"},
-                            {}};
-  listing.info.title = QStringLiteral("红楼梦");
-  listing.info.pageCount = 120;
-  const QByteArray json = FormatBookListing(listing, false, true);
+  TBookInfo info = UnknownBookInfo("/books/红楼梦");
+  info.title = QStringLiteral("红楼梦");
+  info.pageCount = 120;
+  const std::vector<ListedPage> pages = {{"cov001.pdg"}, {"000001.pdg"}};
+  const auto folder =
+      MakeListedBook(BookKind::Folder, QStringLiteral("/books/红楼梦"), info, pages);
+  const QByteArray json = FormatBookListing(*folder, true);
   ASSERT_TRUE(json.endsWith('\n'));
   const QJsonObject o = QJsonDocument::fromJson(json).object();
   EXPECT_EQ(o.value("location").toString(), QStringLiteral("/books/红楼梦"));
@@ -127,13 +194,12 @@ TEST(BookListingOutput, JsonCarriesTheInformationAndThePagesInOrder) {
   EXPECT_EQ(o.value("pageCount").toInt(), 120);
   EXPECT_EQ(o.value("downloadLocation").toString(), QStringLiteral("Unknown"));
   EXPECT_EQ(o.value("pages").toArray(), QJsonArray({"cov001.pdg", "000001.pdg"}));
-  EXPECT_EQ(QJsonDocument::fromJson(FormatBookListing(listing, true, true))
-                .object()
-                .value("kind")
-                .toString(),
-            QStringLiteral("zip"));
+  const auto zip = MakeListedBook(BookKind::Zip, QStringLiteral("/books/红楼梦.zip"), info, pages);
+  EXPECT_EQ(
+      QJsonDocument::fromJson(FormatBookListing(*zip, true)).object().value("kind").toString(),
+      QStringLiteral("zip"));
 
-  const QString text = QString::fromUtf8(FormatBookListing(listing, false, false));
+  const QString text = QString::fromUtf8(FormatBookListing(*folder, false));
   EXPECT_TRUE(text.contains(QStringLiteral("Title: 红楼梦\n")));
   EXPECT_TRUE(text.endsWith(QStringLiteral("cov001.pdg\n000001.pdg\n")));
 }

@@ -11,6 +11,7 @@
 
 #include "books/book.h"
 #include "books/zip_book.h"
+#include "platform/errors.h"
 #include "testkit/file_writes.h"
 #include "testkit/odd_files.h"
 #include "testkit/zip_books.h"
@@ -186,6 +187,72 @@ TEST_F(ZipBookTest, ThreadsReadPagesAtOnce) {
   for (std::thread& r : readers) r.join();
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(dynamic_cast<ZipBook*>(book.get())->opens(), 1);
+}
+
+// Listing gives a book that knows its pages and its information, and reads
+// each listed page by its index, whichever kind it is.
+TEST(ListBook, AFolderAndAZipOfTheSamePagesListAndReadAlike) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath("Book");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const std::vector<std::pair<QString, QByteArray>> files = {
+      {"000002.pdg", "two"}, {"cov001.pdg", "cover"}, {"000001.pdg", "one"}, {"notes.txt", "no"}};
+  for (const auto& [name, bytes] : files) WriteFile(folder + "/" + name, bytes);
+  const QByteArray info = "[General Information]\r\n\xca\xe9\xc3\xfb=Title\r\n";  // 书名
+  WriteFile(folder + "/bookinfo.dat", info);
+  const QString zip = dir.filePath("Book.zip");
+  WriteZipBook(zip, {files[0], files[1], files[2], files[3], {"bookinfo.dat", info}});
+
+  const struct {
+    BookKind kind;
+    QString location;
+    QString infoLocation;
+    QString name;
+  } cases[] = {
+      {BookKind::Folder, folder, folder, "Book"},
+      {BookKind::Zip, zip, dir.path() + "/", "Book"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location.toStdString());
+    const std::shared_ptr<Book> book = ListBook(c.location, c.kind);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->kind(), c.kind);
+    EXPECT_EQ(book->location(), c.location);
+    EXPECT_EQ(book->name(), c.name);
+    EXPECT_EQ(book->info().title, "Title");
+    EXPECT_EQ(book->info().location, c.infoLocation);
+    EXPECT_EQ(book->pageNames(), (QStringList{"cov001.pdg", "000001.pdg", "000002.pdg"}));
+    ASSERT_EQ(book->pageCount(), 3);
+    const QByteArray expected[] = {"cover", "one", "two"};
+    for (qsizetype i = 0; i < book->pageCount(); ++i) {
+      const BookRead read = book->readPage(i);
+      EXPECT_EQ(read.status, BookRead::Status::Ok);
+      EXPECT_EQ(read.bytes, expected[i]);
+      EXPECT_EQ(book->stamp(i), read.stamp);
+    }
+    EXPECT_TRUE(book->openProblem().isEmpty());
+    // The same listing by what lies at the path.
+    EXPECT_EQ(ListBookAt(c.location)->pages(), book->pages());
+  }
+
+  // What a writer must not write over, and where a page lies on its own.
+  const std::shared_ptr<Book> inFolder = ListBook(folder, BookKind::Folder);
+  EXPECT_EQ(inFolder->files(),
+            (QStringList{folder, folder + "/bookinfo.dat", folder + "/cov001.pdg",
+                         folder + "/000001.pdg", folder + "/000002.pdg"}));
+  EXPECT_EQ(inFolder->pageFile(inFolder->page(1)), folder + "/000001.pdg");
+  const std::shared_ptr<Book> inZip = ListBook(zip, BookKind::Zip);
+  EXPECT_EQ(inZip->files(), QStringList{zip});
+  EXPECT_TRUE(inZip->pageFile(inZip->page(1)).isEmpty());
+
+  // Gone: nothing listed. A ZIP file that is no archive any more says so at once.
+  EXPECT_FALSE(ListBook(dir.filePath("gone"), BookKind::Folder));
+  EXPECT_FALSE(ListBook(dir.filePath("gone.zip"), BookKind::Zip));
+  WriteFile(zip, "no archive");
+  EXPECT_FALSE(inZip->openProblem().isEmpty());
+  EXPECT_EQ(inZip->readPage(qsizetype{0}).status, BookRead::Status::Failed);
+  EXPECT_THROW(ListBook(zip, BookKind::Zip), Error);
 }
 
 }  // namespace

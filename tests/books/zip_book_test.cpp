@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "platform/code_page.h"
 #include "platform/errors.h"
 #include "platform/local_files.h"
@@ -259,8 +260,8 @@ TEST_F(ZipBookTest, ArchiveOfPatternLikeNamesListsAndFindsPagesAndSkipsOverlongN
 
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
-  EXPECT_EQ(listing->pages.size(), 1000);
-  EXPECT_FALSE(listing->pages.contains(QString::fromLatin1(overlong)));
+  EXPECT_EQ(listing->pageCount(), 1000);
+  EXPECT_FALSE(listing->pageNames().contains(QString::fromLatin1(overlong)));
   const ZipPageRead last = ReadZipPage(zip, QString::fromLatin1(entries[999].rawName));
   ASSERT_EQ(last.status, ZipBookArchive::Status::Ok);
   EXPECT_EQ(last.bytes, QByteArray("999"));
@@ -293,10 +294,10 @@ TEST_F(ZipBookTest, ListsPagesAtAnyDepthSkippingFoldersInDirectoryOrder) {
                      {"bookinfo.dat", CodePage::toGbk(QStringLiteral("书名=测试\n页数=3\n"))}});
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
-  EXPECT_EQ(listing->location, zip);
-  EXPECT_EQ(listing->info.location, dir_.path() + QLatin1Char('/'));
-  EXPECT_EQ(listing->pages, (QStringList{"000001.pdg", "000002.pdg", "000002.pdg"}));
-  const auto& info = listing->info;
+  EXPECT_EQ(listing->location(), zip);
+  EXPECT_EQ(listing->info().location, dir_.path() + QLatin1Char('/'));
+  EXPECT_EQ(listing->pageNames(), (QStringList{"000001.pdg", "000002.pdg", "000002.pdg"}));
+  const auto& info = listing->info();
   EXPECT_EQ(info.title, QStringLiteral("测试"));
   EXPECT_EQ(info.pageCount, 3);
   EXPECT_EQ(info.author, QStringLiteral("Unknown"));
@@ -315,7 +316,8 @@ TEST_F(ZipBookTest, CodePage936NamesListAsTextAndTheirPagesRead) {
   writeArchive(zip, {{gbkName, "cover"}, {QStringLiteral("正文.pdg").toUtf8(), "body", true}});
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
-  EXPECT_EQ(listing->pages, (QStringList{QStringLiteral("封面.pdg"), QStringLiteral("正文.pdg")}));
+  EXPECT_EQ(listing->pageNames(),
+            (QStringList{QStringLiteral("封面.pdg"), QStringLiteral("正文.pdg")}));
   EXPECT_EQ(ReadZipPage(zip, QStringLiteral("封面.pdg")).bytes, QByteArray("cover"));
   EXPECT_EQ(ReadZipPage(zip, QStringLiteral("正文.pdg")).bytes, QByteArray("body"));
 }
@@ -330,7 +332,7 @@ TEST_F(ZipBookTest, BookInfoIsInflatedUpToItsCapOnly) {
                         300ull * 1024 * 1024);
   const auto listing = ReadZipBook(bomb);
   ASSERT_TRUE(listing);
-  EXPECT_EQ(listing->info.title, QStringLiteral("炸弹"));
+  EXPECT_EQ(listing->info().title, QStringLiteral("炸弹"));
 
   const QString late = path("late.zip");
   QByteArray text = CodePage::toGbk(QStringLiteral("书名=开头\r\n"));
@@ -339,8 +341,8 @@ TEST_F(ZipBookTest, BookInfoIsInflatedUpToItsCapOnly) {
   writeArchive(late, {{"bookinfo.dat", text}});
   const auto lateListing = ReadZipBook(late);
   ASSERT_TRUE(lateListing);
-  EXPECT_EQ(lateListing->info.title, QStringLiteral("开头"));
-  EXPECT_EQ(lateListing->info.author, QStringLiteral("Unknown"));
+  EXPECT_EQ(lateListing->info().title, QStringLiteral("开头"));
+  EXPECT_EQ(lateListing->info().author, QStringLiteral("Unknown"));
 }
 
 // A directory whose size for an entry is not the size of its data: the read
@@ -375,7 +377,7 @@ TEST_F(ZipBookTest, RepeatedEntryNamesOpenAndTheFirstIsRead) {
   writeAll(zip, bytes);
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
-  EXPECT_EQ(listing->pages, (QStringList{"000001.pdg", "000001.pdg", "000002.pdg"}));
+  EXPECT_EQ(listing->pageNames(), (QStringList{"000001.pdg", "000001.pdg", "000002.pdg"}));
   EXPECT_EQ(ReadZipPage(zip, QStringLiteral("000001.pdg")).bytes, QByteArray("first"));
   EXPECT_EQ(ReadZipPage(zip, QStringLiteral("000002.pdg")).bytes, QByteArray("two"));
 }
@@ -391,21 +393,22 @@ TEST_F(ZipBookTest, EachListedPageReadsItsOwnEntryWithoutASearch) {
   ASSERT_TRUE(listing);
   QStringList names;
   for (const test::RawZipEntry& e : entries) names << QString::fromLatin1(e.name).section(u'/', -1);
-  EXPECT_EQ(listing->pages, SortPageNames(names));
-  ASSERT_EQ(listing->entries.size(), entries.size());
-  ZipBook book(zip);
+  EXPECT_EQ(listing->pageNames(), SortPageNames(names));
+  ASSERT_EQ(listing->pages().size(), entries.size());
+  // The listed book reads its own pages.
+  ZipBook& book = dynamic_cast<ZipBook&>(*listing);
   std::set<qint64> read;
-  for (qsizetype i = 0; i < listing->pages.size(); ++i) {
-    const ListedPage page = ListingPage(*listing, i);
+  for (qsizetype i = 0; i < listing->pageCount(); ++i) {
+    const ListedPage& page = listing->page(i);
     SCOPED_TRACE(page.fileName.toStdString());
     ASSERT_GE(page.entry, 0);
     ASSERT_LT(page.entry, static_cast<qint64>(entries.size()));
     EXPECT_EQ(names[page.entry], page.fileName);
     EXPECT_TRUE(read.insert(page.entry).second) << "entry read twice";
-    if (i > 0 && listing->pages[i - 1] == page.fileName) {
-      EXPECT_LT(listing->entries[i - 1], page.entry);
+    if (i > 0 && listing->page(i - 1).fileName == page.fileName) {
+      EXPECT_LT(listing->page(i - 1).entry, page.entry);
     }
-    const BookRead bytes = book.readPage(page);
+    const BookRead bytes = book.readPage(i);
     ASSERT_EQ(bytes.status, BookRead::Status::Ok);
     EXPECT_EQ(bytes.bytes, entries[static_cast<size_t>(page.entry)].data);
     EXPECT_TRUE(book.stamp(page).has_value());
@@ -441,14 +444,14 @@ TEST_F(ZipBookTest, NamesNotValidInTheirCodePageListAndOpen) {
   writeArchive(zip, {{"Xa.pdg", "decoy"}, {odd1, "first"}, {odd2, "second"}});
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
-  ASSERT_EQ(listing->pages.size(), 3);
+  ASSERT_EQ(listing->pageCount(), 3);
   const struct {
     QString page;
     QByteArray data;
   } cases[] = {{QString(QChar::ReplacementCharacter) + "a.pdg", "first"},
                {QString(QChar::ReplacementCharacter) + "b.pdg", "second"}};
   for (const auto& c : cases) {
-    EXPECT_TRUE(listing->pages.contains(c.page)) << c.page.toStdString();
+    EXPECT_TRUE(listing->pageNames().contains(c.page)) << c.page.toStdString();
     const ZipPageRead read = ReadZipPage(zip, c.page);
     ASSERT_EQ(read.status, ZipBookArchive::Status::Ok) << c.page.toStdString();
     EXPECT_EQ(read.bytes, c.data);
@@ -573,7 +576,7 @@ TEST_F(ZipBookTest, WriterPacksPagesThatListAgainAndStopsCleanly) {
   }
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
-  EXPECT_EQ(listing->pages, SortPageNames(names));
+  EXPECT_EQ(listing->pageNames(), SortPageNames(names));
   EXPECT_EQ(ReadZipPage(zip, QStringLiteral("封面.pdg")).bytes, QByteArray(2000, 'b'));
   // The name is stored in code page 936, as readers of such books expect.
   ZipBookArchive archive;
@@ -589,7 +592,7 @@ TEST_F(ZipBookTest, WriterPacksPagesThatListAgainAndStopsCleanly) {
     ASSERT_TRUE(w.addFile(book.filePath(names[0]), names[0]));
     ASSERT_TRUE(w.finish());
   }
-  EXPECT_EQ(ReadZipBook(zip)->pages, QStringList{names[0]});
+  EXPECT_EQ(ReadZipBook(zip)->pageNames(), QStringList{names[0]});
 
   ZipBookWriter empty(path("empty.zip"));
   EXPECT_EQ(empty.ratioText(), QStringLiteral(" 0.000%"));
@@ -669,9 +672,108 @@ TEST_F(ZipBookTest, WriterPacksPagesByTheBytesOfTheirNames) {
   // The archive opens as a book with both pages, and both read.
   const auto listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
-  EXPECT_EQ(listing->pages, SortPageNames({FileNameText(raws[0]), FileNameText(raws[1])}));
+  EXPECT_EQ(listing->pageNames(), SortPageNames({FileNameText(raws[0]), FileNameText(raws[1])}));
   for (const QByteArray& raw : raws)
     EXPECT_EQ(ReadZipPage(zip, FileNameText(raw)).bytes, raw) << FileNameText(raw).toStdString();
+}
+
+// Compressing a listed book folder: its pages in list order, then its *.dat
+// files; progress after each page; a cancel keeps the pages added so far; a
+// page that cannot be read is named and left out.
+TEST_F(ZipBookTest, CompressBookPacksTheListedPagesThenTheDatFiles) {
+  QDir folder(path("Book"));
+  ASSERT_TRUE(QDir().mkpath(folder.path()));
+  const QStringList names = {"cov001.pdg", "000001.pdg", "000002.pdg"};
+  for (const QString& n : names) writeAll(folder.filePath(n), QByteArray(500, n.at(0).toLatin1()));
+  writeAll(folder.filePath("bookinfo.dat"), "[General Information]\r\n");
+  writeAll(folder.filePath("extra.dat"), "x");
+  const std::shared_ptr<Book> book = ListBook(folder.path(), BookKind::Folder);
+  ASSERT_TRUE(book);
+  ASSERT_EQ(book->pageNames(), names);
+
+  const QString zip = path("Book.zip");
+  std::vector<std::pair<qsizetype, QString>> added;
+  CompressCallbacks callbacks;
+  callbacks.pageAdded = [&](qsizetype done, const QString& page, const QString& ratio) {
+    added.emplace_back(done, page);
+    EXPECT_EQ(ratio.size(), 7) << ratio.toStdString();
+  };
+  double written = 0;
+  callbacks.writing = [&](double done) { written = done; };
+  const CompressResult all = CompressBook(*book, zip, callbacks);
+  EXPECT_EQ(all.status, CompressResult::Status::Written) << all.error.toStdString();
+  EXPECT_TRUE(all.unreadable.isEmpty());
+  const std::vector<std::pair<qsizetype, QString>> expected = {
+      {1, names[0]}, {2, names[1]}, {3, names[2]}};
+  EXPECT_EQ(added, expected);
+  EXPECT_EQ(written, 1.0);
+  ZipBookArchive archive;
+  ASSERT_EQ(archive.open(zip), ZipBookArchive::Status::Ok);
+  QStringList entries;
+  for (const ZipEntry& e : archive.entries()) entries << e.name;
+  archive.close();
+  EXPECT_EQ(entries, names + QStringList({"bookinfo.dat", "extra.dat"}));
+  const std::shared_ptr<Book> reopened = ListBook(zip, BookKind::Zip);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->pageNames(), names);
+  EXPECT_EQ(reopened->readPage(qsizetype{2}).bytes, QByteArray(500, '0'));
+
+  // Cancelled before the second page; a page gone since the listing.
+  QFile::remove(folder.filePath(names[0]));
+  int asked = 0;
+  const CompressResult cancelled =
+      CompressBook(*book, zip, {[&] { return ++asked > 2; }, nullptr, nullptr});
+  EXPECT_EQ(cancelled.status, CompressResult::Status::Cancelled);
+  EXPECT_EQ(cancelled.unreadable, QStringList{names[0]});
+  ASSERT_EQ(archive.open(zip), ZipBookArchive::Status::Ok);
+  ASSERT_EQ(archive.entries().size(), 1u);
+  EXPECT_EQ(archive.entries()[0].name, names[1]);
+  archive.close();
+
+  // A ZIP book is no folder; a path that cannot be made fails before any page.
+  EXPECT_EQ(CompressBook(*reopened, path("again.zip")).status, CompressResult::Status::NotAFolder);
+  EXPECT_FALSE(QFile::exists(path("again.zip")));
+  const CompressResult nowhere = CompressBook(*book, path("no/such/folder/Book.zip"));
+  EXPECT_NE(nowhere.status, CompressResult::Status::Written);
+  EXPECT_FALSE(nowhere.error.isEmpty());
+}
+
+// An archive without page entries that holds images (a comic-book archive)
+// lists its images in natural order of their whole names, each row reading
+// its own entry; other files and a resource-fork folder are left out.
+TEST_F(ZipBookTest, AnArchiveOfImagesListsThemInNaturalOrderOfTheirPaths) {
+  const QString cbz = path("Comic.cbz");
+  test::WriteRawZip(cbz, {{"ch2/p1.png", "c2p1"},
+                          {"ch1/p10.png", "c1p10"},
+                          {"ch1/p2.jpg", "c1p2"},
+                          {"ch10/p1.png", "c10p1"},
+                          {"__MACOSX/ch1/._p2.jpg", "fork"},
+                          {"ch1/readme.txt", "text"},
+                          {"cover.PNG", "cover"}});
+  const std::shared_ptr<Book> book = ListBook(cbz, BookKind::Zip);
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->pageNames(), (QStringList{"p2.jpg", "p10.png", "p1.png", "p1.png", "cover.PNG"}));
+  const QByteArray bytes[] = {"c1p2", "c1p10", "c2p1", "c10p1", "cover"};
+  for (qsizetype i = 0; i < book->pageCount(); ++i)
+    EXPECT_EQ(book->readPage(i).bytes, bytes[i]) << i;
+  EXPECT_EQ(book->info().title, QStringLiteral("Comic"));
+
+  // With one page file it is a book of page files: the images are not pages.
+  test::WriteRawZip(cbz, {{"p1.png", "image"}, {"000001.pdg", "page"}});
+  EXPECT_EQ(ListBook(cbz, BookKind::Zip)->pageNames(), QStringList{QStringLiteral("000001.pdg")});
+  EXPECT_EQ(ListBook(cbz, BookKind::Zip)->info().title, QStringLiteral("Unknown"));
+}
+
+TEST(ZipBookName, ZipInLowerCaseOrCbzInAnyCase) {
+  const struct {
+    const char* path;
+    bool zip;
+  } cases[] = {
+      {"/b/Book.zip", true},  {"/b/Book.ZIP", false}, {"/b/Comic.cbz", true},
+      {"/b/Comic.CBZ", true}, {"/b/p.pdg", false},    {"/b/zip", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsZipBookName(QString::fromLatin1(c.path)), c.zip) << c.path;
 }
 
 }  // namespace

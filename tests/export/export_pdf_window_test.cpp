@@ -31,12 +31,13 @@ class ExportPdfWindowTest : public ::testing::Test {
     test::WriteFixtureBook(book_, pages_);
     pdf_ = dir_.filePath(QStringLiteral("out.pdf"));
   }
-  ListedBook listed() const {
-    ListedBook book{book_, BookKind::Folder, {}, {}};
-    for (const test::BookPage& p : pages_) book.captions << p.name;
-    return book;
+  // The book folder listed with its pages, and `extra` inserted at row 1.
+  std::shared_ptr<Book> listed(const QString& extra = QString()) const {
+    std::vector<ListedPage> pages;
+    for (const test::BookPage& p : pages_) pages.push_back({p.name});
+    if (!extra.isEmpty()) pages.insert(pages.begin() + 1, {extra});
+    return MakeListedBook(BookKind::Folder, book_, ReadBookFolderInfo(book_), std::move(pages));
   }
-  TBookInfo info() const { return ReadBookFolderInfo(book_); }
 
   QTemporaryDir dir_;
   QString book_;
@@ -67,11 +68,10 @@ TEST_F(ExportPdfWindowTest, MenuCommandProposesTheTitleAndSaysHowManyPagesWereWr
 }
 
 TEST_F(ExportPdfWindowTest, UnreadablePagesAreNamedInTheResult) {
-  ListedBook book = listed();
-  book.captions.insert(1, QStringLiteral("gone.pdg"));
+  const std::shared_ptr<Book> book = listed(QStringLiteral("gone.pdg"));
   dialogs_->queueText(pdf_);
   dialogs_->queueAnswer(Dialogs::Answer::Ok);
-  ExportListedBookToPdf(nullptr, book, info());
+  ExportListedBookToPdf(nullptr, book);
   ASSERT_EQ(dialogs_->shown().size(), 2u);
   const ScriptedDialogs::Shown& done = dialogs_->shown()[1];
   EXPECT_TRUE(done.text.startsWith(QStringLiteral("已把6页写入PDF文件 %1。\n以下1页无法读取，"
@@ -94,7 +94,7 @@ TEST_F(ExportPdfWindowTest, CancelInTheProgressWindowKeepsTheOldFile) {
         d->btCancel->click();
       }
   });
-  ExportListedBookToPdf(nullptr, listed(), info());
+  ExportListedBookToPdf(nullptr, listed());
   EXPECT_EQ(countShown, QStringLiteral("1/6"));
   EXPECT_EQ(dialogs_->messages(), QStringList{QStringLiteral("导出已取消，没有写入PDF文件。")});
   EXPECT_EQ(test::ReadAll(pdf_), QByteArray("an older export"));
@@ -103,13 +103,13 @@ TEST_F(ExportPdfWindowTest, CancelInTheProgressWindowKeepsTheOldFile) {
 TEST_F(ExportPdfWindowTest, RefusedDuringACompressionAndSilentWithNothingListed) {
   dialogs_->queueText(dir_.filePath(QStringLiteral("Book.zip")));
   dialogs_->queueAnswer(Dialogs::Answer::Ok);  // the refusal below
-  QTimer::singleShot(0, [&] { ExportListedBookToPdf(nullptr, listed(), info()); });
+  QTimer::singleShot(0, [&] { ExportListedBookToPdf(nullptr, listed()); });
   CompressListedBook(nullptr, listed());
   EXPECT_EQ(dialogs_->messages(), QStringList{QString::fromUtf8(kCompressionBusyText)});
   EXPECT_FALSE(QFile::exists(pdf_));
   dialogs_->clear();
 
-  ExportListedBookToPdf(nullptr, ListedBook{}, TBookInfo{});
+  ExportListedBookToPdf(nullptr, nullptr);
   EXPECT_TRUE(dialogs_->shown().empty());
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,7 +14,7 @@
 #include <set>
 #include <utility>
 
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_record.h"
 #include "export/jpeg_header.h"
@@ -198,8 +199,8 @@ class PdfExportTest : public ::testing::Test {
   }
 
   QString exportAt72(const QString& bookPath, int pages = -1) {
-    const std::optional<ExportBook> book = ListBookForExport(bookPath);
-    EXPECT_TRUE(book.has_value());
+    const std::shared_ptr<Book> book = ListBookAt(bookPath);
+    EXPECT_TRUE(book);
     if (!book) return {};
     const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
     const PdfExportResult result = ExportBookToPdf(*book, pdf, {72});
@@ -218,10 +219,10 @@ TEST_F(PdfExportTest, FolderAndZipBooksGiveOnePagePerPageInListOrderWithTheirInf
   for (const bool zip : {false, true}) {
     SCOPED_TRACE(zip ? "ZIP book" : "book folder");
     const QString path = zip ? writeZipBook() : book_;
-    const std::optional<ExportBook> book = ListBookForExport(path);
-    ASSERT_TRUE(book.has_value());
-    EXPECT_EQ(book->zip, zip);
-    EXPECT_EQ(book->pages, Names(pages_));
+    const std::shared_ptr<Book> book = ListBookAt(path);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->kind(), zip ? BookKind::Zip : BookKind::Folder);
+    EXPECT_EQ(book->pageNames(), Names(pages_));
     const QString pdf = exportAt72(path);
     // Every page has its own size, so the sizes show the order.
     EXPECT_EQ(PageSizes(pdf, static_cast<int>(pages_.size())), ExpectedSizes(pages_));
@@ -298,8 +299,8 @@ TEST_F(PdfExportTest, JpegStreamsAreCopiedFiguresPlacedAndGifPagesKeepTheirPixel
 }
 
 TEST_F(PdfExportTest, CancelWritesNothingAndKeepsAnExistingFile) {
-  const std::optional<ExportBook> book = ListBookForExport(book_);
-  ASSERT_TRUE(book.has_value());
+  const std::shared_ptr<Book> book = ListBookAt(book_);
+  ASSERT_TRUE(book);
   const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
   test::WriteFile(pdf, "an older export");
   const QStringList before = QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden);
@@ -335,12 +336,12 @@ TEST_F(PdfExportTest, TitleAndProposedFileNameFallBackToTheBooksName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    ExportBook book;
-    book.location = QString::fromUtf8(c.location);
-    book.zip = c.zip;
-    book.info.title = QString::fromUtf8(c.title);
-    EXPECT_EQ(ExportTitle(book), QString::fromUtf8(c.expectedTitle));
-    EXPECT_EQ(ProposedPdfPath(book), QString::fromUtf8(c.expectedFile));
+    TBookInfo info;
+    info.title = QString::fromUtf8(c.title);
+    const std::shared_ptr<Book> book = MakeListedBook(c.zip ? BookKind::Zip : BookKind::Folder,
+                                                      QString::fromUtf8(c.location), info, {});
+    EXPECT_EQ(ExportTitle(*book), QString::fromUtf8(c.expectedTitle));
+    EXPECT_EQ(ProposedPdfPath(*book), QString::fromUtf8(c.expectedFile));
   }
 }
 
@@ -476,8 +477,8 @@ TEST_F(PdfExportTest, APageTheViewerRefusesAsTooLargeIsAFailedPage) {
   EXPECT_TRUE(decoded.Failed()) << "the viewer took the page";
   EXPECT_EQ(decoded.error, PageTooLargeText(60000, 60000));
   test::WriteFile(book_ + QStringLiteral("/000005.pdg"), huge);
-  const std::optional<ExportBook> book = ListBookForExport(book_);
-  ASSERT_TRUE(book.has_value());
+  const std::shared_ptr<Book> book = ListBookAt(book_);
+  ASSERT_TRUE(book);
   const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
   const PdfExportResult result = ExportBookToPdf(*book, pdf, {72});
   EXPECT_EQ(result.status, PdfExportResult::Status::Written) << result.error.toStdString();
@@ -500,13 +501,13 @@ TEST_F(PdfExportTest, PagesListedUnderOneNameOrAPatternEachExportTheirOwnEntry) 
   const std::vector<test::RawZipEntry> entries = test::PagesUnderRepeatedAndPatternNames();
   const QString zip = dir_.filePath(QStringLiteral("Repeated.zip"));
   test::WriteRawZip(zip, entries);
-  const std::optional<ExportBook> book = ListBookForExport(zip);
-  ASSERT_TRUE(book.has_value());
-  ASSERT_EQ(book->pages.size(), static_cast<qsizetype>(entries.size()));
+  const std::shared_ptr<Book> book = ListBookAt(zip);
+  ASSERT_TRUE(book);
+  ASSERT_EQ(book->pageCount(), static_cast<qsizetype>(entries.size()));
   // Pages of one name list in directory order.
   std::vector<std::pair<int, int>> expected;
   std::map<QString, size_t> taken;
-  for (const QString& name : book->pages) {
+  for (const QString& name : book->pageNames()) {
     size_t skip = taken[name]++;
     for (size_t i = 0; i < entries.size(); ++i) {
       if (QString::fromLatin1(entries[i].name).section(u'/', -1) != name || skip-- > 0) continue;
@@ -529,6 +530,74 @@ TEST_F(PdfExportTest, PagesListedUnderOneNameOrAPatternEachExportTheirOwnEntry) 
 
 // Where a JPEG stream ends: after its EOI marker, found by its segments and
 // scans, never by an FF D9 inside a segment or stuffed in coded data.
+// A picture of `width` × `height` whose every pixel differs from its
+// neighbours, so any loss or shift shows.
+QImage Noise(int width, int height, int seed) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      image.setPixel(x, y,
+                     qRgb((x * 37 + y * 11 + seed) & 255, (x * 5 + y * 53 + seed * 3) & 255,
+                          (x * y + seed * 7) & 255));
+  return image;
+}
+
+QByteArray Encoded(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format));
+  return bytes;
+}
+
+// An image book: a comic-book archive of PNG pages (in natural order, with
+// no bookinfo.dat) exports every page's pixels exactly, and a JPEG page
+// without a JFIF segment, which a page name ending in .pdg would not make a
+// JPEG, keeps its own stream.
+TEST_F(PdfExportTest, ACbzOfPngPagesExportsTheirPixelsExactly) {
+  const QImage pages[] = {Noise(31, 17, 1), Noise(23, 29, 2), Noise(40, 12, 3)};
+  QByteArray jpeg = samples::WriteJpeg(test::Solid(30, 20, qRgb(10, 120, 200)), 90);
+  ASSERT_EQ(jpeg.mid(2, 2), QByteArray("\xFF\xE0", 2));
+  const int app0 = (static_cast<uchar>(jpeg[4]) << 8) | static_cast<uchar>(jpeg[5]);
+  jpeg = jpeg.left(2) + jpeg.mid(4 + app0);
+  ASSERT_EQ(DetectPageFormat(jpeg), PageFormat::Pdg);
+  const QString cbz = dir_.filePath(QStringLiteral("Comic.cbz"));
+  test::WriteRawZip(cbz, {{"p10.png", Encoded(pages[2], "PNG")},
+                          {"p2.png", Encoded(pages[1], "PNG")},
+                          {"q.jpg", jpeg},
+                          {"p1.png", Encoded(pages[0], "PNG")}});
+  const std::shared_ptr<Book> book = ListBookAt(cbz);
+  ASSERT_TRUE(book);
+  EXPECT_EQ(book->pageNames(), (QStringList{"p1.png", "p2.png", "p10.png", "q.jpg"}));
+  const QString pdf = dir_.filePath(QStringLiteral("comic.pdf"));
+  const PdfExportResult result = ExportBookToPdf(*book, pdf, {72});
+  ASSERT_EQ(result.status, PdfExportResult::Status::Written) << result.error.toStdString();
+  EXPECT_EQ(result.failed, QStringList());
+  EXPECT_EQ(InfoField(pdf, QStringLiteral("Title")), QStringLiteral("Comic"));
+  EXPECT_EQ(PageSizes(pdf, 4),
+            (std::vector<std::pair<int, int>>{{31, 17}, {23, 29}, {40, 12}, {30, 20}}));
+  EXPECT_TRUE(ReadAll(pdf).contains(jpeg)) << "the JPEG page's stream was changed";
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const QString base = dir_.filePath(QStringLiteral("png%1").arg(i));
+    const ProcessRun r = RunTool(QStringLiteral("pdfimages"),
+                                 {QStringLiteral("-f"), QString::number(i + 1),
+                                  QStringLiteral("-l"), QString::number(i + 1), pdf, base});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const Raster stored = ParsePnm(ReadAll(base + QStringLiteral("-000.ppm")));
+    ASSERT_EQ(stored.width, pages[i].width());
+    ASSERT_EQ(stored.height, pages[i].height());
+    int differing = 0;
+    for (int y = 0; y < stored.height; ++y)
+      for (int x = 0; x < stored.width; ++x) {
+        const QRgb want = pages[i].pixel(x, y);
+        const uchar* got = stored.pixel(x, y);
+        if (got[0] != qRed(want) || got[1] != qGreen(want) || got[2] != qBlue(want)) ++differing;
+      }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(JpegStreamLength, EndsAfterTheEndMarkerOfTheStreamItself) {
   const QByteArray baseline = samples::WriteJpeg(test::Solid(16, 8, qRgb(1, 2, 3)), 90);
   QByteArray app1 = baseline;

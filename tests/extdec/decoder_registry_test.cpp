@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include "extdec/api/decoder_registration.h"
+#include "decoder_kit/decoder_registration.h"
 #include "extdec/decoder_registry.h"
 #include "extdec_fixtures.h"
 #include "platform/errors.h"

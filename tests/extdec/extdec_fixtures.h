@@ -19,8 +19,8 @@
 #include <functional>
 #include <vector>
 
-#include "extdec/api/decoder_control.h"
-#include "extdec/api/decoder_registration.h"
+#include "decoder_kit/decoder_control.h"
+#include "decoder_kit/decoder_registration.h"
 #include "extdec/decoder_switch.h"
 #include "extdec/outside_decoder_window.h"
 #include "platform/configure_settings.h"

@@ -27,8 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "extdec/api/decoder_control.h"
-#include "extdec/api/decoder_registration.h"
+#include "decoder_kit/decoder_control.h"
+#include "decoder_kit/decoder_registration.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "extdec/api/decoder_registration.h"
+#include "decoder_kit/decoder_registration.h"
 #include "extdec/decoder_registry.h"
 #include "extdec/decoder_switch.h"
 #include "extdec/outside_decoder_window.h"

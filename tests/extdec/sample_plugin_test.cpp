@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 
-#include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "codecs/pdg_decode.h"
 #include "extdec/decoder_registry.h"
 #include "extdec/external_render.h"

@@ -58,8 +58,8 @@ class WindowDecoderTest : public test::ClassRegistryTest {
   }
 
   void choose(TZelkView& view, int position) {
-    view.cbDecoder->setCurrentIndex(position);
-    view.cbDecoderChange(view.cbDecoder);
+    view.control<QComboBox>("cbDecoder")->setCurrentIndex(position);
+    view.cbDecoderChange(view.control<QComboBox>("cbDecoder"));
   }
 
   test::ScopedScriptedDialogs dialogs_;
@@ -67,12 +67,12 @@ class WindowDecoderTest : public test::ClassRegistryTest {
 
 TEST_F(WindowDecoderTest, StartsWithTheStoredDecodersAndAHiddenDecoderWindow) {
   TZelkView view(kNoArguments);
-  ASSERT_NE(view.fmExt, nullptr);
-  EXPECT_FALSE(view.fmExt->isVisible());
-  EXPECT_EQ(view.cbDecoder->count(), 3);
-  EXPECT_EQ(view.cbDecoder->itemText(1), QStringLiteral("样例"));
-  EXPECT_EQ(view.cbDecoder->currentIndex(), 0);
-  EXPECT_FALSE(view.btSSWin->isEnabled());
+  ASSERT_NE(view.control<TfmExt>("fmExt"), nullptr);
+  EXPECT_FALSE(view.control<TfmExt>("fmExt")->isVisible());
+  EXPECT_EQ(view.control<QComboBox>("cbDecoder")->count(), 3);
+  EXPECT_EQ(view.control<QComboBox>("cbDecoder")->itemText(1), QStringLiteral("样例"));
+  EXPECT_EQ(view.control<QComboBox>("cbDecoder")->currentIndex(), 0);
+  EXPECT_FALSE(view.command("btSSWin")->isEnabled());
 }
 
 TEST_F(WindowDecoderTest, APageRendersThroughTheChosenPlugin) {
@@ -80,36 +80,37 @@ TEST_F(WindowDecoderTest, APageRendersThroughTheChosenPlugin) {
   TZelkView view(kNoArguments);
   view.show();
   view.OpenPageFile(book + QStringLiteral("/000001.pdg"));
-  const QImage builtIn = view.scBookPanel->pageImage();
+  const QImage builtIn = view.control<PageView>("scBookPanel")->pageImage();
   ASSERT_EQ(builtIn.size(), QSize(120, 90));
 
-  view.fmExt->tbZoom->setValue(50);
+  view.control<TfmExt>("fmExt")->tbZoom->setValue(50);
   choose(view, 1);  // reloads the page through the plug-in
-  ASSERT_NE(view.fmExt->control(), nullptr);
-  EXPECT_TRUE(view.btSSWin->isEnabled());
-  EXPECT_TRUE(view.fmExt->isVisible());
-  EXPECT_EQ(view.scBookPanel->pageImage(), builtIn);
+  ASSERT_NE(view.control<TfmExt>("fmExt")->control(), nullptr);
+  EXPECT_TRUE(view.command("btSSWin")->isEnabled());
+  EXPECT_TRUE(view.control<TfmExt>("fmExt")->isVisible());
+  EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage(), builtIn);
   EXPECT_EQ(view.pageInfo.width, 120);
   EXPECT_EQ(view.pageInfo.height, 90);
-  EXPECT_EQ(view.fmExt->control()->pageWidth(), 60);
+  EXPECT_EQ(view.control<TfmExt>("fmExt")->control()->pageWidth(), 60);
 
-  view.fmExt->hide();
-  view.btSSWinClick(view.btSSWin);
-  EXPECT_TRUE(view.fmExt->isVisible());
+  view.control<TfmExt>("fmExt")->hide();
+  view.btSSWinClick(view.command("btSSWin"));
+  EXPECT_TRUE(view.control<TfmExt>("fmExt")->isVisible());
 }
 
 TEST_F(WindowDecoderTest, JpegAndGifPagesNeverReachTheControl) {
   const QString book = writeBook();
   TZelkView view(kNoArguments);
-  auto owned = std::make_unique<test::FakeControl>(view.fmExt);
+  auto owned = std::make_unique<test::FakeControl>(view.control<TfmExt>("fmExt"));
   test::FakeControl& control = *owned;
-  view.fmExt->setControl(std::move(owned));
-  view.cbDecoder->setCurrentIndex(1);
+  view.control<TfmExt>("fmExt")->setControl(std::move(owned));
+  view.control<QComboBox>("cbDecoder")->setCurrentIndex(1);
   for (const char* name : {"000002.pdg", "000003.pdg", "000001.pdg"})
     view.OpenPageFile(book + QLatin1Char('/') + QLatin1String(name));
   ASSERT_EQ(control.loads.size(), 1u);
   EXPECT_TRUE(control.loads[0].endsWith(QStringLiteral("000001.pdg")));
-  EXPECT_EQ(view.scBookPanel->pageImage().size(), QSize(control.width, control.height));
+  EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage().size(),
+            QSize(control.width, control.height));
 }
 
 // A double-click during the outside decoder's wait that starts no newer
@@ -120,27 +121,29 @@ TEST_F(WindowDecoderTest, ADoubleClickThatLoadsNothingNewLetsTheWaitingPageShow)
   for (const bool onTheSameRow : {true, false}) {
     SCOPED_TRACE(onTheSameRow ? "same row" : "no row");
     TZelkView view(kNoArguments);
-    auto owned = std::make_unique<test::FakeControl>(view.fmExt);
+    auto owned = std::make_unique<test::FakeControl>(view.control<TfmExt>("fmExt"));
     test::FakeControl& control = *owned;
-    view.fmExt->setControl(std::move(owned));
-    view.cbDecoder->setCurrentIndex(1);
+    view.control<TfmExt>("fmExt")->setControl(std::move(owned));
+    view.control<QComboBox>("cbDecoder")->setCurrentIndex(1);
     view.OpenPageFile(book + QStringLiteral("/000002.pdg"));  // lists the book; a JPEG page
     const QList<QTreeWidgetItem*> rows =
-        view.lsFileList->findItems(QStringLiteral("000001.pdg"), Qt::MatchExactly);
+        view.control<QTreeWidget>("lsFileList")
+            ->findItems(QStringLiteral("000001.pdg"), Qt::MatchExactly);
     ASSERT_EQ(rows.size(), 1);
-    view.lsFileList->clearSelection();
+    view.control<QTreeWidget>("lsFileList")->clearSelection();
     rows.first()->setSelected(true);
     bool clickedDuringTheWait = false;
     QTimer::singleShot(0, &view, [&] {
-      if (!onTheSameRow) view.lsFileList->clearSelection();
-      view.lsFileListDblClick(view.lsFileList);
+      if (!onTheSameRow) view.control<QTreeWidget>("lsFileList")->clearSelection();
+      view.lsFileListDblClick(view.control<QTreeWidget>("lsFileList"));
       clickedDuringTheWait = true;
     });
-    view.lsFileListDblClick(view.lsFileList);
+    view.lsFileListDblClick(view.control<QTreeWidget>("lsFileList"));
     EXPECT_TRUE(clickedDuringTheWait);
     EXPECT_EQ(control.loads.size(), 1u);
     EXPECT_EQ(view.pageInfo.fileName, QStringLiteral("000001.pdg"));
-    EXPECT_EQ(view.scBookPanel->pageImage().size(), QSize(control.width, control.height));
+    EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage().size(),
+              QSize(control.width, control.height));
     EXPECT_EQ(view.sbInfoPanel(0)->text(), QStringLiteral("File:000001.pdg"));
   }
 }
@@ -149,15 +152,15 @@ TEST_F(WindowDecoderTest, AfterARestartIsNeededPdgPagesShowNothingAndSayNothing)
   const QString book = writeBook();
   TZelkView view(kNoArguments);
   view.OpenPageFile(book + QStringLiteral("/000002.pdg"));  // a JPEG page is shown
-  const QImage jpeg = view.scBookPanel->pageImage();
+  const QImage jpeg = view.control<PageView>("scBookPanel")->pageImage();
   choose(view, 1);
   choose(view, 0);
   dialogs_->queueAnswer(Dialogs::Answer::Ok);
   choose(view, 1);
   EXPECT_EQ(dialogs_->messages(), QStringList{QString::fromUtf8(kRestartNeededText)});
-  EXPECT_EQ(view.fmExt->control(), nullptr);
+  EXPECT_EQ(view.control<TfmExt>("fmExt")->control(), nullptr);
   view.OpenPageFile(book + QStringLiteral("/000001.pdg"));
-  EXPECT_EQ(view.scBookPanel->pageImage(), jpeg);
+  EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage(), jpeg);
   EXPECT_EQ(dialogs_->messages().size(), 1);
 }
 
@@ -177,7 +180,7 @@ TEST_F(WindowDecoderTest, TheManagerOpensFromTheMenuAndTheLastPosition) {
   closeIt();
   choose(view, 2);
   EXPECT_EQ(opened, 2);
-  EXPECT_EQ(view.cbDecoder->currentIndex(), 0);
+  EXPECT_EQ(view.control<QComboBox>("cbDecoder")->currentIndex(), 0);
 }
 
 TEST_F(WindowDecoderTest, TheAboutBoxOpensOnThePageOfTheCommand) {

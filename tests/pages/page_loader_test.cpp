@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,12 +30,13 @@ QByteArray LeftHalfPage(uint8_t type = 0) {
 }
 
 // A page record and the page held, loaded as the reading session loads a
-// page read into memory: the skip rule, then the decode, whose value updates
+// page read into memory: the skip rule, then the decode by the file's name,
+// whose value updates
 // the record; a failed decode is thrown after that.
 PageLoadResult LoadInto(const QString& path, const QByteArray& data, bool force,
                         const PageLoadOptions& options, TPageInfo& info, PageModel& model) {
   if (PageLoadSkips(path, force, info)) return PageLoadResult::Skipped;
-  DecodedPage decoded = DecodePage(data, options);
+  DecodedPage decoded = DecodePage(data, options, SplitPagePath(path).fileName);
   decoded.UpdateRecord(info, path);
   switch (decoded.status) {
     case DecodedPage::Status::Failed:
@@ -164,6 +166,68 @@ TEST(DecodePage, Gif87aAndJpegWithoutJfifTakeThePdgPathQuietly) {
     EXPECT_EQ(page.info.width, 0);
     EXPECT_EQ(page.info.typeCode, static_cast<quint8>(data[15]));
   }
+}
+
+QByteArray Saved(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, format, 100)) << format;
+  return bytes;
+}
+
+// A page of an image book (a name not ending in .pdg) is read by what it
+// is: any GIF, any JPEG, a PNG, BMP, TIFF or WebP picture. The same bytes
+// named .pdg keep the page-file rule.
+TEST(DecodePage, ImageBookPagesAreReadByWhatTheyAre) {
+  const QRgb green = qRgb(0, 128, 0);
+  const QImage picture = test::Solid(20, 10, green);
+  const struct {
+    const char* name;
+    QByteArray data;
+    PageFormat format;
+    const char* formatName;
+  } cases[] = {
+      {"p.gif", samples::WriteGif(picture, false), PageFormat::Gif, "GIF"},
+      {"p.jpg", samples::WriteJpeg(picture, 90, false), PageFormat::Jpeg, "JPG"},
+      {"p.png", Saved(picture, "PNG"), PageFormat::Picture, "PNG"},
+      {"p.bmp", Saved(picture, "BMP"), PageFormat::Picture, "BMP"},
+      {"p.tif", Saved(picture, "TIFF"), PageFormat::Picture, "TIFF"},
+      {"p.webp", Saved(picture, "WEBP"), PageFormat::Picture, "WEBP"},
+      {"p.PDG", Saved(picture, "PNG"), PageFormat::Pdg, "PDG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DetectPageFormat(c.data, QString::fromLatin1(c.name)), c.format);
+    Loaded page;
+    ASSERT_EQ(page.load(QStringLiteral("/b/") + QString::fromLatin1(c.name), c.data),
+              PageLoadResult::Shown);
+    EXPECT_EQ(page.info.formatName, QString::fromLatin1(c.formatName));
+    if (c.format == PageFormat::Pdg) {
+      EXPECT_TRUE(page.image().isNull());
+      continue;
+    }
+    EXPECT_EQ(page.info.width, 20);
+    EXPECT_EQ(page.info.height, 10);
+    EXPECT_EQ(page.info.figureCount, 1);
+    const QRgb shown = page.image().pixel(10, 5);
+    EXPECT_NEAR(qRed(shown), qRed(green), 4);
+    EXPECT_NEAR(qGreen(shown), qGreen(green), 4);
+    EXPECT_NEAR(qBlue(shown), qBlue(green), 4);
+  }
+
+  // The cap holds for pictures as for every page: the record stays as it was.
+  Loaded page;
+  PageLoadOptions small;
+  small.maxBytes = 1000;
+  try {
+    page.load(QStringLiteral("/b/big.png"), Saved(test::Solid(100, 100, kRed), "PNG"), false,
+              small);
+    ADD_FAILURE() << "a picture past the cap loaded";
+  } catch (const Error& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("100 X 100"))) << e.message().toStdString();
+  }
+  EXPECT_EQ(page.info, TPageInfo());
 }
 
 TEST(DecodePage, GifAndJpegPagesAreDecodedAndNeverRecoloured) {

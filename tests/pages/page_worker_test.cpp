@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "books/book_folder.h"
+#include "books/book_info.h"
 #include "pages/reading_session.h"
 #include "pages/thumbnail_renderer.h"
 #include "testkit/file_writes.h"
@@ -86,10 +87,12 @@ class PageWorkerTest : public ::testing::Test {
     for (int i = 0; i < 12; ++i) test::WriteFile(path(i), Page(16 + 8 * i));
   }
   QString path(int i) const { return dir_.path() + QLatin1Char('/') + Name(i); }
-  QStringList names(int count) const {
-    QStringList out;
-    for (int i = 0; i < count; ++i) out << Name(i);
-    return out;
+  // The folder listed with its first `count` pages.
+  std::shared_ptr<Book> listed(int count) const {
+    std::vector<ListedPage> pages;
+    for (int i = 0; i < count; ++i) pages.push_back({Name(i)});
+    return MakeListedBook(BookKind::Folder, dir_.path(), UnknownBookInfo(dir_.path()),
+                          std::move(pages));
   }
   // Thumbnails of this folder rendered on the session's worker.
   std::unique_ptr<ThumbnailRenderer> thumbnailsOn(ReadingSession& session,
@@ -100,7 +103,7 @@ class PageWorkerTest : public ::testing::Test {
     auto renderer = std::make_unique<ThumbnailRenderer>(options);
     QObject::connect(renderer.get(), &ThumbnailRenderer::thumbnailReady,
                      [this](int row, const QImage& image) { delivered_[row] = image; });
-    renderer->setBook(dir_.path(), BookKind::Folder, names(12));
+    renderer->setBook(listed(12));
     return renderer;
   }
   bool waitForThumbnails(int count) {

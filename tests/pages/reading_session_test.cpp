@@ -320,14 +320,12 @@ TEST_F(ReadingSessionTest, PagesOfOneNameLoadFromTheirOwnEntries) {
   const std::vector<test::RawZipEntry> entries = test::PagesUnderRepeatedAndPatternNames();
   const QString zip = path("repeated.zip");
   test::WriteRawZip(zip, entries);
-  const std::optional<BookFolderListing> listing = ReadZipBook(zip);
+  const std::shared_ptr<Book> listing = ListBook(zip, BookKind::Zip);
   ASSERT_TRUE(listing);
-  session_.setBook(OpenZipBook(zip));
+  session_.setBook(listing);
   QList<SessionPage> rows;
-  for (qsizetype i = 0; i < listing->pages.size(); ++i) {
-    const ListedPage page = ListingPage(*listing, i);
+  for (const ListedPage& page : listing->pages())
     rows << SessionPage(zip + "/" + page.fileName, page.entry);
-  }
   ASSERT_EQ(rows.size(), static_cast<qsizetype>(entries.size()));
   const auto width = [&](const SessionPage& row) {
     return test::RepeatedNamePageWidth(static_cast<size_t>(row.entry));
@@ -365,7 +363,7 @@ TEST_F(ReadingSessionTest, AZipBookIsReadWithOneOpenUntilTheArchiveIsReplaced) {
   WriteZipBook(zip, {{"001.pdg", Page(16)}, {"002.pdg", Page(24)}, {"003.pdg", Page(32)}});
   write("loose.pdg", Page(48));
   session_.setBook(OpenZipBook(zip));
-  auto* book = dynamic_cast<ZipBook*>(session_.book());
+  auto* book = dynamic_cast<ZipBook*>(session_.book().get());
   ASSERT_NE(book, nullptr);
   const QString page1 = zip + "/001.pdg", page2 = zip + "/002.pdg", page3 = zip + "/003.pdg";
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "books/zip_book.h"
+#include "books/zip_writer.h"
 #include "pages/thumbnail_renderer.h"
 #include "testkit/page_fixtures.h"
 #include "testkit/raw_zips.h"
@@ -64,6 +65,12 @@ class ThumbnailRendererTest : public ::testing::Test {
     QStringList names;
     for (int i = 0; i < pages; ++i) names << pageName(i);
     return names;
+  }
+  // The book at `location` listed with `pages` rows p000.pdg, ...
+  static std::shared_ptr<Book> Listed(BookKind kind, const QString& location, int pages) {
+    std::vector<ListedPage> listed;
+    for (const QString& name : pageNames(pages)) listed.push_back({name});
+    return MakeListedBook(kind, location, UnknownBookInfo(location), std::move(listed));
   }
 
   // Records every delivery with the thread it arrived on.
@@ -128,7 +135,6 @@ TEST_F(ThumbnailRendererTest, RendersFolderAndZipPagesOnItsWorkerAndDeliversOnTh
     ASSERT_TRUE(writer.finish());
   }
   // Row 5 names a page that is not there.
-  const QStringList pages = pageNames(6);
 
   for (const auto& [location, kind] :
        {std::pair{folder, BookKind::Folder}, std::pair{zip, BookKind::Zip}}) {
@@ -139,7 +145,7 @@ TEST_F(ThumbnailRendererTest, RendersFolderAndZipPagesOnItsWorkerAndDeliversOnTh
     options.renderStarting = gate.hook();
     ThumbnailRenderer renderer(options);
     watch(renderer);
-    renderer.setBook(location, kind, pages);
+    renderer.setBook(Listed(kind, location, 6));
     renderer.request({0, 1, 2, 3, 4, 5});
     ASSERT_TRUE(gate.started.tryAcquire(1, 20000));
     gate.release.release();
@@ -175,19 +181,19 @@ TEST_F(ThumbnailRendererTest, RowsOfOneNameShowTheirOwnEntries) {
   const std::vector<test::RawZipEntry> entries = test::PagesUnderRepeatedAndPatternNames();
   const QString zip = dir_.filePath(QStringLiteral("repeated.zip"));
   test::WriteRawZip(zip, entries);
-  const std::optional<BookFolderListing> listing = ReadZipBook(zip);
+  const std::shared_ptr<Book> listing = ReadZipBook(zip);
   ASSERT_TRUE(listing);
   ThumbnailRenderer renderer;
   watch(renderer);
-  renderer.setBook(zip, BookKind::Zip, listing->pages, listing->entries);
+  renderer.setBook(listing);
   QList<int> rows;
-  for (int i = 0; i < listing->pages.size(); ++i) rows << i;
+  for (int i = 0; i < listing->pageCount(); ++i) rows << i;
   renderer.request(rows);
   ASSERT_TRUE(waitForDeliveries(entries.size()));
   for (const Delivery& d : deliveries_) {
-    const size_t entry = static_cast<size_t>(listing->entries.at(static_cast<size_t>(d.row)));
+    const size_t entry = static_cast<size_t>(listing->page(d.row).entry);
     EXPECT_EQ(d.image.size(), ThumbnailSize(QSize(test::RepeatedNamePageWidth(entry), 7), 96))
-        << listing->pages.at(d.row).toStdString();
+        << listing->page(d.row).fileName.toStdString();
   }
 }
 
@@ -198,7 +204,7 @@ TEST_F(ThumbnailRendererTest, RowsAskedForLaterGoAheadOfRowsStillQueued) {
   options.renderStarting = gate.hook();
   ThumbnailRenderer renderer(options);
   watch(renderer);
-  renderer.setBook(folder, BookKind::Folder, pageNames(20));
+  renderer.setBook(Listed(BookKind::Folder, folder, 20));
   QList<int> all;
   for (int i = 0; i < 20; ++i) all << i;
   renderer.request(all);
@@ -222,11 +228,11 @@ TEST_F(ThumbnailRendererTest, NothingIsDeliveredForABookTheListLeft) {
   options.renderStarting = gate.hook();
   ThumbnailRenderer renderer(options);
   watch(renderer);
-  renderer.setBook(first, BookKind::Folder, pageNames(10));
+  renderer.setBook(Listed(BookKind::Folder, first, 10));
   renderer.request({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   // The worker is inside row 0 of the first book when the list changes book.
   ASSERT_TRUE(gate.started.tryAcquire(1, 20000));
-  renderer.setBook(second, BookKind::Folder, pageNames(10));
+  renderer.setBook(Listed(BookKind::Folder, second, 10));
   renderer.request({3});
   gate.release.release();
   ASSERT_TRUE(waitForDeliveries(1));
@@ -242,14 +248,14 @@ TEST_F(ThumbnailRendererTest, NothingIsDeliveredForABookTheListLeft) {
   options.renderStarting = secondGate.hook();
   ThumbnailRenderer closing(options);
   watch(closing);
-  closing.setBook(first, BookKind::Folder, pageNames(10));
+  closing.setBook(Listed(BookKind::Folder, first, 10));
   closing.request({0, 1, 2});
   ASSERT_TRUE(secondGate.started.tryAcquire(1, 20000));
   closing.clear();
   secondGate.release.release();
   // A row of another book asked for now is rendered after anything the worker
   // still held, so it must be the only delivery and the only page rendered.
-  closing.setBook(second, BookKind::Folder, pageNames(10));
+  closing.setBook(Listed(BookKind::Folder, second, 10));
   closing.request({5});
   ASSERT_TRUE(waitForDeliveries(1));
   EXPECT_EQ(deliveredRows(), std::vector<int>{5});
@@ -262,12 +268,12 @@ TEST_F(ThumbnailRendererTest, ABookListedAgainIsServedFromTheMemoryCacheWithinIt
   const QString second = writeBook(QStringLiteral("second"), 6, 6);
   ThumbnailRenderer renderer;
   watch(renderer);
-  renderer.setBook(first, BookKind::Folder, pageNames(6));
+  renderer.setBook(Listed(BookKind::Folder, first, 6));
   renderer.request({0, 1, 2, 3, 4, 5});
   ASSERT_TRUE(waitForDeliveries(6));
-  renderer.setBook(second, BookKind::Folder, pageNames(6));
+  renderer.setBook(Listed(BookKind::Folder, second, 6));
   EXPECT_TRUE(renderer.cached(0).isNull());
-  renderer.setBook(first, BookKind::Folder, pageNames(6));
+  renderer.setBook(Listed(BookKind::Folder, first, 6));
   ASSERT_FALSE(renderer.cached(2).isNull());
   EXPECT_TRUE(Near(renderer.cached(2).pixel(29, 48), Shade(2)));
 
@@ -293,7 +299,7 @@ TEST_F(ThumbnailRendererTest, ABookListedAgainIsServedFromTheMemoryCacheWithinIt
   ThumbnailRenderer tight(small);
   deliveries_.clear();
   watch(tight);
-  tight.setBook(first, BookKind::Folder, pageNames(6));
+  tight.setBook(Listed(BookKind::Folder, first, 6));
   tight.request({0, 1, 2, 3});
   ASSERT_TRUE(waitForDeliveries(4));
   EXPECT_TRUE(tight.cached(0).isNull());

@@ -20,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "stroke/glyph_view.h"
 #include "stroke/send_rules.h"
+#include "stroke/stroke_session.h"
 #include "stroke/stroke_split_window.h"
 #include "stroke_test_support.h"
 #include "testkit/glyph_server_process.h"
@@ -58,9 +59,10 @@ int main(int argc, char** argv) {
   settings->ContributorName = QStringLiteral("演示");
   settings->StartShow = help;
   // The reminder would stop the walk.
-  strokeOrderConfirmed() = walk;
+  StrokeSession session;
+  if (walk) session.confirmOrder();
 
-  TmfStrokeSplit window(*settings);
+  TmfStrokeSplit window(*settings, session);
   window.setWindowState(Qt::WindowNoState);
   window.resize(1240, 860);
   window.move(20, 20);

@@ -22,6 +22,7 @@
 #include "stroke/send_rules.h"
 #include "stroke/stroke_file.h"
 #include "stroke/stroke_http.h"
+#include "stroke/stroke_session.h"
 #include "stroke/stroke_split_window.h"
 #include "stroke_test_support.h"
 #include "testkit/event_waits.h"
@@ -160,7 +161,6 @@ TEST(HttpClient, AbortEndsARequest) {
 class StrokeNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    strokeOrderConfirmed() = false;
     settings = freshSettings(&keyring);
     settings->RootURL = server.rootUrl();
     settings->ContributorName = QStringLiteral("张三");
@@ -172,7 +172,7 @@ class StrokeNetworkTest : public ::testing::Test {
     settings.reset();
   }
   void open() {
-    window = std::make_unique<TmfStrokeSplit>(*settings);
+    window = std::make_unique<TmfStrokeSplit>(*settings, session);
     window->setRequestTimeout(2000);
     window->show();
     QCoreApplication::processEvents();
@@ -204,6 +204,8 @@ class StrokeNetworkTest : public ::testing::Test {
   QImage expectedPicture;
   std::map<QString, QString> keyring;
   std::unique_ptr<RegsConfigure> settings;
+  // A fresh run: the stroke-order reminder not yet confirmed.
+  StrokeSession session;
   zelk::test::ScopedScriptedDialogs dialogs;
   std::unique_ptr<TmfStrokeSplit> window;
 };
@@ -346,6 +348,37 @@ TEST_F(ProxiedGlyphServerTest, TheReminderIsAskedOncePerRun) {
   EXPECT_EQ(2, glyphServer.stored().size());
 }
 
+// The confirmation belongs to the session, not to a window: a second window
+// of the run sends without asking, a window of a new run asks again.
+TEST_F(StrokeNetworkTest, TheReminderHoldsForEveryWindowOfTheSession) {
+  const auto sendFourStrokes = [this](const QString& code) {
+    window->edUnicode->setText(code);
+    window->strokeList().setRows(QStringList(4, QStringLiteral("H,0.1;0.5,0.9;0.5")));
+    window->N7Click();
+    ASSERT_TRUE(waitForRequest());
+  };
+  open();
+  dialogs->queueAnswer(Answer::Ok);
+  ASSERT_NO_FATAL_FAILURE(sendFourStrokes(QStringLiteral("4E00")));
+  ASSERT_EQ(1, dialogs->messages().size());
+  window.reset();
+
+  open();
+  ASSERT_NO_FATAL_FAILURE(sendFourStrokes(QStringLiteral("4E01")));
+  EXPECT_EQ(1, dialogs->messages().size());
+  window.reset();
+
+  StrokeSession nextRun;
+  window = std::make_unique<TmfStrokeSplit>(*settings, nextRun);
+  window->setRequestTimeout(2000);
+  window->show();
+  dialogs->queueAnswer(Answer::Ok);
+  ASSERT_NO_FATAL_FAILURE(sendFourStrokes(QStringLiteral("4E02")));
+  window.reset();
+  EXPECT_EQ(QStringList(2, QString::fromUtf8(kConfirmOrderText)), dialogs->messages());
+  EXPECT_EQ(3, server.stored().size());
+}
+
 TEST_F(StrokeNetworkTest, ReminderAskedAgainAfterCancelAndCommentSent) {
   open();
   window->edUnicode->setText(QStringLiteral("4E00"));
@@ -365,7 +398,7 @@ TEST_F(StrokeNetworkTest, ReminderAskedAgainAfterCancelAndCommentSent) {
   EXPECT_TRUE(server.stored()[0].endsWith(
       "H,0.1;0.5,0.9;0.5\r\n\r\n%COMMENT:\r\n" + CodePage::toGbk(QStringLiteral("第一行")) +
       "\r\n" + CodePage::toGbk(QStringLiteral("第二行")) + "\r\n%ENDCOMMENT\r\n"));
-  EXPECT_TRUE(strokeOrderConfirmed());
+  EXPECT_TRUE(session.orderConfirmed());
 }
 
 TEST_F(StrokeNetworkTest, FailedFetchesKeepTheAnalysis) {
@@ -464,7 +497,7 @@ TEST_F(StrokeNetworkTest, ClosingDuringAHangingRequestDoesNotWait) {
 
 TEST_F(StrokeNetworkTest, NoSecondSendWhileOneRuns) {
   server.hold();
-  strokeOrderConfirmed() = true;
+  session.confirmOrder();
   open();
   window->edUnicode->setText(QStringLiteral("4E00"));
   window->strokeList().setRows(QStringList(4, QStringLiteral("H,0.1;0.5,0.9;0.5")));
@@ -487,7 +520,7 @@ TEST_F(StrokeNetworkTest, NoSecondSendWhileOneRuns) {
 // must neither cancel the send the server has taken in nor clear its strokes.
 // Nor may a send start while a fetch runs.
 TEST_F(StrokeNetworkTest, OneRequestAtATimeWhateverStartsTheOther) {
-  strokeOrderConfirmed() = true;
+  session.confirmOrder();
   open();
   QApplication::setActiveWindow(window.get());
   window->setFocus();
@@ -560,7 +593,7 @@ TEST_F(StrokeNetworkTest, OneRequestAtATimeWhateverStartsTheOther) {
 // are lost with the window: every way of closing it asks first, and "no"
 // keeps it open. Ctrl+X closes even from an edit, where one expects "cut".
 TEST_F(StrokeNetworkTest, ClosingAsksWhileTheStrokesAreNeitherSentNorSaved) {
-  strokeOrderConfirmed() = true;
+  session.confirmOrder();
   open();
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("U4E00.csi"));
@@ -668,7 +701,7 @@ TEST_F(StrokeNetworkTest, ClosingAsksWhileTheStrokesAreNeitherSentNorSaved) {
 // A name from a stroke file keeps the name edit's limit of 20 characters, in
 // the window, in the files it saves and in what it sends.
 TEST_F(StrokeNetworkTest, LongNameFromAStrokeFileIsCutBeforeItIsSavedOrSent) {
-  strokeOrderConfirmed() = true;
+  session.confirmOrder();
   open();
   QTemporaryDir dir;
   const QString name = QStringLiteral("贡献者的名字比二十个字符还要长得多的一位朋友ABC");

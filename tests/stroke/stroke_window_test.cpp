@@ -31,6 +31,7 @@
 #include "stroke/send_rules.h"
 #include "stroke/stroke_catalogue.h"
 #include "stroke/stroke_file.h"
+#include "stroke/stroke_session.h"
 #include "stroke/stroke_split_window.h"
 #include "stroke_test_support.h"
 #include "testkit/scripted_dialogs.h"
@@ -42,16 +43,13 @@ using Answer = Dialogs::Answer;
 
 class StrokeWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    strokeOrderConfirmed() = false;
-    settings = freshSettings(&keyring);
-  }
+  void SetUp() override { settings = freshSettings(&keyring); }
   void TearDown() override {
     window.reset();
     settings.reset();
   }
   void open() {
-    window = std::make_unique<TmfStrokeSplit>(*settings);
+    window = std::make_unique<TmfStrokeSplit>(*settings, session);
     window->show();
     QCoreApplication::processEvents();
   }
@@ -89,6 +87,8 @@ class StrokeWindowTest : public ::testing::Test {
 
   std::map<QString, QString> keyring;
   std::unique_ptr<RegsConfigure> settings;
+  // A fresh run: the stroke-order reminder not yet confirmed.
+  StrokeSession session;
   zelk::test::ScopedScriptedDialogs dialogs;
   std::unique_ptr<TmfStrokeSplit> window;
 };
@@ -900,7 +900,7 @@ TEST_F(StrokeWindowTest, EscKeepsTheWindowOpen) {
 
 // Running modally, as the main window opens it.
 TEST_F(StrokeWindowTest, EscDoesNotEndTheModalRun) {
-  window = std::make_unique<TmfStrokeSplit>(*settings);
+  window = std::make_unique<TmfStrokeSplit>(*settings, session);
   bool stillOpen = false;
   whenModal([&](QWidget* modal) {
     QTest::keyClick(modal, Qt::Key_Escape);

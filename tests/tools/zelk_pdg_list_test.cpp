@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,6 +104,60 @@ TEST(ZelkPdgList, BookThatCannotBeListedGivesOneLineAndStatusOne) {
   const TextRun broken = ZelkPdgText({QStringLiteral("list"), notZip.fileName()});
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.err.count(u'\n'), 1) << broken.err.toStdString();
+}
+
+// A book of images goes through every command that takes a book or a page:
+// listed in natural order and titled by its folder, each page rendered,
+// thumbnailed and exported.
+TEST(ZelkPdgList, ImageBooksListRenderThumbnailAndExport) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString book = dir.filePath(QStringLiteral("Scans"));
+  ASSERT_TRUE(QDir().mkpath(book));
+  const struct {
+    const char* name;
+    const char* format;
+  } pages[] = {
+      {"scan10.png", "PNG"}, {"scan2.bmp", "BMP"}, {"scan3.tif", "TIFF"}, {"scan1.jpg", "JPG"}};
+  for (const auto& p : pages) {
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(qRgb(200, 30, 30));
+    ASSERT_TRUE(image.save(book + QLatin1Char('/') + QString::fromLatin1(p.name), p.format));
+  }
+  const TextRun json = ZelkPdgText({QStringLiteral("list"), QStringLiteral("--json"), book});
+  ASSERT_EQ(json.status, 0) << json.err.toStdString();
+  const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+  EXPECT_EQ(o.value("title").toString(), QStringLiteral("Scans"));
+  EXPECT_EQ(o.value("pages").toArray(),
+            QJsonArray({"scan1.jpg", "scan2.bmp", "scan3.tif", "scan10.png"}));
+
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.name);
+    const QString page = book + QLatin1Char('/') + QString::fromLatin1(p.name);
+    const QString rendered = dir.filePath(QStringLiteral("render.png"));
+    const TextRun render =
+        ZelkPdgText({QStringLiteral("render"), QStringLiteral("--width"), QStringLiteral("20"),
+                     QStringLiteral("-o"), rendered, page});
+    ASSERT_EQ(render.status, 0) << render.err.toStdString();
+    EXPECT_EQ(QImage(rendered).size(), QSize(20, 10));
+    const QRgb shown = QImage(rendered).pixel(10, 5);  // the JPEG page within its loss
+    EXPECT_NEAR(qRed(shown), 200, 6);
+    EXPECT_NEAR(qGreen(shown), 30, 6);
+    EXPECT_NEAR(qBlue(shown), 30, 6);
+    const QString thumbnail = dir.filePath(QStringLiteral("thumbnail.png"));
+    const TextRun thumb = ZelkPdgText(
+        {QStringLiteral("thumbnail"), QStringLiteral("-s"), QStringLiteral("8"), page, thumbnail});
+    ASSERT_EQ(thumb.status, 0) << thumb.err.toStdString();
+    EXPECT_EQ(QImage(thumbnail).size(), QSize(8, 4));
+  }
+
+  const QString pdf = dir.filePath(QStringLiteral("scans.pdf"));
+  const TextRun exported = ZelkPdgText({QStringLiteral("pdf"), book, QStringLiteral("-o"), pdf});
+  ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+  EXPECT_TRUE(exported.err.isEmpty()) << exported.err.toStdString();
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(5) == "%PDF-");
 }
 
 }  // namespace

@@ -381,6 +381,21 @@ TEST_F(ZelkPdgTest, GifPagesByTheLoadersDetection) {
   EXPECT_EQ(r.err.count('\n'), 1);
 }
 
+// The thumbnail command as zelk-pdg runs it and as the desktop's thumbnailer
+// program does: the same arguments after the command name.
+struct ThumbnailProgram {
+  const char* name;
+  QString path;
+  QStringList command;
+};
+const ThumbnailProgram kThumbnailPrograms[] = {
+    {"zelk-pdg thumbnail", QStringLiteral(ZELK_PDG_PATH), {QStringLiteral("thumbnail")}},
+    {"zelk-thumbnailer", QStringLiteral(ZELK_THUMBNAILER_PATH), {}},
+};
+ToolRun RunThumbnail(const ThumbnailProgram& program, const QStringList& args) {
+  return test::RunTool(program.path, program.command + args);
+}
+
 // The thumbnailer's command: the longer side exactly the size asked, the
 // other in proportion, for PDG, JPEG and GIF pages alike.
 TEST_F(ZelkPdgTest, ThumbnailsHaveTheLongerSideAskedFor) {
@@ -408,38 +423,67 @@ TEST_F(ZelkPdgTest, ThumbnailsHaveTheLongerSideAskedFor) {
       {"tall.pdg", 256, {128, 256}}, {"wide.pdg", 256, {256, 77}}, {"tiny.pdg", 256, {256, 171}},
       {"wide.pdg", 1, {1, 1}},       {"wide.jpg", 64, {64, 21}},   {"page.gif", 90, {30, 90}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.page);
-    const QString out = Path(QStringLiteral("thumb-%1-%2.png").arg(c.page).arg(c.size));
-    const ToolRun r = ZelkPdg({"thumbnail", "-s", QString::number(c.size), Path(c.page), out});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QImage thumb(out);
-    EXPECT_EQ(thumb.size(), c.expected);
+  for (const ThumbnailProgram& program : kThumbnailPrograms) {
+    SCOPED_TRACE(program.name);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.page);
+      const QString out = Path(QStringLiteral("thumb-%1-%2.png").arg(c.page).arg(c.size));
+      QFile::remove(out);
+      const ToolRun r = RunThumbnail(program, {"-s", QString::number(c.size), Path(c.page), out});
+      EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+      const QImage thumb(out);
+      EXPECT_EQ(thumb.size(), c.expected);
+    }
+    // Ink survives the shrinking as grey, and colour pages keep their colour.
+    const QImage jpeg(Path("thumb-wide.jpg-64.png"));
+    ASSERT_FALSE(jpeg.isNull());
+    EXPECT_GT(qBlue(jpeg.pixel(32, 10)), 200);
+    EXPECT_LT(qRed(jpeg.pixel(32, 10)), 60);
   }
-  // Ink survives the shrinking as grey, and colour pages keep their colour.
-  const QImage jpeg(Path("thumb-wide.jpg-64.png"));
-  ASSERT_FALSE(jpeg.isNull());
-  EXPECT_GT(qBlue(jpeg.pixel(32, 10)), 200);
-  EXPECT_LT(qRed(jpeg.pixel(32, 10)), 60);
+}
+
+// Both programs run the one command: the same page gives the same file, and
+// that file holds the page as the viewer renders it.
+TEST_F(ZelkPdgTest, BothThumbnailersWriteTheViewersRendering) {
+  QList<QByteArray> files;
+  for (const ThumbnailProgram& program : kThumbnailPrograms) {
+    const QString out = Path(QStringLiteral("%1.png").arg(files.size()));
+    const ToolRun r = RunThumbnail(program, {"-s", "74", Path("fig.pdg"), out});
+    ASSERT_EQ(r.exitCode, 0) << program.name << r.err.toStdString();
+    files << Read(QStringLiteral("%1.png").arg(files.size()));
+  }
+  EXPECT_EQ(files[0], files[1]);
+  // zelk-pdg render draws the page at a size as the viewer does.
+  ASSERT_EQ(ZelkPdg({"render", "--width", "74", Path("fig.pdg"), "-o", Path("r.png")}).exitCode, 0);
+  const QImage rendered = QImage(Path("r.png")).convertToFormat(QImage::Format_RGB32);
+  const QImage thumb = QImage::fromData(files[0]).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(rendered.size(), thumb.size());
+  EXPECT_EQ(rendered, thumb);
 }
 
 TEST_F(ZelkPdgTest, AThumbnailOfAnUnreadablePageFailsAndWritesNothing) {
   Write("empty.pdg", QByteArray());
-  for (const char* page : {"refused.pdg", "empty.pdg", "missing.pdg"}) {
-    SCOPED_TRACE(page);
-    const ToolRun r = ZelkPdg({"thumbnail", "-s", "128", Path(page), Path("out.png")});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.startsWith(Path(page).toUtf8() + ": "));
+  for (const ThumbnailProgram& program : kThumbnailPrograms) {
+    SCOPED_TRACE(program.name);
+    for (const char* page : {"refused.pdg", "empty.pdg", "missing.pdg"}) {
+      SCOPED_TRACE(page);
+      const ToolRun r = RunThumbnail(program, {"-s", "128", Path(page), Path("out.png")});
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_TRUE(r.err.startsWith(Path(page).toUtf8() + ": "));
+      EXPECT_FALSE(QFile::exists(Path("out.png")));
+    }
+    for (const QStringList& args :
+         {QStringList{Path("plain.pdg"), Path("out.png")},
+          QStringList{"-s", "0", Path("plain.pdg"), Path("out.png")},
+          QStringList{"-s", "big", Path("plain.pdg"), Path("out.png")},
+          QStringList{"-s", "64", Path("plain.pdg")},
+          QStringList{"-s", "64", "-x", Path("plain.pdg"), Path("o.png")}}) {
+      const ToolRun r = RunThumbnail(program, args);
+      EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+      EXPECT_TRUE(r.err.contains("-s SIZE PAGE OUT.png")) << r.err.toStdString();
+    }
     EXPECT_FALSE(QFile::exists(Path("out.png")));
   }
-  for (const QStringList& args :
-       {QStringList{"thumbnail", Path("plain.pdg"), Path("out.png")},
-        QStringList{"thumbnail", "-s", "0", Path("plain.pdg"), Path("out.png")},
-        QStringList{"thumbnail", "-s", "big", Path("plain.pdg"), Path("out.png")},
-        QStringList{"thumbnail", "-s", "64", Path("plain.pdg")}}) {
-    EXPECT_EQ(ZelkPdg(args).exitCode, 2) << args.join(' ').toStdString();
-  }
-  EXPECT_FALSE(QFile::exists(Path("out.png")));
 }
 
 TEST_F(ZelkPdgTest, WrongUsageExitsTwoWithTheUsageText) {

@@ -1,4 +1,4 @@
-#include "export/g4_encode.h"
+#include "testkit/tiff_group4.h"
 
 #include <tiffio.h>
 
@@ -7,13 +7,14 @@
 #include <limits>
 #include <memory>
 
-namespace zelk {
+namespace zelk::test {
 namespace {
 
 // A TIFF file in memory for libtiff's client I/O.
 struct MemoryFile {
   std::vector<uint8_t> bytes;
-  uint64_t pos = 0;  // may lie past the end after a seek; a write fills the gap
+  uint64_t pos = 0;         // may lie past the end after a seek; a write fills the gap
+  bool complained = false;  // libtiff reported an error or a warning
 };
 
 MemoryFile* FileOf(thandle_t handle) {
@@ -63,9 +64,8 @@ int NoMap(thandle_t, void**, toff_t*) {
 
 void NoUnmap(thandle_t, void*, toff_t) {}
 
-// libtiff reports through these; a failure shows in the return values, so the
-// text is not printed.
-int Quiet(TIFF*, void*, const char*, const char*, va_list) {
+int Complain(TIFF*, void* file, const char*, const char*, va_list) {
+  static_cast<MemoryFile*>(file)->complained = true;
   return 1;
 }
 
@@ -80,17 +80,29 @@ struct OptionsFree {
 
 TiffHandle Open(MemoryFile& file, const char* mode) {
   std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Complain, &file);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Complain, &file);
   // "m": no memory mapping; the procedures above are the whole file.
   return TiffHandle(TIFFClientOpenExt("memory", mode, &file, Read, Write, Seek, Close, Size, NoMap,
                                       NoUnmap, options.get()));
 }
 
+bool SetGroup4Fields(TIFF* t, int32_t width, int32_t height) {
+  return TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width)) &&
+         TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height)) &&
+         TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1) && TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1) &&
+         TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
+         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
+         TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) &&
+         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(height)) &&
+         TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4) &&
+         TIFFSetField(t, TIFFTAG_GROUP4OPTIONS, 0);
+}
+
 }  // namespace
 
-std::vector<uint8_t> EncodeGroup4(const uint8_t* rows, int32_t stride, int32_t width,
-                                  int32_t height, size_t rowsSize) {
+std::vector<uint8_t> LibtiffEncodeGroup4(const uint8_t* rows, int32_t stride, int32_t width,
+                                         int32_t height, size_t rowsSize) {
   if (rows == nullptr || width <= 0 || height <= 0) return {};
   const size_t packed = (static_cast<size_t>(width) + 7) / 8;
   if (stride < 0 || static_cast<size_t>(stride) < packed ||
@@ -112,21 +124,10 @@ std::vector<uint8_t> EncodeGroup4(const uint8_t* rows, int32_t stride, int32_t w
   MemoryFile file;
   {
     TiffHandle tif = Open(file, "wm");
-    if (!tif) return {};
-    TIFF* t = tif.get();
-    const bool set = TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width)) &&
-                     TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height)) &&
-                     TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1) &&
-                     TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1) &&
-                     TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-                     TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
-                     TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) &&
-                     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(height)) &&
-                     TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4) &&
-                     TIFFSetField(t, TIFFTAG_GROUP4OPTIONS, 0);
-    if (!set ||
-        TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0 ||
-        !TIFFFlush(t)) {
+    if (!tif || !SetGroup4Fields(tif.get(), width, height) ||
+        TIFFWriteEncodedStrip(tif.get(), 0, strip.data(), static_cast<tmsize_t>(strip.size())) <
+            0 ||
+        !TIFFFlush(tif.get())) {
       return {};
     }
   }
@@ -141,4 +142,39 @@ std::vector<uint8_t> EncodeGroup4(const uint8_t* rows, int32_t stride, int32_t w
   return coded;
 }
 
-}  // namespace zelk
+std::optional<std::vector<uint8_t>> LibtiffDecodeGroup4(const std::vector<uint8_t>& coded,
+                                                        int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || coded.empty()) return std::nullopt;
+  MemoryFile file;
+  {
+    TiffHandle tif = Open(file, "wm");
+    std::vector<uint8_t> raw = coded;  // libtiff may swap the bits of what it writes
+    if (!tif || !SetGroup4Fields(tif.get(), width, height) ||
+        TIFFWriteRawStrip(tif.get(), 0, raw.data(), static_cast<tmsize_t>(raw.size())) < 0 ||
+        !TIFFFlush(tif.get())) {
+      return std::nullopt;
+    }
+  }
+  file.pos = 0;
+  file.complained = false;
+  TiffHandle tif = Open(file, "rm");
+  if (!tif) return std::nullopt;
+  const size_t packed = (static_cast<size_t>(width) + 7) / 8;
+  std::vector<uint8_t> rows(packed * static_cast<size_t>(height));
+  if (static_cast<size_t>(TIFFStripSize(tif.get())) != rows.size() ||
+      TIFFReadEncodedStrip(tif.get(), 0, rows.data(), static_cast<tmsize_t>(rows.size())) !=
+          static_cast<tmsize_t>(rows.size()) ||
+      file.complained) {
+    return std::nullopt;
+  }
+  // libtiff's 1 is black; padding past the width comes out white either way.
+  const uint8_t pad = width % 8 == 0 ? 0 : static_cast<uint8_t>(0xFF >> (width % 8));
+  for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
+    uint8_t* row = rows.data() + y * packed;
+    for (size_t i = 0; i < packed; ++i) row[i] = static_cast<uint8_t>(~row[i]);
+    row[packed - 1] |= pad;
+  }
+  return rows;
+}
+
+}  // namespace zelk::test

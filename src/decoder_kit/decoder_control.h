@@ -59,7 +59,7 @@ class DecoderControlFactory {
 
 // The C function every decoder plug-in exports: enters the plug-in's own file
 // in the class registry, usually through RegisterDecoderPlugin
-// (extdec/api/decoder_registration.h). Returns 0 on success.
+// (decoder_kit/decoder_registration.h). Returns 0 on success.
 using DllRegisterServerFunction = int (*)();
 inline constexpr const char* kDllRegisterServer = "DllRegisterServer";
 

@@ -1,4 +1,4 @@
-#include "extdec/api/decoder_registration.h"
+#include "decoder_kit/decoder_registration.h"
 
 #include <QFileInfo>
 #include <QSettings>

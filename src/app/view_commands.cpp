@@ -1,0 +1,137 @@
+#include "app/view_commands.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QSplitter>
+#include <algorithm>
+
+#include "app/color_panel.h"
+#include "app/navigation.h"
+#include "app/page_view.h"
+#include "pages/page_image.h"
+#include "platform/dialogs.h"
+
+namespace zelk {
+
+ViewCommands::ViewCommands(const Controls& controls) : c_(controls) {}
+
+// ---- Zoom ----
+
+ZoomMode ViewCommands::zoomMode() const {
+  for (qsizetype i = 0; i < c_.zoomButtons.size(); ++i) {
+    if (c_.zoomButtons[i]->isChecked()) return static_cast<ZoomMode>(i);
+  }
+  return ZoomMode::Zoom;
+}
+
+void ViewCommands::checkZoomMode(ZoomMode mode) {
+  for (qsizetype i = 0; i < c_.zoomButtons.size(); ++i)
+    c_.zoomButtons[i]->setChecked(static_cast<int>(mode) == i);
+}
+
+void ViewCommands::showZoomBar() {
+  const int blue = c_.view->zoomBarBlueWidth();
+  const int bar = c_.view->zoomBarWidth();
+  c_.zoomText->setText(c_.view->zoomText());
+  c_.zoomSplitter->setSizes({blue, std::max(0, bar - blue - c_.zoomSplitter->handleWidth())});
+}
+
+void ViewCommands::layOut(const int* tag) {
+  if (!c_.view->hasPage()) return;
+  if (tag && *tag >= 0 && *tag <= 3) checkZoomMode(static_cast<ZoomMode>(*tag));
+  c_.view->setZoomMode(zoomMode());
+  c_.view->setZoomBarWidths(c_.view->zoomBarBlueWidth(), c_.zoomBar->width());
+  c_.view->layOutSheet();
+  showZoomBar();
+}
+
+void ViewCommands::showLoadedPage() {
+  c_.view->setZoomMode(zoomMode());
+  c_.view->setZoomBarWidths(c_.view->zoomBarBlueWidth(), c_.zoomBar->width());
+  c_.view->showPage();
+  showZoomBar();
+  updateZoomCommands();
+}
+
+void ViewCommands::zoomBarMoved() {
+  checkZoomMode(ZoomMode::Zoom);
+  const QList<int> sizes = c_.zoomSplitter->sizes();
+  if (!sizes.isEmpty()) c_.view->setZoomBarWidths(sizes.first(), c_.zoomBar->width());
+  layOut();
+}
+
+void ViewCommands::stepZoom(int direction) {
+  const QList<int> sizes = c_.zoomSplitter->sizes();
+  if (sizes.size() != 2) return;
+  const int room = sizes[0] + sizes[1];
+  const int blue = ZoomStepWidth(sizes[0], direction, room - 1);
+  c_.zoomSplitter->setSizes({blue, room - blue});
+}
+
+bool ViewCommands::zoomBarMovable() const {
+  return c_.zoomButtons.value(static_cast<int>(ZoomMode::Zoom)) &&
+         c_.zoomButtons[static_cast<int>(ZoomMode::Zoom)]->isEnabled();
+}
+
+void ViewCommands::updateZoomCommands() {
+  const bool enabled = c_.view->hasPage();
+  for (QAction* a : c_.zoomButtons) a->setEnabled(enabled);
+  for (QAction* a : c_.zoomItems) a->setEnabled(enabled);
+  c_.zoomBar->setEnabled(enabled);
+  c_.zoomBlue->setEnabled(enabled);
+}
+
+// ---- Smoothing and orientation ----
+
+bool ViewCommands::smoothing() const {
+  return c_.smooth->isChecked();
+}
+
+void ViewCommands::setSmoothing(bool on) {
+  c_.smooth->setChecked(on);
+  c_.smoothItem->setChecked(on);
+  c_.view->setSmoothing(on);
+}
+
+void ViewCommands::fastMode() {
+  setSmoothing(false);
+  c_.paper->setColorRef(0xFFFFFF);
+  c_.ink->setColorRef(0);
+  const int fitWidth = static_cast<int>(ZoomMode::FitWidth);
+  layOut(&fitWidth);
+}
+
+void ViewCommands::fineMode() {
+  setSmoothing(true);
+  const int fitWidth = static_cast<int>(ZoomMode::FitWidth);
+  layOut(&fitWidth);
+}
+
+void ViewCommands::rotate(bool clockwise) {
+  c_.view->rotatePage(clockwise);
+  setSmoothing(false);
+}
+
+void ViewCommands::mirror(bool leftToRight) {
+  c_.view->mirrorPage(leftToRight);
+  setSmoothing(false);
+}
+
+// ---- Colours ----
+
+void ViewCommands::chooseColour(ColorPanel* panel, QWidget* parent) {
+  if (!panel) return;
+  if (const std::optional<QColor> chosen = dialogs().chooseColour(parent, panel->color())) {
+    panel->setColor(*chosen);
+  }
+}
+
+RenderOptions ViewCommands::colours() const {
+  RenderOptions colours;
+  colours.ink = PixelFromColourValue(c_.ink->colorRef());
+  colours.paper = PixelFromColourValue(c_.paper->colorRef());
+  return colours;
+}
+
+}  // namespace zelk

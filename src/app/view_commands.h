@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QList>
+
+#include "pages/page_render.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QSplitter;
+class QWidget;
+
+namespace zelk {
+
+class ColorPanel;
+class PageView;
+enum class ZoomMode;
+
+// The page view's commands: the zoom mode and the zoom bar, smoothing,
+// rotation and mirroring, and the ink and paper colours. It keeps the
+// buttons and menu items of those commands in step with the page view; the
+// window's handlers read their senders and call it.
+class ViewCommands {
+ public:
+  // The controls it works on, all owned by the window.
+  struct Controls {
+    PageView* view = nullptr;
+    // The zoom bar `brZoomAll`: the blue part `brZoom` with its text `txZoom`,
+    // split from the rest by `Splitter2`.
+    QFrame* zoomBar = nullptr;
+    QFrame* zoomBlue = nullptr;
+    QSplitter* zoomSplitter = nullptr;
+    QLabel* zoomText = nullptr;
+    // The four zoom check buttons, in tag order, and the pop-up items that
+    // are enabled with them.
+    QList<QAction*> zoomButtons;
+    QList<QAction*> zoomItems;
+    // The smoothing button and its View menu item.
+    QAction* smooth = nullptr;
+    QAction* smoothItem = nullptr;
+    ColorPanel* ink = nullptr;
+    ColorPanel* paper = nullptr;
+  };
+  explicit ViewCommands(const Controls& controls);
+
+  // The first zoom button that is down, in tag order.
+  ZoomMode zoomMode() const;
+  // Puts the button of `mode` down and the other three up.
+  void checkZoomMode(ZoomMode mode);
+  // Lays the page out again for the zoom mode; `tag` 0..3, when given,
+  // selects the mode first (any other tag changes no button). Nothing with
+  // no page shown.
+  void layOut(const int* tag = nullptr);
+  // After a page is loaded: the sheet, the zoom bar and the zoom commands.
+  void showLoadedPage();
+  // The zoom bar's blue part was dragged: zoom becomes the mode.
+  void zoomBarMoved();
+  // A zoom step (1 in, -1 out) by a quarter of the blue part.
+  void stepZoom(int direction);
+  // The zoom bar may be dragged only while zoom is enabled.
+  bool zoomBarMovable() const;
+  // Enables the zoom commands while a page is shown.
+  void updateZoomCommands();
+
+  bool smoothing() const;
+  void setSmoothing(bool on);
+  // Smoothing off, black on white, fit width.
+  void fastMode();
+  // Smoothing on, fit width.
+  void fineMode();
+  // A quarter turn, or a mirror image; either switches smoothing off.
+  void rotate(bool clockwise);
+  void mirror(bool leftToRight);
+
+  // The colour dialog for `panel`, preset to its colour; the panel takes
+  // the colour chosen. The page shown does not change.
+  void chooseColour(ColorPanel* panel, QWidget* parent);
+  ColorPanel* inkPanel() const { return c_.ink; }
+  ColorPanel* paperPanel() const { return c_.paper; }
+  // The ink and paper a page is loaded with.
+  RenderOptions colours() const;
+
+ private:
+  void showZoomBar();
+
+  Controls c_;
+};
+
+}  // namespace zelk

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class QSettings;
+
+namespace zelk {
+
+// The window's own settings, kept in the settings file beside the design's
+// values: the window's layout, the page cache and the page list's mode.
+enum class WindowSetting {
+  Geometry,       // the window's frame, as the window saves it
+  State,          // the toolbars' places
+  PageListWidth,  // the page list's width in pixels
+  CacheMB,        // the memory kept for decoded pages ahead of turns
+  Thumbnails,     // the page list shows page pictures
+};
+
+// One table holds each setting's key ("Group/Name") and its value when the
+// file has none.
+QString WindowSettingKey(WindowSetting setting);
+QVariant WindowSettingDefault(WindowSetting setting);
+// The stored value, or the default when the file has none.
+QVariant ReadWindowSetting(const QSettings& settings, WindowSetting setting);
+void WriteWindowSetting(QSettings& settings, WindowSetting setting, const QVariant& value);
+
+}  // namespace zelk
