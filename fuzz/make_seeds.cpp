@@ -327,6 +327,12 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> raw = Dimensions(w, h);
     raw.insert(raw.end(), image.rows.begin(), image.rows.end());
     Save(root / "fuzz_pdg_roundtrip", i, raw);
+
+    // The Group 4 coder's input: the size, the stride's slack, the rows.
+    std::vector<uint8_t> plain = Dimensions(w, h);
+    plain.push_back(static_cast<uint8_t>(i % 5));
+    plain.insert(plain.end(), image.rows.begin(), image.rows.end());
+    Save(root / "fuzz_g4_encode", i, plain);
   }
   Save(root / "fuzz_page_load", 100, kSmallJfif);
   Save(root / "fuzz_page_load", 101, kSmallGif);

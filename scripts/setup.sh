@@ -27,6 +27,8 @@ packages=(
   xvfb xauth imagemagick fonts-noto-cjk adwaita-icon-theme hicolor-icon-theme
   # driving the window headless, looking at printed PDFs, the desktop's MIME tools
   xdotool poppler-utils xdg-utils
+  # running zelk-pdg over many books (the README's example and its test)
+  parallel
   # checking the installed desktop files: MIME database, AppStream metainfo
   shared-mime-info appstream
   # the local glyph collection server: bitmap fonts, their converter, Unihan

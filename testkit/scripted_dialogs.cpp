@@ -56,6 +56,18 @@ QString ScriptedDialogs::saveFile(QWidget*, const QString& title, const QString&
   return r && r->text ? *r->text : QString();
 }
 
+QString ScriptedDialogs::saveFileWithChoice(QWidget*, const QString& title,
+                                            const QString& proposedPath, const QStringList& filters,
+                                            const QString& choice, bool* checked) {
+  Shown shown{Kind::SaveFile, title, title, proposedPath, filters};
+  shown.choice = choice;
+  shown.choiceChecked = *checked;
+  auto r = next(shown);
+  if (!r || !r->text || r->text->isEmpty()) return QString();
+  *checked = r->accept;
+  return *r->text;
+}
+
 QString ScriptedDialogs::chooseFolder(QWidget*, const QString& title, const QString& startDir) {
   auto r = next(Shown{Kind::Folder, title, title, startDir, {}});
   return r && r->text ? *r->text : QString();

@@ -28,11 +28,14 @@ class ScriptedDialogs final : public Dialogs {
     QStringList filters;  // file dialog filters
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
+    QString choice = {};  // a save dialog's check box, and how it was offered
+    bool choiceChecked = false;
   };
 
   // One queued answer. For messages `answer`; for input boxes `text` (nullopt
   // cancels); for file and folder dialogs `text` (nullopt or empty cancels);
-  // for colours `colour`; for printing `accept`.
+  // for colours `colour`; for printing `accept`, and for a save dialog's
+  // check box its state when a file is chosen.
   struct Reply {
     Answer answer = Answer::Ok;
     std::optional<QString> text;
@@ -47,6 +50,10 @@ class ScriptedDialogs final : public Dialogs {
   }
   void queueColour(std::optional<QColor> c) { queue(Reply{Answer::Ok, std::nullopt, c, false}); }
   void queuePrint(bool accept) { queue(Reply{Answer::Ok, std::nullopt, std::nullopt, accept}); }
+  // A file chosen in a save dialog whose check box is left `checked`.
+  void queueSave(const QString& path, bool checked) {
+    queue(Reply{Answer::Ok, path, std::nullopt, checked});
+  }
 
   // When set, a call with nothing queued answers OK / cancel quietly instead of failing.
   void setLenient(bool lenient) { lenient_ = lenient; }
@@ -69,6 +76,9 @@ class ScriptedDialogs final : public Dialogs {
                    const QStringList& filters, QString* selectedFilter) override;
   QString saveFile(QWidget* parent, const QString& title, const QString& proposedPath,
                    const QStringList& filters) override;
+  QString saveFileWithChoice(QWidget* parent, const QString& title, const QString& proposedPath,
+                             const QStringList& filters, const QString& choice,
+                             bool* checked) override;
   QString chooseFolder(QWidget* parent, const QString& title, const QString& startDir) override;
   std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) override;
   bool printSetup(QWidget* parent, QPrinter& printer) override;

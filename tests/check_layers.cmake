@@ -12,7 +12,7 @@ set(layers
   "src/platform|codecs decoder_kit platform"
   "src/books|codecs platform books"
   "src/pages|codecs platform books pages"
-  "src/export|codecs platform books pages export"
+  "src/export|codecs platform books pages text export"
   "src/text|codecs platform books pages text"
   "src/reading|codecs platform books pages reading"
   "src/extdec|codecs decoder_kit platform books pages export extdec"

@@ -6,20 +6,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
-#include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "books/book.h"
 #include "books/book_folder.h"
 #include "books/zip_book.h"
 #include "platform/errors.h"
+#include "platform/output_file.h"
+#include "text/page_text_queue.h"
 #include "text/text_recognizer.h"
 #include "text/text_store.h"
+#include "tools/output_guard.h"
 #include "tools/pdg_commands.h"
 
 namespace zelk::tools {
@@ -28,27 +27,14 @@ namespace {
 constexpr int kMaxJobs = 64;
 
 const char kOcrUsage[] =
-    "usage: zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] BOOK|PAGE...\n";
+    "usage: zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] [-o OUT] "
+    "BOOK|PAGE...\n";
 
 int OcrUsage(QTextStream& err, const QString& problem) {
   err << "zelk-pdg: " << problem << "\n" << kOcrUsage;
   err.flush();
   return kExitUsage;
 }
-
-// One page to read: a page of a book, or a page file of its own.
-struct OcrPage {
-  QString shownName;           // the page name, or the path given
-  std::shared_ptr<Book> book;  // null for a page file of its own
-  ListedPage page;             // the page of the book
-  QString path;                // the page file, when there is no book
-  PageIdentity identity;       // stamp filled when it is read
-};
-
-struct OcrResult {
-  PageText text;
-  bool fromStore = false;
-};
 
 bool LooksLikeZip(const QString& path) {
   if (path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) return true;
@@ -58,9 +44,10 @@ bool LooksLikeZip(const QString& path) {
   return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4);
 }
 
-// The pages an argument names, in list order; false with a line on `err`
-// when it names nothing readable.
-bool AddPages(const QString& arg, std::vector<OcrPage>& pages, QTextStream& err) {
+// The pages an argument names, in list order, and the names they are shown
+// by; false with a line on `err` when it names nothing readable.
+bool AddPages(const QString& arg, std::vector<TextSourcePage>& pages, QStringList& shown,
+              QTextStream& err) {
   const QFileInfo info(arg);
   if (!info.exists()) {
     err << "zelk-pdg: " << arg << ": no such book or page\n";
@@ -79,45 +66,15 @@ bool AddPages(const QString& arg, std::vector<OcrPage>& pages, QTextStream& err)
       err << "zelk-pdg: " << arg << ": no such book folder or ZIP file\n";
       return false;
     }
-    const QString location = QFileInfo(book->location()).absoluteFilePath();
-    for (const ListedPage& page : book->pages())
-      pages.push_back(
-          {page.fileName, book, page, QString(), PageIdentity{location, page.fileName, {}}});
+    for (TextSourcePage& page : BookTextPages(book)) {
+      shown << page.listed.fileName;
+      pages.push_back(std::move(page));
+    }
     return true;
   }
-  pages.push_back(
-      {arg, nullptr, {}, arg, PageIdentity{info.absolutePath(), info.fileName(), PageStamp{}}});
+  pages.push_back(LooseTextPage(arg));
+  shown << arg;
   return true;
-}
-
-// Reads one page's text: from the store when it holds the page as it is
-// now, else by decoding and recognising it (and keeping what was read).
-OcrResult ReadPageText(OcrPage& page, TextStore* store, const RecognizeOptions& options,
-                       const QString& engine) {
-  OcrResult result;
-  const std::optional<PageStamp> stamp =
-      page.book ? page.book->stamp(page.page) : LoosePageStamp(page.path);
-  if (store && stamp) {
-    page.identity.stamp = *stamp;
-    if (auto kept = store->lookup(page.identity, engine, options.languages)) {
-      result.text = std::move(*kept);
-      result.fromStore = true;
-      return result;
-    }
-  }
-  const BookRead read = page.book ? page.book->readPage(page.page) : ReadLoosePage(page.path);
-  if (read.status != BookRead::Status::Ok) {
-    result.text.note = TextNote::DecodeFailed;
-    result.text.detail = read.status == BookRead::Status::NotFound
-                             ? QStringLiteral("not in the book")
-                             : read.error.simplified();
-    return result;
-  }
-  result.text = RecognizePageData(read.bytes, options);
-  page.identity.stamp = read.stamp;
-  if (store && result.text.keepable())
-    store->save(page.identity, engine, options.languages, result.text);
-  return result;
 }
 
 QJsonArray WordsJson(const PageText& text) {
@@ -131,34 +88,86 @@ QJsonArray WordsJson(const PageText& text) {
 
 }  // namespace
 
+OptionTaken TakeTextOption(const QStringList& args, qsizetype& i, TextRunOptions& options,
+                           QString* problem) {
+  const QString& a = args[i];
+  if (a == QStringLiteral("--verbose") || a == QStringLiteral("-v")) {
+    options.verbose = true;
+    return OptionTaken::Yes;
+  }
+  if (a != QStringLiteral("--lang") && a != QStringLiteral("-j") &&
+      a != QStringLiteral("--store")) {
+    return OptionTaken::No;
+  }
+  if (i + 1 >= args.size()) {
+    *problem = a + QStringLiteral(" needs a value");
+    return OptionTaken::Bad;
+  }
+  const QString value = args[++i];
+  if (a == QStringLiteral("--lang")) {
+    options.recognize.languages = value;
+  } else if (a == QStringLiteral("--store")) {
+    options.storePath = value;
+  } else {
+    bool ok = false;
+    options.jobs = value.toInt(&ok);
+    if (!ok || options.jobs < 1 || options.jobs > kMaxJobs) {
+      *problem = QStringLiteral("-j takes a number from 1 to %1").arg(kMaxJobs);
+      return OptionTaken::Bad;
+    }
+  }
+  return OptionTaken::Yes;
+}
+
+TextRunOptions DefaultTextRunOptions() {
+  TextRunOptions options;
+  options.recognize.languages = TextLanguagesSetting();
+  options.jobs = QThread::idealThreadCount();
+  options.storePath = TextStore::DefaultPath();
+  return options;
+}
+
+QString MissingLanguagesProblem(const TextRunOptions& options) {
+  const QStringList missing = MissingTextLanguages(options.recognize.languages);
+  if (missing.isEmpty()) return {};
+  return QStringLiteral("language not installed: %1 (installed: %2)")
+      .arg(missing.join(u'+'), InstalledTextLanguages().join(u' '));
+}
+
+std::unique_ptr<TextStore> OpenTextStore(const QString& path, QTextStream& err) {
+  auto store = std::make_unique<TextStore>(path);
+  if (!store->setAsidePath().isEmpty())
+    err << "zelk-pdg: the damaged text store was moved to " << store->setAsidePath() << "\n";
+  if (!store->isOpen()) {
+    err << "zelk-pdg: text store " << path << ": " << store->errorText()
+        << "; the text is not kept\n";
+    store.reset();
+  }
+  err.flush();
+  return store;
+}
+
 int Ocr(const QStringList& args, QTextStream& out, QTextStream& err) {
-  RecognizeOptions options;
-  options.languages = TextLanguagesSetting();
+  TextRunOptions options = DefaultTextRunOptions();
   bool json = false;
-  bool verbose = false;
-  int jobs = QThread::idealThreadCount();
-  QString storePath = TextStore::DefaultPath();
+  QString outPath;
   QStringList inputs;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
-    if (a == QStringLiteral("--lang") || a == QStringLiteral("-j") ||
-        a == QStringLiteral("--store")) {
-      if (i + 1 >= args.size()) return OcrUsage(err, a + QStringLiteral(" needs a value"));
-      const QString value = args[++i];
-      if (a == QStringLiteral("--lang")) {
-        options.languages = value;
-      } else if (a == QStringLiteral("--store")) {
-        storePath = value;
-      } else {
-        bool ok = false;
-        jobs = value.toInt(&ok);
-        if (!ok || jobs < 1 || jobs > kMaxJobs)
-          return OcrUsage(err, QStringLiteral("-j takes a number from 1 to %1").arg(kMaxJobs));
-      }
-    } else if (a == QStringLiteral("--json")) {
+    QString problem;
+    switch (TakeTextOption(args, i, options, &problem)) {
+      case OptionTaken::Yes:
+        continue;
+      case OptionTaken::Bad:
+        return OcrUsage(err, problem);
+      case OptionTaken::No:
+        break;
+    }
+    if (a == QStringLiteral("--json")) {
       json = true;
-    } else if (a == QStringLiteral("--verbose") || a == QStringLiteral("-v")) {
-      verbose = true;
+    } else if (a == QStringLiteral("-o")) {
+      if (i + 1 >= args.size()) return OcrUsage(err, a + QStringLiteral(" needs a value"));
+      outPath = args[++i];
     } else if (a.startsWith(u'-') && a.size() > 1) {
       return OcrUsage(err, QStringLiteral("unknown option ") + a);
     } else {
@@ -166,85 +175,75 @@ int Ocr(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
   }
   if (inputs.isEmpty()) return OcrUsage(err, QStringLiteral("ocr needs a book or a page"));
-  const QStringList missing = MissingTextLanguages(options.languages);
-  if (!missing.isEmpty()) {
-    return OcrUsage(err, QStringLiteral("language not installed: %1 (installed: %2)")
-                             .arg(missing.join(u'+'), InstalledTextLanguages().join(u' ')));
-  }
+  if (const QString problem = MissingLanguagesProblem(options); !problem.isEmpty())
+    return OcrUsage(err, problem);
 
   int status = kExitOk;
-  std::vector<OcrPage> pages;
+  std::vector<TextSourcePage> pages;
+  QStringList shown;
   for (const QString& input : inputs)
-    if (!AddPages(input, pages, err)) status = kExitPageFailed;
+    if (!AddPages(input, pages, shown, err)) status = kExitPageFailed;
 
-  std::unique_ptr<TextStore> store = std::make_unique<TextStore>(storePath);
-  if (!store->setAsidePath().isEmpty())
-    err << "zelk-pdg: the damaged text store was moved to " << store->setAsidePath() << "\n";
-  if (!store->isOpen()) {
-    err << "zelk-pdg: text store " << storePath << ": " << store->errorText()
-        << "; the text is not kept\n";
-    store.reset();
+  // -o: the text goes to a file put in place when whole, never onto an input.
+  std::unique_ptr<OutputFile> file;
+  QTextStream fileStream;
+  QTextStream& sink = outPath.isEmpty() ? out : fileStream;
+  if (!outPath.isEmpty()) {
+    OutputGuard guard;
+    for (const QString& input : inputs) guard.AddInput(input);
+    for (const TextSourcePage& page : pages)
+      if (page.book) guard.AddInput(page.book->pageFile(page.listed));
+    if (const QString refusal = guard.Refusal(outPath); !refusal.isEmpty()) {
+      err << "zelk-pdg: " << refusal << "\n";
+      err.flush();
+      return kExitPageFailed;
+    }
+    file = std::make_unique<OutputFile>(outPath);
+    if (!file->open(QIODevice::WriteOnly)) {
+      err << "zelk-pdg: " << outPath << ": " << file->errorString() << "\n";
+      err.flush();
+      return kExitPageFailed;
+    }
+    fileStream.setDevice(file.get());
   }
-  err.flush();
 
-  // Workers take pages in order; the results are written in order as they
-  // come in.
-  const QString engine = TextEngineName();
-  std::vector<std::optional<OcrResult>> results(pages.size());
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < pages.size(); i = next++) {
-      OcrResult result = ReadPageText(pages[i], store.get(), options, engine);
-      std::lock_guard lock(mutex);
-      results[i] = std::move(result);
-      ready.notify_all();
-    }
-  };
-  std::vector<std::thread> workers;
-  const size_t workerCount = std::min(pages.size(), static_cast<size_t>(jobs));
-  for (size_t w = 0; w < workerCount; ++w) workers.emplace_back(work);
-
-  int recognised = 0;
-  int kept = 0;
+  std::unique_ptr<TextStore> store = OpenTextStore(options.storePath, err);
+  // Threads take pages in order; the text is written in order as it comes in.
+  PageTextQueue queue(std::move(pages), store.get(), options.recognize, options.jobs);
   QJsonArray array;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    OcrResult result;
-    {
-      std::unique_lock lock(mutex);
-      ready.wait(lock, [&] { return results[i].has_value(); });
-      result = std::move(*results[i]);
-      results[i].reset();
-    }
-    (result.fromStore ? kept : recognised) += 1;
+  for (size_t i = 0; i < queue.size(); ++i) {
+    const QueuedText result = queue.take(i);
     const PageText& text = result.text;
+    const QString name = shown.at(static_cast<qsizetype>(i));
     const QString note = TextNoteText(text.note, text.detail);
     if (!note.isEmpty()) {
-      err << pages[i].shownName << ": " << note << "\n";
+      err << name << ": " << note << "\n";
       err.flush();
       if (!text.keepable()) status = kExitPageFailed;
     }
     const QString plain = text.plainText();
     if (json) {
-      QJsonObject page{{QStringLiteral("page"), pages[i].shownName},
+      QJsonObject page{{QStringLiteral("page"), name},
                        {QStringLiteral("text"), plain},
                        {QStringLiteral("words"), WordsJson(text)}};
       if (!note.isEmpty()) page.insert(QStringLiteral("note"), note);
       array.append(page);
     } else {
-      if (i > 0) out << '\f';
-      out << plain;
-      if (!plain.isEmpty()) out << '\n';
-      out.flush();
+      if (i > 0) sink << '\f';
+      sink << plain;
+      if (!plain.isEmpty()) sink << '\n';
+      sink.flush();
     }
   }
-  for (std::thread& worker : workers) worker.join();
-  if (json) out << QJsonDocument(array).toJson(QJsonDocument::Indented);
-  out.flush();
-  if (verbose) {
-    err << "zelk-pdg: ocr: " << pages.size() << " pages, " << recognised << " recognised, " << kept
-        << " from the text store\n";
+  if (json) sink << QJsonDocument(array).toJson(QJsonDocument::Indented);
+  sink.flush();
+  if (file && !file->commit()) {
+    err << "zelk-pdg: " << outPath << ": " << file->errorString() << "\n";
+    status = kExitPageFailed;
+  }
+  if (options.verbose) {
+    err << "zelk-pdg: ocr: " << queue.size() << " pages, " << queue.recognised() << " recognised, "
+        << queue.fromStore() << " from the text store\n";
   }
   err.flush();
   return status;

@@ -22,12 +22,14 @@
 #include "pages/page_limits.h"
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
+#include "pages/page_trim.h"
 #include "platform/errors.h"
 #include "platform/version.h"
 #include "tools/ocr_command.h"
 #include "tools/output_guard.h"
 #include "tools/page_files.h"
 #include "tools/page_source.h"
+#include "tools/pdf_text_run.h"
 #include "tools/thumbnail.h"
 
 namespace zelk::tools {
@@ -43,14 +45,17 @@ QString UsageText() {
              "用法: zelk-pdg info [--json] PAGE...\n"
              "      zelk-pdg decode --raw|--pbm|--png PAGE -o OUT\n"
              "      zelk-pdg decode --format raw|pbm|png -d DIR PAGE...\n"
-             "      zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) "
-             "PAGE...\n"
+             "      zelk-pdg render --width W [--height H] [--format png|ppm] [--trim] "
+             "(-o OUT | -d DIR) PAGE...\n"
              "      zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure "
              "LEFT,TOP,RIGHT,BOTTOM,JPEG]...\n"
              "      zelk-pdg list [--json] BOOK\n"
-             "      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N 为 %1 到 %2，默认 %3)\n"
+             "      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N] [--text [--lang L] [-j N] [--store "
+             "FILE] "
+             "[--verbose]]\n"
+             "                                          (--dpi 为 %1 到 %2，默认 %3)\n"
              "      zelk-pdg thumbnail -s SIZE PAGE OUT.png\n"
-             "      zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] "
+             "      zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] [-o OUT] "
              "BOOK|PAGE...\n"
              "      zelk-pdg --version\n"
              "OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。\n")
@@ -245,15 +250,17 @@ int Decode(const QStringList& args, QTextStream& err) {
 enum class RenderFormat { kPng, kPpm };
 
 // Renders one page as the viewer shows it (smoothing on, default colours,
-// figures drawn) into `outPath`; false (and one line on err) on failure.
-bool RenderOne(const QString& pagePath, int width, int height, RenderFormat format,
+// figures drawn), with `trim` cut to its ink and a small border, into
+// `outPath`; false (and one line on err) on failure.
+bool RenderOne(const QString& pagePath, int width, int height, bool trim, RenderFormat format,
                const QString& outPath, OutputGuard& guard, QTextStream& err) {
   if (!MayWrite(guard, pagePath, outPath, err)) return false;
-  const ModelPage page = LoadPageModel(pagePath);
+  ModelPage page = LoadPageModel(pagePath);
   if (!page.ok) {
     PageFailed(err, pagePath, page.error);
     return false;
   }
+  if (trim) page.model = CropPage(page.model, TrimmedPageRect(page.model));
   const QSize size = FittedSize(page.model.Size(), width, height);
   if (size.isEmpty()) {
     PageFailed(err, pagePath, QCoreApplication::translate("ZelkPdg", "空页面不能绘制"));
@@ -284,6 +291,7 @@ int Render(const QStringList& args, QTextStream& err) {
   int width = 0;
   int height = 0;
   RenderFormat format = RenderFormat::kPng;
+  bool trim = false;
   QString outPath, dir;
   QStringList pages;
   for (int i = 0; i < args.size(); ++i) {
@@ -297,6 +305,8 @@ int Render(const QStringList& args, QTextStream& err) {
                               .arg(kMaxRenderSide));
       }
       (a == QStringLiteral("--width") ? width : height) = value;
+    } else if (a == QStringLiteral("--trim")) {
+      trim = true;
     } else if (a == QStringLiteral("--format")) {
       const QString name = i + 1 < args.size() ? args[++i] : QString();
       if (name == QStringLiteral("png")) {
@@ -328,8 +338,8 @@ int Render(const QStringList& args, QTextStream& err) {
   if (!outPath.isEmpty()) {
     if (pages.size() != 1)
       return Usage(err, QCoreApplication::translate("ZelkPdg", "-o 只接受一个页面"));
-    return RenderOne(pages[0], width, height, format, outPath, guard, err) ? kExitOk
-                                                                           : kExitPageFailed;
+    return RenderOne(pages[0], width, height, trim, format, outPath, guard, err) ? kExitOk
+                                                                                 : kExitPageFailed;
   }
   if (!QDir().mkpath(dir)) {
     PageFailed(err, dir, QCoreApplication::translate("ZelkPdg", "无法创建文件夹"));
@@ -340,7 +350,7 @@ int Render(const QStringList& args, QTextStream& err) {
   int status = kExitOk;
   for (const QString& page : pages) {
     const QString out = QDir(dir).filePath(QFileInfo(page).completeBaseName() + u'.' + extension);
-    if (!RenderOne(page, width, height, format, out, guard, err)) status = kExitPageFailed;
+    if (!RenderOne(page, width, height, trim, format, out, guard, err)) status = kExitPageFailed;
   }
   return status;
 }
@@ -516,8 +526,13 @@ int Pdf(const QStringList& args, QTextStream& err) {
   QString book;
   QString outPath;
   PdfExportOptions options;
+  std::optional<PdfTextRun> text;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& a = args[i];
+    if (const int taken = TakePdfTextOption(args, i, text, err); taken >= 0) {
+      if (taken == kExitUsage) return taken;
+      continue;
+    }
     if (a == QStringLiteral("-o") || a == QStringLiteral("--dpi")) {
       if (i + 1 >= args.size())
         return Usage(err, QCoreApplication::translate("ZelkPdg", "%1 需要一个值").arg(a));
@@ -563,13 +578,15 @@ int Pdf(const QStringList& args, QTextStream& err) {
     err << "zelk-pdg: " << refusal << "\n";
     return kExitPageFailed;
   }
+  if (text && !text->start(listed, options, err)) return kExitUsage;
   const PdfExportResult result = ExportBookToPdf(*listed, outPath, options);
   for (const QString& page : result.failed) err << page << "\n";
+  const bool textFailed = text && !text->finish(err);
   if (result.status != PdfExportResult::Status::Written) {
     err << "zelk-pdg: " << outPath << ": " << result.error << "\n";
   }
   err.flush();
-  return result.status == PdfExportResult::Status::Written && result.failed.isEmpty()
+  return result.status == PdfExportResult::Status::Written && result.failed.isEmpty() && !textFailed
              ? kExitOk
              : kExitPageFailed;
 }

@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
   QTextStream err(stderr);
   // Messages follow the viewer's choice: --lang, then the viewer's setting,
   // then the locale.
-  // `ocr` has a --lang of its own, the recognition languages: after that
-  // command only a --lang before it names the language of the messages.
+  // `ocr` and `pdf --text` have a --lang of their own, the recognition
+  // languages: after those commands only a --lang before them names the
+  // language of the messages.
   QStringList line = app.arguments();
   QStringList ocrArguments;
   const QString languageOption = QLatin1String(zelk::kLanguageOption);
@@ -28,7 +29,11 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (command < line.size() && line.at(command) == QStringLiteral("ocr")) {
+  const bool recognises =
+      command < line.size() &&
+      (line.at(command) == QStringLiteral("ocr") ||
+       (line.at(command) == QStringLiteral("pdf") && line.mid(command).contains("--text")));
+  if (recognises) {
     ocrArguments = line.mid(command);
     line = line.mid(0, command);
   }

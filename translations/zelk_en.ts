@@ -506,6 +506,14 @@ The file does not exist.</translation>
         <source>缩略图</source>
         <translation>Thumbnails</translation>
     </message>
+    <message>
+        <source>夜间配色</source>
+        <translation>Night Colours</translation>
+    </message>
+    <message>
+        <source>全屏阅读</source>
+        <translation>Full Screen Reading</translation>
+    </message>
 </context>
 <context>
     <name>Decoder</name>
@@ -1292,26 +1300,34 @@ Click OK when you have checked it.</translation>
         <source>用法: zelk-pdg info [--json] PAGE...
       zelk-pdg decode --raw|--pbm|--png PAGE -o OUT
       zelk-pdg decode --format raw|pbm|png -d DIR PAGE...
-      zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) PAGE...
+      zelk-pdg render --width W [--height H] [--format png|ppm] [--trim] (-o OUT | -d DIR) PAGE...
       zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure LEFT,TOP,RIGHT,BOTTOM,JPEG]...
       zelk-pdg list [--json] BOOK
-      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N 为 %1 到 %2，默认 %3)
+      zelk-pdg pdf BOOK -o OUT.pdf [--dpi N] [--text [--lang L] [-j N] [--store FILE] [--verbose]]
+                                          (--dpi 为 %1 到 %2，默认 %3)
       zelk-pdg thumbnail -s SIZE PAGE OUT.png
-      zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] BOOK|PAGE...
+      zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] [-o OUT] BOOK|PAGE...
       zelk-pdg --version
 OUT 为 - 时写到标准输出。--lang zh|en 选择消息的语言。
 </source>
         <translation>usage: zelk-pdg info [--json] PAGE...
        zelk-pdg decode --raw|--pbm|--png PAGE -o OUT
        zelk-pdg decode --format raw|pbm|png -d DIR PAGE...
-       zelk-pdg render --width W [--height H] [--format png|ppm] (-o OUT | -d DIR) PAGE...
+       zelk-pdg render --width W [--height H] [--format png|ppm] [--trim] (-o OUT | -d DIR) PAGE...
        zelk-pdg encode IMAGE -o PAGE.pdg [--type HEX] [--figure LEFT,TOP,RIGHT,BOTTOM,JPEG]...
        zelk-pdg list [--json] BOOK
-       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N]    (N from %1 to %2, default %3)
+       zelk-pdg pdf BOOK -o OUT.pdf [--dpi N] [--text [--lang L] [-j N] [--store FILE] [--verbose]]
+                                          (--dpi from %1 to %2, default %3)
        zelk-pdg thumbnail -s SIZE PAGE OUT.png
-       zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] BOOK|PAGE...
+       zelk-pdg ocr [--lang L] [--json] [-j N] [--store FILE] [--verbose] [-o OUT] BOOK|PAGE...
        zelk-pdg --version
 OUT may be - for standard output. --lang zh|en chooses the language of the messages.
+</translation>
+    </message>
+    <message>
+        <source>用法: zelk-thumbnailer -s SIZE PAGE OUT.png
+</source>
+        <translation>usage: zelk-thumbnailer -s SIZE PAGE OUT.png
 </translation>
     </message>
     <message>
@@ -1637,6 +1653,14 @@ These %n pages could not be read and were left out of the PDF file:
     <message>
         <source>无法导出PDF文件 %1: %2</source>
         <translation>Cannot export the PDF file %1: %2</translation>
+    </message>
+    <message>
+        <source>包含可搜索的文字</source>
+        <translation>With searchable text</translation>
+    </message>
+    <message>
+        <source>无法识别文字：没有安装语言数据 %1。</source>
+        <translation>Cannot recognise the text: the language data %1 is not installed.</translation>
     </message>
 </context>
 <context>

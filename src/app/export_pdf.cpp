@@ -6,14 +6,22 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <memory>
 
 #include "books/book_folder.h"
 #include "export/pdf_export.h"
 #include "platform/dialogs.h"
+#include "text/page_text_queue.h"
+#include "text/text_recognizer.h"
+#include "text/text_store.h"
 
 namespace zelk {
 
 const char* const kExportPdfTitle = QT_TRANSLATE_NOOP("zelk::TfmPdf", "导出为PDF文件");
+const char* const kSearchableTextChoice = QT_TRANSLATE_NOOP("zelk::TfmPdf", "包含可搜索的文字");
 
 namespace {
 
@@ -27,6 +35,10 @@ struct ExportingFlag {
 QString PageList(const QStringList& failed) {
   return failed.join(QLatin1Char('\n'));
 }
+
+// The longest the window waits for a page's text between two looks at its
+// events.
+constexpr std::chrono::milliseconds kTextWait{20};
 
 }  // namespace
 
@@ -63,10 +75,23 @@ void ExportListedBookToPdf(QWidget* parent, const std::shared_ptr<Book>& book) {
   // The progress window lets events through, so the command can come again.
   if (exporting) return;
   if (!book || book->pageCount() == 0) return;
-  QString pdfPath = dialogs().saveFile(parent, TfmPdf::tr(kExportPdfTitle), ProposedPdfPath(*book),
-                                       {QStringLiteral("PDF(*.pdf)")});
+  bool withText = false;
+  QString pdfPath = dialogs().saveFileWithChoice(
+      parent, TfmPdf::tr(kExportPdfTitle), ProposedPdfPath(*book), {QStringLiteral("PDF(*.pdf)")},
+      TfmPdf::tr(kSearchableTextChoice), &withText);
   if (pdfPath.isEmpty()) return;
   if (QFileInfo(pdfPath).suffix().isEmpty()) pdfPath += QStringLiteral(".pdf");
+  RecognizeOptions recognize;
+  recognize.languages = TextLanguagesSetting();
+  if (withText) {
+    const QStringList missing = MissingTextLanguages(recognize.languages);
+    if (!missing.isEmpty()) {
+      dialogs().message(parent, QString(),
+                        TfmPdf::tr("无法识别文字：没有安装语言数据 %1。").arg(missing.join(u'+')),
+                        Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+      return;
+    }
+  }
 
   ExportingFlag flag;
   TfmPdf progress(parent);
@@ -74,8 +99,28 @@ void ExportListedBookToPdf(QWidget* parent, const std::shared_ptr<Book>& book) {
   progress.PdfProgress->setMaximum(total);
   progress.show();
   if (parent) progress.move(parent->geometry().center() - progress.rect().center());
+  // The text is read through the text store on all cores but one, ahead of
+  // the export; the window keeps handling its events while it waits for a
+  // page's text, and a cancel then stops the export.
+  PdfExportOptions options;
+  std::unique_ptr<TextStore> store;
+  std::unique_ptr<PageTextQueue> texts;
+  if (withText) {
+    store = std::make_unique<TextStore>();
+    texts = std::make_unique<PageTextQueue>(BookTextPages(book),
+                                            store->isOpen() ? store.get() : nullptr, recognize,
+                                            std::max(1, QThread::idealThreadCount() - 1));
+    options.pageText = [&](int index) -> std::optional<PageText> {
+      const auto at = static_cast<size_t>(index);
+      while (!texts->waitFor(at, kTextWait)) {
+        QApplication::processEvents();
+        if (!progress.isVisible()) return std::nullopt;
+      }
+      return texts->take(at).text;
+    };
+  }
   const PdfExportResult result =
-      ExportBookToPdf(*book, pdfPath, {}, [&](int index, const QString& name) {
+      ExportBookToPdf(*book, pdfPath, options, [&](int index, const QString& name) {
         progress.txPageName->setText(name);
         progress.txCount->setText(QStringLiteral("%1/%2").arg(index + 1).arg(total));
         progress.PdfProgress->setValue(index);

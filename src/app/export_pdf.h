@@ -26,10 +26,14 @@ class TfmPdf : public QDialog {
 
 // Exports the listed book (null: nothing listed) to a PDF file chosen by the
 // user, showing TfmPdf while it runs, and says how it went. Refused while a
-// compression runs. Every question and message goes through dialogs().
+// compression runs. Every question and message goes through dialogs(). With
+// the save dialog's "with searchable text" checked, each page's text (from
+// the text store, or recognised on worker threads) lies invisibly over it.
 void ExportListedBookToPdf(QWidget* parent, const std::shared_ptr<Book>& book);
 
 // The title of the save dialog and of the progress window.
 extern const char* const kExportPdfTitle;
+// The save dialog's check box.
+extern const char* const kSearchableTextChoice;
 
 }  // namespace zelk

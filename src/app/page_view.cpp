@@ -25,23 +25,26 @@ constexpr QSize kStandInPage{1240, 1754};
 // starts below a corner of 13 rows, the bottom strip after one of 14 columns.
 class ShadowStrip : public QWidget {
  public:
-  ShadowStrip(Qt::Orientation side, QWidget* parent) : QWidget(parent), side_(side) {}
+  ShadowStrip(Qt::Orientation side, PageSheet* sheet)
+      : QWidget(sheet), side_(side), sheet_(sheet) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), kBox);
+    const QColor box = sheet_->surround();
+    p.fillRect(rect(), box);
     const bool right = side_ == Qt::Vertical;
     const int lead = right ? 13 : 14;
     QRect shade = right ? rect().adjusted(0, lead, 0, 0) : rect().adjusted(lead, 0, 0, 0);
     QLinearGradient g(shade.topLeft(), right ? shade.topRight() : shade.bottomLeft());
     g.setColorAt(0, kShadow);
-    g.setColorAt(1, kBox);
+    g.setColorAt(1, box);
     p.fillRect(shade, g);
   }
 
  private:
   Qt::Orientation side_;
+  PageSheet* sheet_;
 };
 
 }  // namespace
@@ -110,6 +113,13 @@ void PageImageView::setPage(const PageModel& page, const RenderOptions& colours)
   update();
 }
 
+void PageImageView::setColours(const RenderOptions& colours) {
+  if (options_.ink == colours.ink && options_.paper == colours.paper) return;
+  options_.ink = colours.ink;
+  options_.paper = colours.paper;
+  update();
+}
+
 void PageImageView::setNote(const QString& note) {
   if (note_ == note) return;
   note_ = note;
@@ -142,7 +152,8 @@ const QImage& PageImageView::scaledImage() {
   }
   if (scaledSerial_ != pageSerial_ || scaled_.size() != target ||
       scaled_.devicePixelRatio() != ratio || scaledOptions_.smooth != options_.smooth ||
-      scaledOptions_.orientation != options_.orientation) {
+      scaledOptions_.orientation != options_.orientation || scaledOptions_.ink != options_.ink ||
+      scaledOptions_.paper != options_.paper) {
     scaled_ = RenderPage(page_, target, options_);
     scaled_.setDevicePixelRatio(ratio);
     scaledSerial_ = pageSerial_;
@@ -195,7 +206,7 @@ void PageImageView::leaveEvent(QEvent*) {
   emit mouseLeft();
 }
 
-PageSheet::PageSheet(QWidget* parent) : QWidget(parent) {
+PageSheet::PageSheet(QWidget* parent) : QWidget(parent), surround_(kBox) {
   setObjectName(QStringLiteral("plBase"));
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -212,6 +223,13 @@ PageSheet::PageSheet(QWidget* parent) : QWidget(parent) {
   plFrame->setAutoFillBackground(true);
   plFrame->setPalette(pal);
   imPDGImage = new PageImageView(plFrame);
+}
+
+void PageSheet::setSurround(const QColor& colour) {
+  if (surround_ == colour) return;
+  surround_ = colour;
+  Panel1->update();
+  Panel2->update();
 }
 
 void PageSheet::resizeEvent(QResizeEvent*) {
@@ -245,6 +263,48 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void PageView::setPage(const PageModel& page, const RenderOptions& colours) {
   imPDGImage->setPage(page, colours);
+}
+
+void PageView::setNightSurround(bool on) {
+  nightSurround_ = on;
+  applySurround();
+}
+
+void PageView::setFullScreenSurround(bool on) {
+  fullScreenSurround_ = on;
+  applySurround();
+}
+
+QColor PageView::surround() const {
+  return nightSurround_ || fullScreenSurround_ ? QColor::fromRgb(kDarkSurround) : kBox;
+}
+
+void PageView::setPointerHidden(bool hidden) {
+  if (pointerHidden_ == hidden) return;
+  pointerHidden_ = hidden;
+  if (hidden) {
+    viewport()->setCursor(Qt::BlankCursor);
+    imPDGImage->setCursor(Qt::BlankCursor);
+  } else {
+    viewport()->unsetCursor();
+    imPDGImage->setCursor(Qt::PointingHandCursor);
+  }
+}
+
+void PageView::setPointerTracking(bool on) {
+  for (QWidget* w : {viewport(), static_cast<QWidget*>(plBase), plBase->Panel1, plBase->Panel2,
+                     static_cast<QWidget*>(plBase->plFrame), static_cast<QWidget*>(imPDGImage)})
+    w->setMouseTracking(on);
+}
+
+void PageView::applySurround() {
+  const QColor colour = surround();
+  QPalette p = palette();
+  p.setColor(QPalette::Window, colour);
+  p.setColor(QPalette::Base, colour);
+  setPalette(p);
+  viewport()->setPalette(p);
+  plBase->setSurround(colour);
 }
 
 void PageView::setPageImage(const QImage& image) {

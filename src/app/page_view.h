@@ -44,8 +44,8 @@ QPoint ComputeSheetPlace(ZoomMode mode, const QSize& image, const QSize& box, co
 // size. The page is rendered from its model straight at the control's size in
 // device pixels (sharp on high-density screens) with the colours it was
 // loaded with, then turned and mirrored. The rendered copy is kept and reused
-// until the size, the page, the orientation or the smoothing changes, so
-// painting never resamples the page.
+// until the size, the page, the colours, the orientation or the smoothing
+// changes, so painting never resamples the page.
 class PageImageView : public QWidget {
   Q_OBJECT
  public:
@@ -62,6 +62,11 @@ class PageImageView : public QWidget {
   // empty for none. Never part of the page: not printed, not copied.
   void setNote(const QString& note);
   const QString& note() const { return note_; }
+
+  // New ink and paper for the page shown: it is rendered again with them.
+  void setColours(const RenderOptions& colours);
+  QRgb ink() const { return options_.ink; }
+  QRgb paper() const { return options_.paper; }
 
   void setSmoothing(bool smooth);
   bool smoothing() const { return options_.smooth; }
@@ -108,6 +113,9 @@ class PageSheet : public QWidget {
   Q_OBJECT
  public:
   explicit PageSheet(QWidget* parent = nullptr);
+  // The colour the shadow strips fade into: the scroll box's.
+  QColor surround() const { return surround_; }
+  void setSurround(const QColor& colour);
   QWidget* Panel1 = nullptr;
   QWidget* Panel2 = nullptr;
   QFrame* plFrame = nullptr;
@@ -115,6 +123,9 @@ class PageSheet : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QColor surround_;
 };
 
 // The right-hand pane: the scroll box `scBookPanel` holding the page sheet.
@@ -124,6 +135,9 @@ class PageView : public QAbstractScrollArea {
   Q_OBJECT
  public:
   static constexpr QRgb kBoxColour = 0xFFCCC8B8u;  // RGB(204, 200, 184)
+  // The surround of the night colours and of the full screen that shows
+  // only the page.
+  static constexpr QRgb kDarkSurround = 0xFF141414u;
 
   explicit PageView(QWidget* parent = nullptr);
 
@@ -167,6 +181,19 @@ class PageView : public QAbstractScrollArea {
 
   bool smoothing() const { return imPDGImage->smoothing(); }
   void setSmoothing(bool smooth) { imPDGImage->setSmoothing(smooth); }
+  // The shown page's ink and paper; the page is rendered again at once.
+  void setColours(const RenderOptions& colours) { imPDGImage->setColours(colours); }
+
+  // The scroll box around the sheet is dark while the night colours are on
+  // or while the full screen shows only the page, else kBoxColour.
+  void setNightSurround(bool on);
+  void setFullScreenSurround(bool on);
+  QColor surround() const;
+  // Hides the pointer over the pane and the page, or shows it again.
+  void setPointerHidden(bool hidden);
+  bool pointerHidden() const { return pointerHidden_; }
+  // Mouse moves are reported with no button down too.
+  void setPointerTracking(bool on);
 
   // A quarter turn of the page: the sheet and the ranges swap, smoothing goes
   // off. The sheet is not laid out again.
@@ -193,6 +220,7 @@ class PageView : public QAbstractScrollArea {
   // with a note a stand-in sheet's.
   QSize layoutSize() const;
   bool hasSheet() const { return hasPage() || !note().isEmpty(); }
+  void applySurround();
   void setScrollRange(const QSize& range);
   void updateScrollBars();
   void positionSheet();
@@ -213,6 +241,9 @@ class PageView : public QAbstractScrollArea {
   QString zoomText_;
   QSize range_;
   QPoint anchor_;
+  bool nightSurround_ = false;
+  bool fullScreenSurround_ = false;
+  bool pointerHidden_ = false;
 };
 
 }  // namespace zelk

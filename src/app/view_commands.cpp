@@ -96,8 +96,10 @@ void ViewCommands::setSmoothing(bool on) {
 
 void ViewCommands::fastMode() {
   setSmoothing(false);
+  setNight(false);
   c_.paper->setColorRef(0xFFFFFF);
   c_.ink->setColorRef(0);
+  applyColours();
   const int fitWidth = static_cast<int>(ZoomMode::FitWidth);
   layOut(&fitWidth);
 }
@@ -124,7 +126,32 @@ void ViewCommands::chooseColour(ColorPanel* panel, QWidget* parent) {
   if (!panel) return;
   if (const std::optional<QColor> chosen = dialogs().chooseColour(parent, panel->color())) {
     panel->setColor(*chosen);
+    applyColours();
   }
+}
+
+void ViewCommands::applyColours() {
+  c_.view->setColours(colours());
+}
+
+bool ViewCommands::night() const {
+  return c_.nightItem->isChecked();
+}
+
+void ViewCommands::setNight(bool on) {
+  if (on == night()) return;
+  c_.nightItem->setChecked(on);
+  if (on) {
+    dayInk_ = c_.ink->colorRef();
+    dayPaper_ = c_.paper->colorRef();
+    c_.ink->setColorRef(kNightInk);
+    c_.paper->setColorRef(kNightPaper);
+  } else {
+    c_.ink->setColorRef(dayInk_);
+    c_.paper->setColorRef(dayPaper_);
+  }
+  c_.view->setNightSurround(on);
+  applyColours();
 }
 
 RenderOptions ViewCommands::colours() const {

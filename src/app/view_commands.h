@@ -17,7 +17,8 @@ class PageView;
 enum class ZoomMode;
 
 // The page view's commands: the zoom mode and the zoom bar, smoothing,
-// rotation and mirroring, and the ink and paper colours. It keeps the
+// rotation and mirroring, the ink and paper colours and the night colours. It
+// keeps the
 // buttons and menu items of those commands in step with the page view; the
 // window's handlers read their senders and call it.
 class ViewCommands {
@@ -40,6 +41,8 @@ class ViewCommands {
     QAction* smoothItem = nullptr;
     ColorPanel* ink = nullptr;
     ColorPanel* paper = nullptr;
+    // The View menu's night colours item.
+    QAction* nightItem = nullptr;
   };
   explicit ViewCommands(const Controls& controls);
 
@@ -64,7 +67,7 @@ class ViewCommands {
 
   bool smoothing() const;
   void setSmoothing(bool on);
-  // Smoothing off, black on white, fit width.
+  // Smoothing off, black on white (the night colours off), fit width.
   void fastMode();
   // Smoothing on, fit width.
   void fineMode();
@@ -73,8 +76,15 @@ class ViewCommands {
   void mirror(bool leftToRight);
 
   // The colour dialog for `panel`, preset to its colour; the panel takes
-  // the colour chosen. The page shown does not change.
+  // the colour chosen and the page shown is drawn with it at once.
   void chooseColour(ColorPanel* panel, QWidget* parent);
+  // Hands the panels' colours to the page shown, which is drawn again.
+  void applyColours();
+  // The night colours: light ink on dark paper in a dark surround. Turning
+  // them on keeps the day's ink and paper, turning them off gives them back.
+  // Figures and colour pictures keep their own colours.
+  bool night() const;
+  void setNight(bool on);
   ColorPanel* inkPanel() const { return c_.ink; }
   ColorPanel* paperPanel() const { return c_.paper; }
   // The ink and paper a page is loaded with.
@@ -84,6 +94,12 @@ class ViewCommands {
   void showZoomBar();
 
   Controls c_;
+  qint32 dayInk_ = 0;
+  qint32 dayPaper_ = 0xFFFFFF;
 };
+
+// The night colours as the colour panels keep them (00BBGGRR).
+inline constexpr qint32 kNightInk = 0xC8D2D6;
+inline constexpr qint32 kNightPaper = 0x262222;
 
 }  // namespace zelk

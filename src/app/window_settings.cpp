@@ -18,6 +18,7 @@ const Row kRows[] = {
     {WindowSetting::PageListWidth, "Window/PageListWidth", [] { return QVariant(0); }},
     {WindowSetting::CacheMB, "Pages/CacheMB", [] { return QVariant(64); }},
     {WindowSetting::Thumbnails, "PageList/Thumbnails", [] { return QVariant(false); }},
+    {WindowSetting::Night, "View/Night", [] { return QVariant(false); }},
 };
 
 const Row& RowOf(WindowSetting setting) {

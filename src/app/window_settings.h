@@ -15,6 +15,7 @@ enum class WindowSetting {
   PageListWidth,  // the page list's width in pixels
   CacheMB,        // the memory kept for decoded pages ahead of turns
   Thumbnails,     // the page list shows page pictures
+  Night,          // the night colours are on
 };
 
 // One table holds each setting's key ("Group/Name") and its value when the

@@ -333,6 +333,7 @@ void TZelkView::buildControls() {
   view.smoothItem = AntiAliasSmooth1;
   view.ink = foreColor;
   view.paper = bkColor;
+  view.nightItem = Night1;
   viewCommands_ = std::make_unique<ViewCommands>(view);
 
   // The bookmark list floats over the page when asked for.
@@ -354,6 +355,14 @@ void TZelkView::buildControls() {
   Timer1->setInterval(design::kClockInterval);
   connect(Timer1, &QTimer::timeout, this, [this] { runHandler(&TZelkView::Timer1Timer, Timer1); });
   Timer1->start();
+
+  pointerTimer_ = new QTimer(this);
+  pointerTimer_->setObjectName(QStringLiteral("pointerTimer"));
+  pointerTimer_->setSingleShot(true);
+  pointerTimer_->setInterval(kPointerStillMs);
+  connect(pointerTimer_, &QTimer::timeout, this, [this] {
+    if (pageOnly_) scBookPanel->setPointerHidden(true);
+  });
 
   placeSaveTimer_ = new QTimer(this);
   placeSaveTimer_->setObjectName(QStringLiteral("placeSaveTimer"));
@@ -417,6 +426,9 @@ void TZelkView::buildMenus() {
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   for (const CommandEntry& entry : PopupMenuTable())
     PopupMenu1->addAction(makeCommand(entry, this));
+  // These keys also work while the full screen hides the menus.
+  addAction(PageOnly1);
+  addAction(Night1);
 
   // The last books read, in the File menu before its first separator.
   if (QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("File1"))) {
@@ -747,6 +759,9 @@ bool TZelkView::eventFilter(QObject* watched, QEvent* event) {
           [&] { handled = delta < 0 ? FormMouseWheelDown(wheel) : FormMouseWheelUp(wheel); });
       return handled;
     }
+    case QEvent::MouseMove:
+      if (pageOnly_ && isInside(watched, this)) pointerMoved();
+      break;
     case QEvent::MouseButtonDblClick:
       if (lsFileList && watched == lsFileList->viewport())
         runHandler(&TZelkView::lsFileListDblClick, lsFileList);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -93,6 +94,9 @@ class TZelkView : public QMainWindow {
   // The reading places are written this long after a change, at most once
   // per such span, so that a crash costs seconds of reading, not the session.
   static constexpr int kPlaceSaveDelayMs = 3000;
+  // In the full screen that shows only the page, the pointer is hidden once
+  // it has been still this long.
+  static constexpr int kPointerStillMs = 2000;
 
   // Opens the page named on the command line: lists its book, shows the page
   // and selects its row.
@@ -177,6 +181,11 @@ class TZelkView : public QMainWindow {
   void btFullScreenClick(QObject* sender);
   void FullScreen1Click(QObject* sender);
   void Escapefullscreenmode1Click(QObject* sender);
+  // The full screen that shows only the page, on a dark surround; Esc or
+  // the item again leaves it.
+  void PageOnly1Click(QObject* sender);
+  // Light ink on dark paper in a dark surround, and back.
+  void Night1Click(QObject* sender);
   void btBookmarkClick(QObject* sender);
   void btShowHistoryClick(QObject* sender);
   void btCompressClick(QObject* sender);
@@ -358,6 +367,8 @@ class TZelkView : public QMainWindow {
   QAction* Zoom1 = nullptr;
   QAction* RememberPlace1 = nullptr;
   QAction* Thumbnails1 = nullptr;
+  QAction* PageOnly1 = nullptr;
+  QAction* Night1 = nullptr;
   // File › the last books read, filled each time it opens.
   QMenu* RecentBooks1 = nullptr;
 
@@ -382,6 +393,17 @@ class TZelkView : public QMainWindow {
   QTimer* placeSaveTimer_ = nullptr;
   // Closing for the end of the session: nothing may wait for the user.
   bool closingQuietly_ = false;
+
+  // The full screen that shows only the page: what it hid and the window's
+  // state before it, given back when it is left.
+  void setPageOnly(bool on);
+  void updateEscapeItem();
+  void pointerMoved();
+  bool pageOnly_ = false;
+  Qt::WindowStates statesBeforePageOnly_;
+  QList<QPointer<QWidget>> hiddenForPageOnly_;
+  // Hides the pointer over the page once it has been still for a while.
+  QTimer* pointerTimer_ = nullptr;
 };
 
 }  // namespace zelk

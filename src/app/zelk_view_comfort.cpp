@@ -68,6 +68,7 @@ void TZelkView::loadReadingState() {
   const bool thumbnails = ReadWindowSetting(settings, WindowSetting::Thumbnails).toBool();
   Thumbnails1->setChecked(thumbnails);
   pageThumbnails_->setOn(thumbnails);
+  viewCommands_->setNight(ReadWindowSetting(settings, WindowSetting::Night).toBool());
 }
 
 void TZelkView::saveReadingState() {
@@ -76,6 +77,7 @@ void TZelkView::saveReadingState() {
   QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
   places().save(settings);
   WriteWindowSetting(settings, WindowSetting::Thumbnails, pageThumbnails_->isOn());
+  WriteWindowSetting(settings, WindowSetting::Night, viewCommands_->night());
   // Full screen hides the bars and the frame; the layout to keep is the one
   // from before it.
   if (isFullScreen()) return;

@@ -311,6 +311,10 @@ void TZelkView::SetBackgroundColor1Click(QObject*) {
   foreColorClick(bkColor);
 }
 
+void TZelkView::Night1Click(QObject*) {
+  viewCommands_->setNight(!Night1->isChecked());
+}
+
 // ---- Status bar and caption ----
 
 void TZelkView::UpdatePageStatus() {

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -245,9 +246,15 @@ void TZelkView::btFullScreenClick(QObject*) {
     showNormal();
   }
   setToolbarAreaVisible(!down);
-  Escapefullscreenmode1->setEnabled(down);
-  Escapefullscreenmode1->setVisible(down);
-  N7->setVisible(down);
+  updateEscapeItem();
+}
+
+// Esc and its pop-up item serve whichever full screen is on.
+void TZelkView::updateEscapeItem() {
+  const bool on = pageOnly_ || btFullScreen->isChecked();
+  Escapefullscreenmode1->setEnabled(on);
+  Escapefullscreenmode1->setVisible(on);
+  N7->setVisible(on);
 }
 
 void TZelkView::FullScreen1Click(QObject* sender) {
@@ -255,7 +262,52 @@ void TZelkView::FullScreen1Click(QObject* sender) {
 }
 
 void TZelkView::Escapefullscreenmode1Click(QObject*) {
-  btFullScreenClick(nullptr);
+  if (pageOnly_) {
+    setPageOnly(false);
+  } else {
+    btFullScreenClick(nullptr);
+  }
+}
+
+void TZelkView::PageOnly1Click(QObject*) {
+  setPageOnly(!PageOnly1->isChecked());
+}
+
+void TZelkView::setPageOnly(bool on) {
+  if (pageOnly_ == on) return;
+  pageOnly_ = on;
+  PageOnly1->setChecked(on);
+  if (on) {
+    statesBeforePageOnly_ = windowState();
+    hiddenForPageOnly_.clear();
+    QList<QWidget*> parts{menuBar(), lsFileList, sbInfo};
+    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) parts.append(bar);
+    for (QWidget* part : parts) {
+      if (part->isHidden()) continue;
+      part->hide();
+      hiddenForPageOnly_.append(part);
+    }
+    showFullScreen();
+    scBookPanel->setFullScreenSurround(true);
+    scBookPanel->setPointerTracking(true);
+    pointerTimer_->start();
+  } else {
+    pointerTimer_->stop();
+    scBookPanel->setPointerHidden(false);
+    scBookPanel->setPointerTracking(false);
+    scBookPanel->setFullScreenSurround(false);
+    setWindowState(statesBeforePageOnly_);
+    for (const QPointer<QWidget>& part : std::as_const(hiddenForPageOnly_))
+      if (part) part->show();
+    hiddenForPageOnly_.clear();
+  }
+  updateEscapeItem();
+  Splitter1Moved(nullptr);
+}
+
+void TZelkView::pointerMoved() {
+  scBookPanel->setPointerHidden(false);
+  pointerTimer_->start();
 }
 
 void TZelkView::Timer1Timer(QObject*) {

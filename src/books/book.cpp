@@ -1,7 +1,5 @@
 #include "books/book.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -40,13 +38,6 @@ class FolderBook final : public Book {
 
   const QString folder_;  // never changes, so reads need no lock
 };
-
-std::optional<PageStamp> NativeStamp(const QByteArray& nativePath) {
-  struct stat st {};
-  if (::stat(nativePath.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return PageStamp{static_cast<qint64>(st.st_size),
-                   static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
-}
 
 }  // namespace
 
@@ -104,36 +95,6 @@ std::shared_ptr<Book> MakeListedBook(BookKind kind, const QString& location, TBo
 
 std::unique_ptr<Book> OpenFolderBook(const QString& folder) {
   return std::make_unique<FolderBook>(folder);
-}
-
-BookRead ReadLoosePage(const QString& path) {
-  const QByteArray native = NativeFilePath(path);
-  BookRead result;
-  // Stamped before reading: a file that changes meanwhile gets a newer stamp
-  // later, so what was read is never taken for the newer file.
-  if (const std::optional<PageStamp> stamp = NativeStamp(native)) result.stamp = *stamp;
-  FileRead file = ReadRegularFile(native, kMaxPageFileBytes, OverCap::Refuse);
-  switch (file.status) {
-    case FileRead::Status::Ok:
-      result.status = BookRead::Status::Ok;
-      result.bytes = std::move(file.bytes);
-      return result;
-    case FileRead::Status::Missing:
-    case FileRead::Status::NotRegular:
-      result.error =
-          QCoreApplication::translate("Pages", "Cannot open file \"%1\". %2").arg(path, file.error);
-      return result;
-    case FileRead::Status::Unreadable:
-    case FileRead::Status::TooLarge:
-      break;
-  }
-  result.error =
-      QCoreApplication::translate("Pages", "Cannot read file \"%1\". %2").arg(path, file.error);
-  return result;
-}
-
-std::optional<PageStamp> LoosePageStamp(const QString& path) {
-  return NativeStamp(NativeFilePath(path));
 }
 
 }  // namespace zelk

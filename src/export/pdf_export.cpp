@@ -23,6 +23,7 @@
 #include "codecs/g4_encode.h"
 #include "codecs/pdg_figures.h"
 #include "export/jpeg_header.h"
+#include "export/pdf_text_layer.h"
 #include "pages/jpeg_reader.h"
 #include "pages/page_limits.h"
 #include "pages/page_loader.h"
@@ -247,9 +248,17 @@ class PageBuilder {
     content_ += "q " + Num((right - left) * scale_) + " 0 0 " + Num((bottom - top) * scale_) + " " +
                 Num(x) + " " + Num(y) + " cm " + name + " Do Q\n";
   }
+  // The page's text, invisible, over its images.
+  void addText(PdfTextLayer& layer, const PageText& text) {
+    const std::string drawn = layer.pageContent(text, width_, height_, scale_);
+    if (drawn.empty()) return;
+    content_ += drawn;
+    fonts_.replaceKey(PdfTextLayer::kFontResource, layer.font());
+  }
   void add() {
     Handle resources = Handle::newDictionary();
     resources.replaceKey("/XObject", xobjects_);
+    if (!fonts_.getKeys().empty()) resources.replaceKey("/Font", fonts_);
     Handle page = Handle::newDictionary();
     page.replaceKey("/Type", Handle::newName("/Page"));
     page.replaceKey("/MediaBox", Handle::newFromRectangle(
@@ -266,6 +275,7 @@ class PageBuilder {
   int width_ = 0, height_ = 0;
   std::map<QPDFObjGen, std::string> names_;
   Handle xobjects_ = Handle::newDictionary();
+  Handle fonts_ = Handle::newDictionary();
   std::string content_;
 };
 
@@ -287,11 +297,12 @@ Handle JpegDict(const JpegHeader& header) {
 }
 
 // Lays out page `index` of the book, read into `data`; its images' data
-// comes from `streams` when the file is written. False with `error` when the
-// page cannot be read or is too large.
+// comes from `streams` when the file is written, its text (when given) goes
+// over them. False with `error` when the page cannot be read or is too large.
 bool AddPage(QPDF& pdf, const PdfExportOptions& options,
              const std::shared_ptr<BookStreams>& streams, int index, const QString& name,
-             const QByteArray& data, QString* error) {
+             const QByteArray& data, PdfTextLayer* textLayer, const PageText* text,
+             QString* error) {
   if (data.isEmpty()) {
     *error = QCoreApplication::translate("PdfExport", "empty file");
     return false;
@@ -396,6 +407,7 @@ bool AddPage(QPDF& pdf, const PdfExportOptions& options,
       break;
     }
   }
+  if (textLayer && text) builder.addText(*textLayer, *text);
   builder.add();
   return true;
 }
@@ -458,6 +470,8 @@ PdfExportResult ExportBookToPdf(Book& book, const QString& outPath, const PdfExp
     QPDF pdf;
     pdf.emptyPDF();
     const auto streams = std::make_shared<BookStreams>(book, options.maxPageBytes);
+    std::optional<PdfTextLayer> textLayer;
+    if (options.pageText) textLayer.emplace(pdf);
     for (int i = 0; i < static_cast<int>(book.pageCount()); ++i) {
       const QString& name = book.page(i).fileName;
       if (progress && !progress(i, name)) {
@@ -466,13 +480,20 @@ PdfExportResult ExportBookToPdf(Book& book, const QString& outPath, const PdfExp
       }
       QByteArray data;
       QString error;
-      if (streams->readFirst(i, data, &error) &&
-          AddPage(pdf, options, streams, i, name, data, &error)) {
+      const bool read = streams->readFirst(i, data, &error);
+      std::optional<PageText> text;
+      if (read && textLayer && !(text = options.pageText(i))) {
+        result.status = PdfExportResult::Status::Cancelled;
+        return result;
+      }
+      if (read && AddPage(pdf, options, streams, i, name, data, textLayer ? &*textLayer : nullptr,
+                          text ? &*text : nullptr, &error)) {
         ++result.pagesWritten;
       } else {
         result.failed << name + QStringLiteral(": ") + error.simplified();
       }
     }
+    if (textLayer) textLayer->finish();
     if (result.pagesWritten == 0) {
       result.error = QCoreApplication::translate("PdfExport", "no page could be read");
       return result;

@@ -6,6 +6,7 @@
 
 #include "books/book.h"
 #include "pages/page_limits.h"
+#include "text/page_text.h"
 
 namespace zelk {
 
@@ -30,6 +31,11 @@ struct PdfExportOptions {
   // The most decoded data a page may take, as in the viewer (see
   // kMaxPageDataBytes); smaller for tests and fuzzing.
   qint64 maxPageBytes = kMaxPageDataBytes;
+  // With it, every page gets an invisible layer of the text this gives for
+  // it (see pdf_text_layer.h); the page's images are the same as without.
+  // Called in page order for each page that could be read, after the page's
+  // progress call; nothing stops the export as a cancel does.
+  std::function<std::optional<PageText>(int index)> pageText = {};
 };
 
 // Called before each page is read with its index and name; false stops the

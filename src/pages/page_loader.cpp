@@ -212,7 +212,8 @@ PageFormat DetectPageFormat(const QByteArray& data, const QString& fileName) {
            QByteArrayView(data).sliced(at, signature.size()) == signature;
   };
   using namespace Qt::Literals::StringLiterals;
-  if (starts("GIF87a"_ba) || starts("GIF89a"_ba)) return PageFormat::Gif;
+  // A GIF page is known by "GIF89a" alone, whatever its name: an older GIF
+  // takes the PDG path and is refused, as it always was.
   if (starts("\xFF\xD8\xFF"_ba)) return PageFormat::Jpeg;
   if (starts("\x89PNG\r\n\x1A\n"_ba) || starts("BM"_ba) || starts("II*\0"_ba) ||
       starts("MM\0*"_ba) || (starts("RIFF"_ba) && starts("WEBP"_ba, 8)))

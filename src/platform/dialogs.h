@@ -36,6 +36,11 @@ class Dialogs {
                            const QStringList& filters, QString* selectedFilter = nullptr) = 0;
   virtual QString saveFile(QWidget* parent, const QString& title, const QString& proposedPath,
                            const QStringList& filters) = 0;
+  // A save dialog with a check box labelled `choice` under it, checked as
+  // `*checked` says; when a file is chosen, `*checked` is the box's state.
+  virtual QString saveFileWithChoice(QWidget* parent, const QString& title,
+                                     const QString& proposedPath, const QStringList& filters,
+                                     const QString& choice, bool* checked) = 0;
   virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& startDir) = 0;
   // The colour dialog, opened fully expanded; nullopt when cancelled.
   virtual std::optional<QColor> chooseColour(QWidget* parent, const QColor& initial) = 0;

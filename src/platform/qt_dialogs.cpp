@@ -1,6 +1,9 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -100,6 +103,24 @@ class QtDialogs final : public Dialogs {
                    const QStringList& filters) override {
     return QFileDialog::getSaveFileName(parent, title, proposedPath,
                                         filters.join(QStringLiteral(";;")));
+  }
+
+  QString saveFileWithChoice(QWidget* parent, const QString& title, const QString& proposedPath,
+                             const QStringList& filters, const QString& choice,
+                             bool* checked) override {
+    QFileDialog dialog(parent, title, QFileInfo(proposedPath).absolutePath(),
+                       filters.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A desktop's own file dialog takes no check box; Qt's own does.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.selectFile(QFileInfo(proposedPath).fileName());
+    auto* box = new QCheckBox(choice, &dialog);
+    box->setChecked(*checked);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+      grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    *checked = box->isChecked();
+    return dialog.selectedFiles().constFirst();
   }
 
   QString chooseFolder(QWidget* parent, const QString& title, const QString& startDir) override {

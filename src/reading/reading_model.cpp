@@ -26,12 +26,10 @@ void ReadingModel::openBook(std::shared_ptr<Book> book) {
   location_ = book->location();
   kind_ = book->kind();
   names_ = book->pageNames();
-  entries_.clear();
-  entries_.reserve(book->pages().size());
-  for (const ListedPage& page : book->pages()) entries_.push_back(page.entry);
   states_.assign(static_cast<size_t>(names_.size()), kRowListed);
   types_.assign(static_cast<size_t>(names_.size()), QStringList());
   current_ = -1;
+  book_ = book;
   session_.setBook(std::move(book));
   emit bookChanged();
 }
@@ -42,8 +40,8 @@ void ReadingModel::closeBook() {
   session_.pageInfo = TPageInfo();
   location_.clear();
   kind_ = BookKind::Folder;
+  book_.reset();
   names_.clear();
-  entries_.clear();
   states_.clear();
   types_.clear();
   current_ = -1;
@@ -51,12 +49,16 @@ void ReadingModel::closeBook() {
 }
 
 std::vector<qint64> ReadingModel::entries() const {
-  return entries_;
+  std::vector<qint64> entries;
+  if (!book_) return entries;
+  entries.reserve(book_->pages().size());
+  for (const ListedPage& page : book_->pages()) entries.push_back(page.entry);
+  return entries;
 }
 
 ListedPage ReadingModel::page(int index) const {
   if (index < 0 || index >= pageCount()) return {};
-  return {names_[index], entries_[static_cast<size_t>(index)]};
+  return book_->page(index);
 }
 
 QString ReadingModel::pagePath(int index) const {
@@ -66,7 +68,7 @@ QString ReadingModel::pagePath(int index) const {
 
 SessionPage ReadingModel::sessionPage(int index) const {
   if (index < 0 || index >= pageCount()) return {};
-  return SessionPage(pagePath(index), entries_[static_cast<size_t>(index)]);
+  return SessionPage(pagePath(index), book_->page(index).entry);
 }
 
 int ReadingModel::indexOfName(const QString& name) const {
@@ -120,7 +122,7 @@ int ReadingModel::shownIndex() const {
   int first = -1;
   for (int i = 0; i < pageCount(); ++i) {
     if (names_[i] != shown.fileName) continue;
-    if (shown.entry < 0 || entries_[static_cast<size_t>(i)] == shown.entry) return i;
+    if (shown.entry < 0 || book_->page(i).entry == shown.entry) return i;
     if (first < 0) first = i;
   }
   return first;

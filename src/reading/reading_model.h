@@ -69,7 +69,7 @@ class ReadingModel : public QObject {
   // The book's folder (no trailing delimiter) or ZIP file; empty with no book.
   const QString& location() const { return location_; }
   // The open book, or null.
-  std::shared_ptr<Book> book() const { return session_.book(); }
+  const std::shared_ptr<Book>& book() const { return book_; }
   BookKind kind() const { return kind_; }
   int pageCount() const { return static_cast<int>(names_.size()); }
   const QStringList& pageNames() const { return names_; }
@@ -157,8 +157,9 @@ class ReadingModel : public QObject {
   ReadingSession session_;
   QString location_;
   BookKind kind_ = BookKind::Folder;
+  // The open book, and its page names in list order as the list shows them.
+  std::shared_ptr<Book> book_;
   QStringList names_;
-  std::vector<qint64> entries_;
   std::vector<int> states_;
   std::vector<QStringList> types_;
   int current_ = -1;

@@ -61,6 +61,7 @@ const std::vector<std::pair<const char*, std::vector<Item>>> kMainMenu = {
          {"N4", kSep},
          {"SetForegroundColor1", "设置文字颜色...", "SetForegroundColor1Click"},
          {"SetBackgroundColor1", "设置背景颜色...", "SetBackgroundColor1Click"},
+         {"Night1", "夜间配色", "Night1Click", 0, "Ctrl+Shift+N", "check"},
          {"N5", kSep},
          {"Rotate901", "旋转90度", "btRot90Click", 0},
          {"Rotate2701", "旋转270度", "btRot90Click", 1},
@@ -77,6 +78,7 @@ const std::vector<std::pair<const char*, std::vector<Item>>> kMainMenu = {
          {"Thumbnails1", "缩略图", "Thumbnails1Click", 0, "", "check"},
          {"N18", kSep},
          {"FullScreen1", "全屏", "FullScreen1Click", 0, "", "check"},
+         {"PageOnly1", "全屏阅读", "PageOnly1Click", 0, "F11", "check"},
          {"N9", kSep},
          {"FastMode1", "快速模式", "FastMode1Click"},
          {"FineMode1", "精细模式", "FineMode1Click"},
@@ -338,7 +340,7 @@ TEST_F(CommandTableTest, RowsFillTheWindowMembersTheyName) {
     }
   }
   // Every toolbar button and the menu items other commands keep in step.
-  EXPECT_EQ(kept, 35 + 12);
+  EXPECT_EQ(kept, 35 + 14);
   EXPECT_EQ(view.command("btPrior")->property("tag").toInt(), -1);
   EXPECT_TRUE(view.command("N7")->isSeparator());
 }

@@ -69,6 +69,8 @@ class RecordingView : public TZelkView {
         ZELK_HANDLER(ZoomIn1Click),
         ZELK_HANDLER(RememberPlace1Click),
         ZELK_HANDLER(Thumbnails1Click),
+        ZELK_HANDLER(PageOnly1Click),
+        ZELK_HANDLER(Night1Click),
         ZELK_HANDLER(GotoPage1Click),
         ZELK_HANDLER(btShowHistoryClick),
         ZELK_HANDLER(btCompressClick),

@@ -483,12 +483,12 @@ TEST_F(BookWindowTest, RotationAndMirroringSwitchSmoothingOff) {
   EXPECT_EQ(image().pixel(0, 599), kPageBlack);
 }
 
-TEST_F(BookWindowTest, InkColourAppliesFromTheNextLoad) {
+TEST_F(BookWindowTest, InkColourAppliesAtOnceAndToTheNextLoads) {
   view->OpenPageFile(page(QStringLiteral("000001.pdg")));
   dialogs->queueColour(QColor(255, 0, 0));
   view->SetForegroundColor1Click(nullptr);
   EXPECT_EQ(view->control<ColorPanel>("foreColor")->colorRef(), 0x0000FF);
-  EXPECT_EQ(image().pixel(10, 10), kPageBlack);
+  EXPECT_EQ(image().pixel(10, 10), qRgb(255, 0, 0));
   view->ToolButton18Click(view->command("ToolButton18"));
   EXPECT_EQ(image().pixel(10, 10), qRgb(255, 0, 0));
   EXPECT_EQ(image().pixel(300, 10), kPageWhite);

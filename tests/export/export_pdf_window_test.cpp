@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,8 @@
 #include "books/book_folder.h"
 #include "export_fixtures.h"
 #include "testkit/scripted_dialogs.h"
+#include "testkit/text_pages.h"
+#include "text/text_store.h"
 
 namespace zelk {
 namespace {
@@ -61,6 +64,8 @@ TEST_F(ExportPdfWindowTest, MenuCommandProposesTheTitleAndSaysHowManyPagesWereWr
   EXPECT_EQ(save.text, QStringLiteral("导出为PDF文件"));
   EXPECT_EQ(save.initial, dir_.filePath(QStringLiteral("测试图书.pdf")));
   EXPECT_EQ(save.filters, QStringList{QStringLiteral("PDF(*.pdf)")});
+  EXPECT_EQ(save.choice, QStringLiteral("包含可搜索的文字"));
+  EXPECT_FALSE(save.choiceChecked);
   const ScriptedDialogs::Shown& done = dialogs_->shown()[1];
   EXPECT_EQ(done.text, QStringLiteral("已把6页写入PDF文件 %1。").arg(pdf_));
   EXPECT_EQ(done.icon, Dialogs::Icon::Information);
@@ -111,6 +116,66 @@ TEST_F(ExportPdfWindowTest, RefusedDuringACompressionAndSilentWithNothingListed)
 
   ExportListedBookToPdf(nullptr, nullptr);
   EXPECT_TRUE(dialogs_->shown().empty());
+}
+
+// A book of one page of known words, and a text store of the test's own.
+class ExportPdfTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(QDir().mkpath(book_));
+    test::WriteFile(book_ + QStringLiteral("/000001.pdg"),
+                    test::PdgPage(test::DrawTextPage(QSize(760, 200), kLines, 48).image));
+    qputenv(TextStore::kPathVariable, store_.toLocal8Bit());
+  }
+  void TearDown() override { qunsetenv(TextStore::kPathVariable); }
+  std::shared_ptr<Book> listed() const { return ListBookAt(book_); }
+
+  const QStringList kLines = {QStringLiteral("Searchable page"), QStringLiteral("扫描图书")};
+  QTemporaryDir dir_;
+  QString book_ = dir_.filePath(QStringLiteral("Book"));
+  QString store_ = dir_.filePath(QStringLiteral("text.sqlite"));
+  QString pdf_ = dir_.filePath(QStringLiteral("out.pdf"));
+  test::ScopedScriptedDialogs dialogs_;
+};
+
+TEST_F(ExportPdfTextTest, WithSearchableTextThePdfHoldsThePagesWordsAndTheWindowKeepsWorking) {
+  dialogs_->queueSave(pdf_, true);
+  dialogs_->queueAnswer(Dialogs::Answer::Ok);
+  // Events go on being handled while the page is recognised.
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(10);
+  ExportListedBookToPdf(nullptr, listed());
+  timer.stop();
+  EXPECT_GE(ticks, 2);
+  EXPECT_EQ(dialogs_->messages(), QStringList{QStringLiteral("已把1页写入PDF文件 %1。").arg(pdf_)});
+
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {pdf_, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(60000));
+  EXPECT_EQ(QString::fromUtf8(text.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts),
+            kLines + QStringList{QStringLiteral("\f")});
+  // The text is kept for the viewer's find and the next export.
+  EXPECT_EQ(TextStore(store_).pageCount(book_), 1);
+}
+
+TEST_F(ExportPdfTextTest, CancelWhileAPageIsRecognisedKeepsTheOldFile) {
+  test::WriteFile(pdf_, "an older export");
+  dialogs_->queueSave(pdf_, true);
+  dialogs_->queueAnswer(Dialogs::Answer::Ok);
+  // The first look at the events (before the page is read) starts the timer;
+  // it fires while the page is being recognised.
+  QTimer::singleShot(0, [] {
+    QTimer::singleShot(50, [] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<TfmPdf*>(w); d && d->isVisible()) d->btCancel->click();
+    });
+  });
+  ExportListedBookToPdf(nullptr, listed());
+  EXPECT_EQ(dialogs_->messages(), QStringList{QStringLiteral("导出已取消，没有写入PDF文件。")});
+  EXPECT_EQ(test::ReadAll(pdf_), QByteArray("an older export"));
 }
 
 }  // namespace

@@ -177,8 +177,8 @@ QByteArray Saved(const QImage& image, const char* format) {
 }
 
 // A page of an image book (a name not ending in .pdg) is read by what it
-// is: any GIF, any JPEG, a PNG, BMP, TIFF or WebP picture. The same bytes
-// named .pdg keep the page-file rule.
+// is: a GIF89a (an older GIF keeps the page-file rule), any JPEG, a PNG, BMP, TIFF or WebP picture.
+// The same bytes named .pdg keep the page-file rule.
 TEST(DecodePage, ImageBookPagesAreReadByWhatTheyAre) {
   const QRgb green = qRgb(0, 128, 0);
   const QImage picture = test::Solid(20, 10, green);
@@ -188,7 +188,7 @@ TEST(DecodePage, ImageBookPagesAreReadByWhatTheyAre) {
     PageFormat format;
     const char* formatName;
   } cases[] = {
-      {"p.gif", samples::WriteGif(picture, false), PageFormat::Gif, "GIF"},
+      {"p.gif", samples::WriteGif(picture, true), PageFormat::Gif, "GIF"},
       {"p.jpg", samples::WriteJpeg(picture, 90, false), PageFormat::Jpeg, "JPG"},
       {"p.png", Saved(picture, "PNG"), PageFormat::Picture, "PNG"},
       {"p.bmp", Saved(picture, "BMP"), PageFormat::Picture, "BMP"},

@@ -289,6 +289,36 @@ TEST_F(ZelkPdgTest, RenderDrawsThePageAndItsFigures) {
   EXPECT_EQ(ReadPpm(Read("p.ppm")).At(50, 4), qRgb(255, 255, 255));
 }
 
+// --trim renders the page cut to its ink with a small border: plain.pdg's
+// ink (2..9, 3..6) with 4 pixels round it, kept on the page, is (0..13,
+// 0..10); fig.pdg's figure (20..29, 0..4) counts as ink too.
+TEST_F(ZelkPdgTest, RenderTrimCutsThePageToItsInk) {
+  const struct {
+    const char* page;
+    QSize expected;
+  } cases[] = {
+      {"plain.pdg", {28, 22}},
+      {"fig.pdg", {28, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const ToolRun r = ZelkPdg({"render", "--width", "28", "--trim", "--format", "ppm", Path(c.page),
+                               "-o", Path("t.ppm")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const Ppm ppm = ReadPpm(Read("t.ppm"));
+    EXPECT_EQ(ppm.size, c.expected);
+  }
+  // plain.pdg at twice its size: the ink box (4..19, 6..13), paper beside it.
+  ASSERT_EQ(ZelkPdg({"render", "--width", "28", "--trim", "--format", "ppm", Path("plain.pdg"),
+                     "-o", Path("t.ppm")})
+                .exitCode,
+            0);
+  const Ppm ppm = ReadPpm(Read("t.ppm"));
+  EXPECT_EQ(ppm.At(10, 8), qRgb(0, 0, 0));
+  EXPECT_EQ(ppm.At(24, 8), qRgb(255, 255, 255));
+  EXPECT_EQ(ppm.At(10, 18), qRgb(255, 255, 255));
+}
+
 // Into a folder as <name>.<format>; failed pages are named on stderr, one
 // line each, get no file and make the exit status 1, the rest are written.
 TEST_F(ZelkPdgTest, RenderManyPagesIntoAFolder) {
