@@ -109,6 +109,16 @@ PageWork PageWorker::decode(const PageKey& key, BookRead data, const PageLoadOpt
     std::unique_lock lock(mutex_);
     if (!fresh) {
       if (std::optional<PageWork> flown = waitForFlight(lock, k, options)) return *flown;
+      // The worker may have read, decoded and kept the page while the caller
+      // read it: the same file's page is taken from the cache.
+      const auto it = cache_.find(k);
+      if (it != cache_.end() && it->second.page && fits(*it->second.page, options) &&
+          it->second.page->stamp == data.stamp) {
+        uses_.splice(uses_.begin(), uses_, it->second.use);
+        PageWork hit = *it->second.page;
+        hit.fromCache = true;
+        return hit;
+      }
     }
     if (!flights_.count(k)) flight = board(k);
   }

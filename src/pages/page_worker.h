@@ -78,8 +78,8 @@ class PageWorker {
   std::optional<PageWork> take(const PageKey& key, const PageSource& source,
                                const PageLoadOptions& options);
   // Decodes a page the caller has read and keeps it (Keep::Recent), unless
-  // it is being decoded elsewhere and not `fresh`: then that decode is
-  // waited for and taken.
+  // it is not `fresh` and is being decoded elsewhere (that decode is waited
+  // for and taken) or was kept at the read's stamp meanwhile.
   PageWork decode(const PageKey& key, BookRead data, const PageLoadOptions& options, bool fresh);
   // take(), else read and decode here. `wanted` is asked once the page has
   // been read: a page no longer wanted is not decoded (nullopt).

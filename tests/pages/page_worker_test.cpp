@@ -202,6 +202,33 @@ TEST_F(PageWorkerTest, PagesDecodedForThumbnailsNeverPushOutTheReadersPages) {
   EXPECT_EQ(session.decodeCount(), decodes);
 }
 
+// The worker may read, decode and keep a page after the reader looked for it
+// and while the reader reads it: the reader's decode takes the kept page of
+// the same file, and decodes it again only when the file changed meanwhile.
+TEST_F(PageWorkerTest, APageKeptWhileTheReaderReadItIsNotDecodedAgain) {
+  PageWorker worker(64 << 20);
+  const std::shared_ptr<Book> book = listed(12);
+  const PageKey key(path(2));
+  const PageSource source{book, {Name(2)}};
+  ASSERT_FALSE(worker.take(key, source, builtIn_));
+  BookRead readByTheReader = PageWorker::Read(source, key.path);
+  ASSERT_TRUE(worker.obtain(key, source, builtIn_, PageWorker::Keep::Recent, {}));
+  ASSERT_EQ(worker.timesDecoded(key), 1);
+  const PageWork taken = worker.decode(key, std::move(readByTheReader), builtIn_, false);
+  EXPECT_TRUE(taken.fromCache);
+  EXPECT_EQ(taken.decoded.page.Width(), 16 + 8 * 2);
+  EXPECT_EQ(worker.timesDecoded(key), 1);
+
+  // Changed on disk: the reader's newer read is decoded.
+  test::WriteFile(path(2), Page(200));
+  BookRead changed = PageWorker::Read(source, key.path);
+  ASSERT_NE(changed.stamp, taken.stamp);
+  const PageWork fresh = worker.decode(key, std::move(changed), builtIn_, false);
+  EXPECT_FALSE(fresh.fromCache);
+  EXPECT_EQ(fresh.decoded.page.Width(), 200);
+  EXPECT_EQ(worker.timesDecoded(key), 2);
+}
+
 // A burst of turns, each load followed by the prefetch of its neighbours as
 // the window does, without waiting for the worker: the loads take the pages
 // the worker has decoded or is decoding, so no page is decoded twice.
