@@ -3,7 +3,12 @@
 // Prints the time from the command to the painted page (median, 95th
 // percentile, slowest) and the process's peak resident memory.
 //
-//   page_turn_bench [--pages N] [--pause-ms MS]
+//   page_turn_bench [--pages N] [--pause-ms MS] [--burst N]
+//
+// With --burst N the turns come as a burst instead: N Page Down presses
+// queued at once at fit height, as a reader holding the key; it prints the
+// time until page N + 1 is shown and painted, and how many pages were
+// decoded for it (each page at most once is the aim).
 //
 // The book is written first and turned through by a second run of this
 // program (--book DIR), so the peak memory is the viewer's alone.
@@ -16,13 +21,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "app/page_view.h"
 #include "app/zelk_view.h"
@@ -61,6 +70,49 @@ double Percentile(std::vector<double> v, double p) {
   return v[at];
 }
 
+QString PageName(int page) {
+  return QStringLiteral("%1.pdg").arg(page, 6, 10, QLatin1Char('0'));
+}
+
+// Queues `presses` Page Down keys at once at fit height and times the way to
+// the last page shown and painted.
+int Burst(zelk::TZelkView& view, const QString& book, int presses) {
+  view.command(QStringLiteral("btFitHeight"))->trigger();
+  view.activateWindow();
+  QWidget* page = view.control<zelk::PageView>(QStringLiteral("scBookPanel"))->imPDGImage;
+  page->setFocus();
+  QTest::qWait(200);  // the first page's neighbours are decoded meanwhile
+  const zelk::ReadingSession& session = view.reading().session();
+  const int decodesBefore = session.decodeCount();
+  const QString last = PageName(presses + 1);
+  QElapsedTimer clock;
+  clock.start();
+  // The window hands each key to the control that has the focus then, as it
+  // does a typed key.
+  QWindow* window = view.windowHandle();
+  for (int i = 0; i < presses; ++i) {
+    QCoreApplication::postEvent(window,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier));
+  }
+  while (view.pageInfo.fileName != last) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (clock.elapsed() > 60000) {
+      std::fprintf(stderr, "the burst did not reach %s\n", qPrintable(last));
+      return 1;
+    }
+  }
+  page->repaint();
+  const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  std::printf("burst: %d Page Down at fit height, A4 pages at 300 dpi, window %dx%d, %s (%s)\n",
+              presses, view.width(), view.height(), qPrintable(qApp->platformName()),
+              qPrintable(book));
+  std::printf("  page %d shown after %.1f ms (target at most 200); %d pages decoded meanwhile\n",
+              presses + 1, ms, session.decodeCount() - decodesBefore);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,13 +122,16 @@ int main(int argc, char** argv) {
   QStandardPaths::setTestModeEnabled(true);
   int pages = 300;
   int pauseMs = 100;
+  int burst = 0;
   QString book;
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == QLatin1String("--pages")) pages = std::max(2, args[i + 1].toInt());
     if (args[i] == QLatin1String("--pause-ms")) pauseMs = std::max(0, args[i + 1].toInt());
     if (args[i] == QLatin1String("--book")) book = args[i + 1];
+    if (args[i] == QLatin1String("--burst")) burst = std::max(1, args[i + 1].toInt());
   }
+  if (burst > 0) pages = std::max(pages, burst + 1);
 
   if (book.isEmpty()) {
     QTemporaryDir dir;
@@ -87,9 +142,11 @@ int main(int argc, char** argv) {
     }
     QProcess turner;
     turner.setProcessChannelMode(QProcess::ForwardedChannels);
-    turner.start(app.applicationFilePath(),
-                 {QStringLiteral("--pages"), QString::number(pages), QStringLiteral("--pause-ms"),
-                  QString::number(pauseMs), QStringLiteral("--book"), book});
+    QStringList turnerArgs = {QStringLiteral("--pages"),    QString::number(pages),
+                              QStringLiteral("--pause-ms"), QString::number(pauseMs),
+                              QStringLiteral("--book"),     book};
+    if (burst > 0) turnerArgs << QStringLiteral("--burst") << QString::number(burst);
+    turner.start(app.applicationFilePath(), turnerArgs);
     turner.waitForFinished(-1);
     return turner.exitStatus() == QProcess::NormalExit ? turner.exitCode() : 1;
   }
@@ -104,8 +161,14 @@ int main(int argc, char** argv) {
   QAction* next = view.command(QStringLiteral("btNext"));
   page->repaint();
 
+  if (burst > 0) return Burst(view, book, burst);
+
   std::vector<double> turns;
   QElapsedTimer clock;
+  // The whole process's CPU and fresh pages over the turns, the worker's
+  // decoding of the neighbours included: what a paced turn costs.
+  rusage usageBefore{};
+  getrusage(RUSAGE_SELF, &usageBefore);
   for (int i = 1; i < pages; ++i) {
     QTest::qWait(pauseMs);
     clock.start();
@@ -122,6 +185,16 @@ int main(int argc, char** argv) {
   std::printf("  median %7.2f ms (target at most 8)\n", Percentile(turns, 0.5));
   std::printf("  p95    %7.2f ms (target at most 16)\n", Percentile(turns, 0.95));
   std::printf("  max    %7.2f ms\n", Percentile(turns, 1.0));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto cpuMs = [](const rusage& u) {
+    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+  };
+  const double turned = static_cast<double>(turns.size());
+  std::printf("  CPU per turn %.1f ms (target at most 12), %.0f page faults per turn\n",
+              (cpuMs(usage) - cpuMs(usageBefore)) / turned,
+              static_cast<double>(usage.ru_minflt - usageBefore.ru_minflt) / turned);
   std::printf("  peak resident memory %ld MB (%ld MB before the window; target at most 160)\n",
               PeakResidentKb() / 1024, before / 1024);
   return 0;
