@@ -21,6 +21,8 @@
 #include "app/zelk_view.h"
 #include "books/book.h"
 #include "shaded_book.h"
+#include "testkit/page_fixtures.h"
+#include "testkit/text_pages.h"
 #include "text/text_recognizer.h"
 #include "text/text_store.h"
 
@@ -271,6 +273,53 @@ TEST_F(FindWindow, ShiftDragChoosesWordsThatCopyInReadingOrderAndThePlainDragSti
   QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
   view->command("CopyText1")->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+// The whole road with the engine: a book of PDG pages made by our encoder,
+// one of them with known words, nothing in the store. The text is found
+// while the book is recognised in the background, and the hit's box lies
+// where the word was drawn.
+TEST_F(FindWindow, FindsWordsTheEngineReadsWhileTheBookIsRecognised) {
+  const QStringList lines = {QStringLiteral("Zelk reads scanned books"),
+                             QStringLiteral("扫描图书的文字")};
+  const test::TextPage text = test::DrawTextPage(QSize(900, 260), lines, 48);
+  const QByteArray blank = test::PdgPage(test::BiLevel(900, 260, [](int, int) { return false; }));
+  for (int i = 1; i <= 5; ++i) {
+    QFile file(pagePath(i));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(i == 4 ? test::PdgPage(text.image) : blank);
+  }
+  auto view = openShown(1);
+  view->command("Find1")->trigger();
+  auto* edit = view->control<QLineEdit>("edFind");
+  Type(edit, QStringLiteral("scanned"));
+  auto* hits = view->control<QListWidget>("lsFindHits");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hits->count() == 1; }, 120000));
+  EXPECT_TRUE(hits->item(0)->text().startsWith(pageName(4)));
+  auto* progress = view->control<QLabel>("lbFindProgress");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return progress->text() == QStringLiteral("已识别全部 5 页"); },
+                              120000))
+      << progress->text().toStdString();
+
+  view->command("FindNext1")->trigger();
+  ASSERT_EQ(view->reading().shownIndex(), 3);
+  const QList<QRectF> boxes = overlay(*view)->highlightRects();
+  ASSERT_EQ(boxes.size(), 1);
+  const QSizeF size = imageSize(*view);
+  const QRect drawn = text.words[2].box;
+  ASSERT_EQ(text.words[2].text, QStringLiteral("scanned"));
+  const double sx = size.width() / 900.0;
+  const double sy = size.height() / 260.0;
+  EXPECT_NEAR(boxes[0].left(), drawn.left() * sx, 8 * sx);
+  EXPECT_NEAR(boxes[0].top(), drawn.top() * sy, 8 * sy);
+  EXPECT_NEAR(boxes[0].right(), drawn.right() * sx, 8 * sx);
+  EXPECT_NEAR(boxes[0].bottom(), drawn.bottom() * sy, 8 * sy);
+
+  // Chinese, two characters: a scan of the stored texts.
+  edit->clear();
+  Type(edit, QStringLiteral("图书"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hits->count() == 1; }, 5000));
+  EXPECT_TRUE(hits->item(0)->text().startsWith(pageName(4)));
 }
 
 }  // namespace
