@@ -127,6 +127,22 @@ TEST_F(FindWindow, HitsInListOrderAreVisitedWithF3AndTheirBoxesFollowTheTurnedPa
   EXPECT_EQ(rowColour(*view, 2), QColor::fromRgb(FindCommands::kHitRowColour));
   EXPECT_EQ(rowColour(*view, 4), QColor::fromRgb(FindCommands::kHitRowColour));
   EXPECT_NE(rowColour(*view, 1), QColor::fromRgb(FindCommands::kHitRowColour));
+  // In the thumbnail mode the hit's row shows the mark around its picture.
+  {
+    view->command("Thumbnails1")->trigger();
+    auto* list = view->control<QTreeWidget>("lsFileList");
+    list->scrollToItem(list->topLevelItem(2));
+    QTest::qWait(50);
+    const QRect row = list->visualItemRect(list->topLevelItem(2));
+    const QRect other = list->visualItemRect(list->topLevelItem(1));
+    const QImage shot = list->viewport()->grab().toImage();
+    const QPoint corner = row.topLeft() + QPoint(2, 2);
+    EXPECT_EQ(shot.pixelColor(corner * shot.devicePixelRatio()).rgb(),
+              QColor::fromRgb(FindCommands::kHitRowColour).rgb());
+    EXPECT_NE(shot.pixelColor((other.topLeft() + QPoint(2, 2)) * shot.devicePixelRatio()).rgb(),
+              QColor::fromRgb(FindCommands::kHitRowColour).rgb());
+    view->command("Thumbnails1")->trigger();
+  }
 
   view->command("FindNext1")->trigger();
   ASSERT_EQ(view->reading().shownIndex(), 2);
