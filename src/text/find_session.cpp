@@ -7,11 +7,19 @@
 #include <utility>
 
 namespace zelk {
+namespace {
+
+RecognizeOptions StoppedBy(RecognizeOptions options, const std::atomic<bool>& stopping) {
+  options.stop = [&stopping] { return stopping.load(); };
+  return options;
+}
+
+}  // namespace
 
 FindSession::FindSession(TextStore* store, RecognizeOptions options, int threads, QObject* parent)
     : QObject(parent),
       store_(store),
-      options_(std::move(options)),
+      options_(StoppedBy(std::move(options), stopping_)),
       engine_(TextEngineName()),
       threadCount_(std::max(threads, 1)) {
   reader_ = [this](TextSourcePage& page) {
@@ -20,6 +28,7 @@ FindSession::FindSession(TextStore* store, RecognizeOptions options, int threads
 }
 
 FindSession::~FindSession() {
+  stopping_ = true;
   {
     std::lock_guard lock(mutex_);
     quitting_ = true;

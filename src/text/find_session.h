@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -46,7 +47,8 @@ class FindSession : public QObject {
   using PageReader = std::function<QueuedText(TextSourcePage& page)>;
 
   // Pages of the book are read on `threads` threads (at least one), through
-  // `store` (which must outlive the session).
+  // `store` (which must outlive the session). Destroying the session stops
+  // the engine on the pages under way; their text is not kept.
   FindSession(TextStore* store, RecognizeOptions options, int threads, QObject* parent = nullptr);
   ~FindSession() override;
   FindSession(const FindSession&) = delete;
@@ -109,6 +111,8 @@ class FindSession : public QObject {
   void startThreads();
 
   TextStore* const store_;
+  // Set when the session goes: the engine leaves the page it is on.
+  std::atomic<bool> stopping_{false};
   const RecognizeOptions options_;
   const QString engine_;
   const int threadCount_;
