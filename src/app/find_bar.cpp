@@ -71,6 +71,10 @@ void FindBar::focusQuery() {
 }
 
 void FindBar::setProgress(int done, int total) {
+  if (total <= 0) {
+    lbFindProgress->clear();
+    return;
+  }
   lbFindProgress->setText(done >= total ? tr("已识别全部 %1 页").arg(total)
                                         : tr("识别 %1/%2 页").arg(done).arg(total));
 }

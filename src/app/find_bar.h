@@ -23,7 +23,7 @@ class FindBar : public QWidget {
   QString query() const;
   // Puts the cursor in the edit with its text selected.
   void focusQuery();
-  // "识别 37/300 页"; all pages done shows the count alone.
+  // "识别 37/300 页"; all pages done shows the count alone; no pages, nothing.
   void setProgress(int done, int total);
   // One row per hit: its page, its matches and the snippet.
   struct Row {
