@@ -348,6 +348,10 @@ int main(int argc, char** argv) {
       withFigure.figures.assign(
           1, {0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h), kSmallJfif});
       Save(root / "fuzz_page_load", i, zelk::PdgEncode(image, withFigure));
+      std::vector<uint8_t> sized{static_cast<uint8_t>(i)};
+      const std::vector<uint8_t> page = zelk::PdgEncode(image, withFigure);
+      sized.insert(sized.end(), page.begin(), page.end());
+      Save(root / "fuzz_lean_thumbnail", i, sized);
     } else {
       Save(root / "fuzz_page_load", i, record);
     }
