@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <string>
@@ -111,8 +112,13 @@ class Statement {
   qint64 integer(int column) const { return sqlite3_column_int64(statement_, column); }
   double real(int column) const { return sqlite3_column_double(statement_, column); }
   QString text(int column) const {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
-                             sqlite3_column_bytes(statement_, column));
+    // Taken whole: a text that begins with U+FEFF keeps it (the plain UTF-8
+    // conversion drops it as a byte order mark).
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom |
+                                                    QStringDecoder::Flag::Stateless);
+    return decode(
+        QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(statement_, column)),
+                       sqlite3_column_bytes(statement_, column)));
   }
 
  private:
