@@ -10,10 +10,6 @@
 namespace zelk {
 namespace {
 
-int Trunc(double v) {
-  return static_cast<int>(std::trunc(v));
-}
-
 const QColor kBox(204, 200, 184);
 const QColor kShadow(120, 118, 108);
 const QColor kNoteText(110, 110, 110);
@@ -48,54 +44,6 @@ class ShadowStrip : public QWidget {
 };
 
 }  // namespace
-
-SheetSize ComputeSheetSize(ZoomMode mode, const QSize& image, const QSize& box, int clientWidth,
-                           int blue, int bar) {
-  const double w = image.width();
-  const double h = image.height();
-  SheetSize out;
-  switch (mode) {
-    case ZoomMode::FullSize:
-      out.scale = 1;
-      out.sheet = image;
-      break;
-    case ZoomMode::FitWidth:
-      out.scale = static_cast<float>(clientWidth / w);
-      out.sheet = QSize(box.width() - 25, Trunc(h * out.scale));
-      break;
-    case ZoomMode::FitHeight:
-      out.scale = static_cast<float>((box.height() - 5) / h);
-      out.sheet = QSize(Trunc(w * out.scale), box.height() - 5);
-      break;
-    case ZoomMode::Zoom:
-      out.scale = static_cast<float>(static_cast<double>(blue) / bar);
-      out.sheet = QSize(Trunc(w * out.scale), Trunc(h * out.scale));
-      break;
-  }
-  out.zoomBarBlueWidth = Trunc(bar * static_cast<double>(out.scale));
-  out.zoomText = QString::number(Trunc(out.scale * 100.0 / 0.8)) + QLatin1Char('%');
-  return out;
-}
-
-QPoint ComputeSheetPlace(ZoomMode mode, const QSize& image, const QSize& box, const QSize& sheet,
-                         int blue, int bar) {
-  switch (mode) {
-    case ZoomMode::FullSize:
-      return {0, 0};
-    case ZoomMode::FitWidth:
-      return {0, sheet.height() <= box.height() ? (box.height() - sheet.height()) / 2 : 0};
-    case ZoomMode::FitHeight:
-      return {sheet.width() <= box.width() ? (box.width() - sheet.width()) / 2 : 0, 0};
-    case ZoomMode::Zoom: {
-      const double s = static_cast<float>(static_cast<double>(blue) / bar);
-      const double h = image.height() * s;
-      const double w = image.width() * s;
-      return {box.width() >= w ? Trunc((box.width() - w) * 0.5) : 0,
-              box.height() >= h ? Trunc((box.height() - h) * 0.5) : 0};
-    }
-  }
-  return {0, 0};
-}
 
 PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("imPDGImage"));

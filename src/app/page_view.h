@@ -9,36 +9,17 @@
 
 #include "pages/page_model.h"
 #include "pages/page_render.h"
+#include "reading/page_layout.h"
 
 class QPainter;
 
 namespace zelk {
-
-// The four ways of fitting the page; the values are the commands' tags.
-enum class ZoomMode { FullSize = 0, FitWidth = 1, FitHeight = 2, Zoom = 3 };
 
 // The zoom bar: 185 pixels in all, the blue part 80 at start.
 inline constexpr int kZoomBarWidth = 185;
 inline constexpr int kZoomBarInitialBlueWidth = 80;
 // The sheet's shadow strips.
 inline constexpr int kShadowWidth = 9;
-
-// What SizePageSheet works out. Scales are single precision and sizes are
-// truncated toward zero, as the layout has always rounded them.
-struct SheetSize {
-  float scale = 1;
-  QSize sheet;
-  int zoomBarBlueWidth = 0;  // the blue part of the zoom bar shows the scale
-  QString zoomText;          // the scale relative to 0.8, "93%"
-};
-
-// `box` is the scroll box's outer size, `clientWidth` its width inside the
-// frame and a vertical scroll bar; `blue` and `bar` the zoom bar's widths.
-SheetSize ComputeSheetSize(ZoomMode mode, const QSize& image, const QSize& box, int clientWidth,
-                           int blue, int bar);
-// The sheet's top-left corner inside the scroll box for a laid-out sheet.
-QPoint ComputeSheetPlace(ZoomMode mode, const QSize& image, const QSize& box, const QSize& sheet,
-                         int blue, int bar);
 
 // The page image control `imPDGImage`: draws the page stretched to its own
 // size. The page is rendered from its model straight at the control's size in
