@@ -99,7 +99,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
       break;
     }
     case PageLoadResult::Shown:
-      scBookPanel->setPage(page, colours);
+      scBookPanel->setPage(shownPageOf(page, {path, entry}), colours);
       // A page the decoder could not take stays empty and says nothing in a
       // box, but its sheet tells that it is damaged, not blank.
       scBookPanel->setNote(DamagedPageNote(pageInfo.damage));
@@ -107,6 +107,12 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
   }
   // The neighbours are decoded while the reader looks at this page.
   reading_.session().prefetchPages(reading_.neighbours(), options);
+  if (scBookPanel->multiPage()) {
+    // The view goes to the page unless it is there already.
+    const int at = reading_.shownIndex();
+    scBookPanel->setShownIndex(at, !followingView_);
+    if (at >= 0) scBookPanel->setPageAt(at, scBookPanel->page());
+  }
   viewCommands_->showLoadedPage();
   UpdatePageStatus();
 }
@@ -150,6 +156,14 @@ void TZelkView::btLoadPDGClick(QObject*) {
 void TZelkView::showSelectedPage(bool force) {
   const int at = reading_.current();
   if (at < 0) return;
+  // A page of the continuous or spread layout shown already: the view goes
+  // back to it.
+  if (scBookPanel->multiPage() && !force && !followingView_ && at == reading_.shownIndex() &&
+      scBookPanel->hasPage()) {
+    scBookPanel->setShownIndex(at, true);
+    viewCommands_->showLoadedPage();
+    return;
+  }
   LoadPageFile(reading_.pagePath(at), force, reading_.page(at).entry);
 }
 
