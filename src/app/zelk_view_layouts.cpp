@@ -48,6 +48,7 @@ void TZelkView::setPageLayout(PageLayoutKind layout) {
 }
 
 void TZelkView::preparePageView() {
+  reading_.setSpreads(scBookPanel->layout() == PageLayoutKind::Spread, viewCommands_->coverAlone());
   if (!scBookPanel->multiPage()) {
     if (scBookPanel->hasPage()) viewCommands_->showLoadedPage();
     return;
@@ -120,8 +121,12 @@ void TZelkView::feedPageView() {
   feedingView_ = false;
 }
 
-PageModel TZelkView::viewPage(int, bool) {
-  return PageModel();
+PageModel TZelkView::viewPage(int index, bool decode) {
+  PageLoadOptions options;
+  // Pages the outside decoder draws are drawn one at a time, as it shows them.
+  if (cbDecoder->currentIndex() > 0) return {};
+  const SessionPage key = reading_.sessionPage(index);
+  return shownPageOf(reading_.session().viewPage(key, options, decode), key);
 }
 
 void TZelkView::scrollScreen(int direction) {

@@ -347,7 +347,7 @@ TEST_F(CommandTableTest, RowsFillTheWindowMembersTheyName) {
     }
   }
   // Every toolbar button and the menu items other commands keep in step.
-  EXPECT_EQ(kept, 35 + 14);
+  EXPECT_EQ(kept, 35 + 20);
   EXPECT_EQ(view.command("btPrior")->property("tag").toInt(), -1);
   EXPECT_TRUE(view.command("N7")->isSeparator());
 }
