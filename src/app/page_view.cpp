@@ -484,9 +484,10 @@ void PageView::setPageAt(int index, const PageModel& page) {
   if (!multiPage()) return;
   // A page whose size was estimated as it is changes nothing laid out.
   const PagePlace* before = pageLayout_.place(index);
+  const QRect was = before ? before->rect : QRect();
   layOutPages(true);
   const PagePlace* after = pageLayout_.place(index);
-  if (estimated && before && after && before->rect == after->rect) return;
+  if (estimated && before && after && was == after->rect) return;
   viewport()->update();
 }
 
@@ -594,11 +595,13 @@ void PageView::paintEvent(QPaintEvent* event) {
 void PageView::paintPages(QPainter& painter, const QRect& area) {
   const QPoint origin(horizontalScrollBar()->value(), verticalScrollBar()->value());
   const QColor paper = QColor::fromRgb(imPDGImage->paper());
+  // On a dark surround the shadow is darker still.
+  const QColor shadow = surround().lightness() < 80 ? QColor(Qt::black) : kShadow;
   for (const PagePlace& place : pageLayout_.places) {
     const QRect r = place.rect.translated(-origin);
     // The page and its shadow, below and to the right.
     if (!r.adjusted(0, 0, kPageShadow, kPageShadow).intersects(area)) continue;
-    painter.fillRect(r.translated(kPageShadow, kPageShadow), kShadow);
+    painter.fillRect(r.translated(kPageShadow, kPageShadow), shadow);
     const QImage& image = renderedPage(place.index, r.size());
     if (image.isNull()) {
       painter.fillRect(r, paper);

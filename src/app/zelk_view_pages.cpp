@@ -104,12 +104,19 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
   // The neighbours are decoded while the reader looks at this page.
   reading_.session().prefetchPages(reading_.neighbours(), options);
   if (scBookPanel->multiPage()) {
-    // The view goes to the page unless it is there already.
+    // The view goes to the page unless it is there already; the pages around
+    // it are looked for once it stands there.
+    const bool feeding = feedingView_;
+    feedingView_ = true;
     const int at = reading_.shownIndex();
     scBookPanel->setShownIndex(at, !followingView_);
     if (at >= 0) scBookPanel->setPageAt(at, scBookPanel->page());
+    viewCommands_->showLoadedPage();
+    feedingView_ = feeding;
+    if (!feeding) feedPageView();
+  } else {
+    viewCommands_->showLoadedPage();
   }
-  viewCommands_->showLoadedPage();
   UpdatePageStatus();
 }
 
