@@ -187,6 +187,14 @@ if not, please recompress it with WinZip</translation>
         <translation>
 The file does not exist.</translation>
     </message>
+    <message>
+        <source>--layout 后面需要 single、continuous 或 spread</source>
+        <translation>--layout needs single, continuous or spread</translation>
+    </message>
+    <message>
+        <source>--layout 只接受 single、continuous 或 spread，不接受“%1”</source>
+        <translation>--layout takes only single, continuous or spread, not &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -513,6 +521,30 @@ The file does not exist.</translation>
     <message>
         <source>全屏阅读</source>
         <translation>Full Screen Reading</translation>
+    </message>
+    <message>
+        <source>单页</source>
+        <translation>Single Page</translation>
+    </message>
+    <message>
+        <source>连续页面</source>
+        <translation>Continuous</translation>
+    </message>
+    <message>
+        <source>双页</source>
+        <translation>Two Pages Side by Side</translation>
+    </message>
+    <message>
+        <source>封面单独显示</source>
+        <translation>First Page Alone as Cover</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Right to Left</translation>
+    </message>
+    <message>
+        <source>裁切页边</source>
+        <translation>Trim Margins</translation>
     </message>
 </context>
 <context>
