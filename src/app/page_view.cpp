@@ -479,16 +479,10 @@ void PageView::setPageAt(int index, const PageModel& page) {
     viewport()->update();
     return;
   }
-  const bool estimated = known.isEmpty();
   known = size;
-  if (!multiPage()) return;
-  // A page whose size was estimated as it is changes nothing laid out.
-  const PagePlace* before = pageLayout_.place(index);
-  const QRect was = before ? before->rect : QRect();
-  layOutPages(true);
-  const PagePlace* after = pageLayout_.place(index);
-  if (estimated && before && after && was == after->rect) return;
-  viewport()->update();
+  // Laid out again with the size learnt, the page at the top of the view
+  // kept in place.
+  if (multiPage()) layOutPages(true);
 }
 
 void PageView::keepPagesOnly(const std::vector<int>& keep) {
