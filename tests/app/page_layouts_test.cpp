@@ -185,6 +185,16 @@ TEST_F(PageLayouts, SpreadsOfAnOddCountWithAndWithoutTheCoverAloneInBothDirectio
     EXPECT_EQ(counter(*view), QString::fromUtf8(s.counter));
     for (int index : s.shown) EXPECT_TRUE(pane(*view)->holdsPage(index)) << index;
   }
+  // A quarter turn turns each page of the spread: both lie on their sides,
+  // still side by side; the next spread keeps the turn.
+  view->command("Rotate901")->trigger();
+  EXPECT_EQ(leftToRight(*view), (std::vector<int>{2, 3}));
+  for (const PagePlace& p : pane(*view)->pageLayout().places)
+    EXPECT_GT(p.rect.width(), p.rect.height()) << p.index;
+  press(*view, Qt::Key_PageDown);
+  EXPECT_EQ(leftToRight(*view), (std::vector<int>{4}));
+  EXPECT_GT(pane(*view)->pageLayout().places[0].rect.width(),
+            pane(*view)->pageLayout().places[0].rect.height());
 }
 
 TEST_F(PageLayouts, TheLayoutAndItsChoicesAreKeptAcrossARestart) {
