@@ -264,7 +264,8 @@ int main(int argc, char** argv) {
       "at most 160 each)\n",
       r["peak_mb_single"], r["peak_mb_continuous"], r["peak_mb_spread"]);
   std::printf(
-      "opening 1,000 pages to the first frame: single %.1f ms (%d decoded), continuous "
+      "opening 1,000 pages to the first frame (median of 5): single %.1f ms (%d decoded), "
+      "continuous "
       "%.1f ms (%d decoded); continuous / single %.2f (target at most 1.2)\n",
       r["open_ms_single"], static_cast<int>(r["open_decodes_single"]), r["open_ms_continuous"],
       static_cast<int>(r["open_decodes_continuous"]),
