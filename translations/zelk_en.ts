@@ -187,6 +187,14 @@ if not, please recompress it with WinZip</translation>
         <translation>
 The file does not exist.</translation>
     </message>
+    <message>
+        <source>--layout 后面需要 single、continuous 或 spread</source>
+        <translation>--layout needs single, continuous or spread</translation>
+    </message>
+    <message>
+        <source>--layout 只接受 single、continuous 或 spread，不接受“%1”</source>
+        <translation>--layout takes only single, continuous or spread, not &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>
@@ -515,6 +523,26 @@ The file does not exist.</translation>
         <translation>Full Screen Reading</translation>
     </message>
     <message>
+        <source>单页</source>
+        <translation>Single Page</translation>
+    </message>
+    <message>
+        <source>连续页面</source>
+        <translation>Continuous</translation>
+    </message>
+    <message>
+        <source>双页</source>
+        <translation>Two Pages Side by Side</translation>
+    </message>
+    <message>
+        <source>封面单独显示</source>
+        <translation>First Page Alone as Cover</translation>
+    </message>
+    <message>
+        <source>从右到左</source>
+        <translation>Right to Left</translation>
+    </message>
+    <message>
         <source>查找...</source>
         <translation>Find...</translation>
     </message>
@@ -533,6 +561,10 @@ The file does not exist.</translation>
     <message>
         <source>复制本页文字</source>
         <translation>Copy Page Text</translation>
+    </message>
+    <message>
+        <source>裁切页边</source>
+        <translation>Trim Margins</translation>
     </message>
 </context>
 <context>
@@ -1416,11 +1448,11 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
     </message>
     <message>
         <source>正在识别本页文字，识别后即复制</source>
-        <translation>Recognising this page's text; it is copied when done</translation>
+        <translation>Recognising this page&apos;s text; it is copied when done</translation>
     </message>
     <message>
         <source>本页文字正在识别，请稍后再选</source>
-        <translation>This page's text is being recognised; select again shortly</translation>
+        <translation>This page&apos;s text is being recognised; select again shortly</translation>
     </message>
 </context>
 <context>

@@ -26,6 +26,49 @@ QString trimBlanks(const QString& text) {
 
 }  // namespace
 
+ViewArguments takeViewOptions(const QStringList& arguments) {
+  ViewArguments out;
+  const QString layoutOption = QStringLiteral("--layout");
+  const QString prefix = layoutOption + QLatin1Char('=');
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& a = arguments[i];
+    // The program's own name, and anything after "--", stay as they are.
+    if (i == 0) {
+      out.rest << a;
+      continue;
+    }
+    if (a == QLatin1String("--")) {
+      out.rest << arguments.mid(i + 1);
+      break;
+    }
+    if (a == QLatin1String("--rtl")) {
+      out.rightToLeft = true;
+      continue;
+    }
+    std::optional<QString> value;
+    if (a == layoutOption) {
+      if (i + 1 >= arguments.size()) {
+        out.problem = QCoreApplication::translate("CommandLine",
+                                                  "--layout 后面需要 single、continuous 或 spread");
+        continue;
+      }
+      value = arguments[++i];
+    } else if (a.startsWith(prefix)) {
+      value = a.mid(prefix.size());
+    }
+    if (!value) {
+      out.rest << a;
+      continue;
+    }
+    out.layout = PageLayoutFromName(*value);
+    if (!out.layout)
+      out.problem = QCoreApplication::translate(
+                        "CommandLine", "--layout 只接受 single、continuous 或 spread，不接受“%1”")
+                        .arg(*value);
+  }
+  return out;
+}
+
 std::optional<QString> commandLinePath(const QStringList& arguments) {
   if (arguments.size() < 2) return std::nullopt;
   QString path = arguments.at(1);

@@ -5,9 +5,23 @@
 #include <functional>
 #include <optional>
 
+#include "reading/page_layout.h"
+
 class QWidget;
 
 namespace zelk {
+
+// The view's options on the command line, taken out before the page path:
+// "--layout single|continuous|spread" (or "--layout=..."), and "--rtl" for
+// spreads read from right to left. `problem` tells, in the interface
+// language, what is wrong with them; empty when nothing is.
+struct ViewArguments {
+  QStringList rest;
+  std::optional<PageLayoutKind> layout;
+  bool rightToLeft = false;
+  QString problem;
+};
+ViewArguments takeViewOptions(const QStringList& arguments);
 
 // The page path named on the command line: the first argument after the
 // program's own name, with an opening and a closing double quote blanked and

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/zelk_view.h"
 #include "platform/configure_settings.h"
 #include "platform/handler_guard.h"
@@ -48,6 +49,11 @@ int main(int argc, char** argv) {
   if (arguments.problem != zelk::LanguageArguments::Problem::None) {
     std::fprintf(stderr, "zelk-viewer: %s\n",
                  zelk::languageOptionProblemText(arguments).toLocal8Bit().constData());
+    return 2;
+  }
+  // So is a layout that names none; the window takes the view's options.
+  if (const QString problem = zelk::takeViewOptions(arguments.rest).problem; !problem.isEmpty()) {
+    std::fprintf(stderr, "zelk-viewer: %s\n", problem.toLocal8Bit().constData());
     return 2;
   }
   // New windows keep a language given on the command line.

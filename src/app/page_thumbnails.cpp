@@ -18,7 +18,9 @@ namespace {
 constexpr int kMargin = 3;
 constexpr int kGap = 4;
 // Pictures kept converted for painting; the renderer keeps more as images.
-constexpr int kPixmapCacheKb = 24 * 1024;
+constexpr int kPixmapCacheKb = 48 * 1024;
+// What the type column keeps of the list's width in thumbnail mode.
+constexpr int kTypeColumnRoom = 50;
 
 }  // namespace
 
@@ -30,8 +32,8 @@ class ThumbnailDelegate : public QStyledItemDelegate {
       : QStyledItemDelegate(parent), owner_(owner) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return {PageThumbnails::kLongerSide,
-            kMargin + PageThumbnails::kLongerSide + 1 + option.fontMetrics.height() + kMargin};
+    const int side = owner_->longerSide();
+    return {side, kMargin + side + 1 + option.fontMetrics.height() + kMargin};
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -50,12 +52,12 @@ class ThumbnailDelegate : public QStyledItemDelegate {
                    (opt.state & QStyle::State_Selected) ? QIcon::Selected : QIcon::Normal);
 
     const int left = iconRect.right() + 1 + kGap;
+    const int side = owner_->longerSide();
     const QRect room(left, cell.top() + kMargin, std::max(1, cell.right() - kMargin - left + 1),
-                     PageThumbnails::kLongerSide);
+                     side);
     const QPixmap picture = owner_->thumbnail(index.row());
-    QSizeF size = picture.isNull() ? QSizeF(std::lround(PageThumbnails::kLongerSide * 0.7),
-                                            PageThumbnails::kLongerSide)
-                                   : picture.deviceIndependentSize();
+    QSizeF size =
+        picture.isNull() ? QSizeF(std::lround(side * 0.7), side) : picture.deviceIndependentSize();
     // A column narrower than the picture shrinks it, keeping its shape.
     if (size.width() > room.width() || size.height() > room.height())
       size.scale(room.size(), Qt::KeepAspectRatio);
@@ -123,15 +125,22 @@ PageThumbnails::PageThumbnails(QTreeWidget* list, const ReadingModel* reading)
 
 PageThumbnails::~PageThumbnails() = default;
 
+int PageThumbnails::LongerSideFor(int columnWidth, int iconWidth) {
+  return std::clamp(columnWidth - 2 * kMargin - kGap - iconWidth, kLongerSide, kMaxLongerSide);
+}
+
 void PageThumbnails::setOn(bool on) {
   if (on == on_) return;
   on_ = on;
   if (on) {
+    namesColumnWidth_ = list_->columnWidth(0);
     list_->setItemDelegateForColumn(0, delegate_);
     refreshTimer_.start();
   } else {
     // The list goes back to its own drawing, and no work goes on for it.
     list_->setItemDelegateForColumn(0, nullptr);
+    if (namesColumnWidth_ > 0) list_->setColumnWidth(0, namesColumnWidth_);
+    longerSide_ = kLongerSide;
     refreshTimer_.stop();
     renderer_.clear();
     book_.reset();
@@ -173,8 +182,21 @@ void PageThumbnails::rowsChanged() {
 
 void PageThumbnails::refresh() {
   if (!on_) return;
+  // The page column takes the list's width, and the pictures its room.
+  const int column = std::max(namesColumnWidth_, list_->viewport()->width() - kTypeColumnRoom);
+  if (list_->columnWidth(0) != column) list_->setColumnWidth(0, column);
+  const int icon = list_->iconSize().isValid()
+                       ? list_->iconSize().width()
+                       : list_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list_);
+  const int side = LongerSideFor(column, icon);
+  if (side != longerSide_) {
+    longerSide_ = side;
+    // The rows take the new height.
+    if (list_->topLevelItemCount() > 0)
+      emit delegate_->sizeHintChanged(list_->model()->index(0, 0));
+  }
   const qreal ratio = list_->devicePixelRatioF();
-  const int longerSide = static_cast<int>(std::lround(kLongerSide * ratio));
+  const int longerSide = static_cast<int>(std::lround(longerSide_ * ratio));
   if (longerSide != renderer_.longerSide()) {
     renderer_.setSize(longerSide, ratio);
     pixmaps_.clear();

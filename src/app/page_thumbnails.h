@@ -27,8 +27,14 @@ class ThumbnailDelegate;
 class PageThumbnails : public QObject {
   Q_OBJECT
  public:
-  // The longer side of a thumbnail, in the list's own pixels.
+  // The longer side of a thumbnail, in the list's own pixels: at least
+  // kLongerSide, and as much as the page column leaves room for, up to
+  // kMaxLongerSide. In thumbnail mode the page column takes the list's width
+  // but for the type column's usual room, so the pictures follow the list.
   static constexpr int kLongerSide = 96;
+  static constexpr int kMaxLongerSide = 256;
+  static int LongerSideFor(int columnWidth, int iconWidth);
+  int longerSide() const { return longerSide_; }
 
   // `model` holds the book whose pages `list` shows; the thumbnails are
   // rendered on its session's page worker.
@@ -61,6 +67,9 @@ class PageThumbnails : public QObject {
   ThumbnailDelegate* delegate_;
   QTimer refreshTimer_;
   bool on_ = false;
+  int longerSide_ = kLongerSide;
+  // The page column's width in the names mode, given back when leaving.
+  int namesColumnWidth_ = 0;
   // The book the renderer has.
   std::shared_ptr<Book> book_;
   bool rowsChanged_ = true;

@@ -5,18 +5,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace zelk {
 namespace {
 
-int Trunc(double v) {
-  return static_cast<int>(std::trunc(v));
-}
-
 const QColor kBox(204, 200, 184);
 const QColor kShadow(120, 118, 108);
 const QColor kNoteText(110, 110, 110);
+// The shadow a page of the continuous and spread layouts casts.
+constexpr int kPageShadow = 3;
 // An empty page with a note is laid out as a page of A4's proportions.
 constexpr QSize kStandInPage{1240, 1754};
 
@@ -48,54 +47,6 @@ class ShadowStrip : public QWidget {
 };
 
 }  // namespace
-
-SheetSize ComputeSheetSize(ZoomMode mode, const QSize& image, const QSize& box, int clientWidth,
-                           int blue, int bar) {
-  const double w = image.width();
-  const double h = image.height();
-  SheetSize out;
-  switch (mode) {
-    case ZoomMode::FullSize:
-      out.scale = 1;
-      out.sheet = image;
-      break;
-    case ZoomMode::FitWidth:
-      out.scale = static_cast<float>(clientWidth / w);
-      out.sheet = QSize(box.width() - 25, Trunc(h * out.scale));
-      break;
-    case ZoomMode::FitHeight:
-      out.scale = static_cast<float>((box.height() - 5) / h);
-      out.sheet = QSize(Trunc(w * out.scale), box.height() - 5);
-      break;
-    case ZoomMode::Zoom:
-      out.scale = static_cast<float>(static_cast<double>(blue) / bar);
-      out.sheet = QSize(Trunc(w * out.scale), Trunc(h * out.scale));
-      break;
-  }
-  out.zoomBarBlueWidth = Trunc(bar * static_cast<double>(out.scale));
-  out.zoomText = QString::number(Trunc(out.scale * 100.0 / 0.8)) + QLatin1Char('%');
-  return out;
-}
-
-QPoint ComputeSheetPlace(ZoomMode mode, const QSize& image, const QSize& box, const QSize& sheet,
-                         int blue, int bar) {
-  switch (mode) {
-    case ZoomMode::FullSize:
-      return {0, 0};
-    case ZoomMode::FitWidth:
-      return {0, sheet.height() <= box.height() ? (box.height() - sheet.height()) / 2 : 0};
-    case ZoomMode::FitHeight:
-      return {sheet.width() <= box.width() ? (box.width() - sheet.width()) / 2 : 0, 0};
-    case ZoomMode::Zoom: {
-      const double s = static_cast<float>(static_cast<double>(blue) / bar);
-      const double h = image.height() * s;
-      const double w = image.width() * s;
-      return {box.width() >= w ? Trunc((box.width() - w) * 0.5) : 0,
-              box.height() >= h ? Trunc((box.height() - h) * 0.5) : 0};
-    }
-  }
-  return {0, 0};
-}
 
 PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("imPDGImage"));
@@ -263,6 +214,18 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void PageView::setPage(const PageModel& page, const RenderOptions& colours) {
   imPDGImage->setPage(page, colours);
+  // The pages of the continuous and spread layouts keep their orientation.
+  if (multiPage()) imPDGImage->setOrientation(orientation_);
+}
+
+void PageView::setSmoothing(bool smooth) {
+  imPDGImage->setSmoothing(smooth);
+  if (multiPage()) viewport()->update();
+}
+
+void PageView::setColours(const RenderOptions& colours) {
+  imPDGImage->setColours(colours);
+  if (multiPage()) viewport()->update();
 }
 
 void PageView::setNightSurround(bool on) {
@@ -339,6 +302,10 @@ void PageView::PlacePageSheet() {
 }
 
 void PageView::layOutSheet() {
+  if (multiPage()) {
+    layOutPages(true);
+    return;
+  }
   if (!hasSheet()) return;
   plBase->hide();
   SizePageSheet();
@@ -347,12 +314,30 @@ void PageView::layOutSheet() {
 }
 
 void PageView::showPage() {
+  if (multiPage()) {
+    layOutPages(!moveToShown_);
+    if (moveToShown_) {
+      horizontalScrollBar()->setValue(0);
+      verticalScrollBar()->setValue(ScrollPositionFor(pageLayout_, shown_, viewport()->height()));
+      placed_ = verticalScrollBar()->value();
+    }
+    viewport()->update();
+    emit viewMoved();
+    return;
+  }
   SizePageSheet();
   PlacePageSheet();
   if (plBase->isHidden()) plBase->show();
 }
 
 void PageView::rotatePage(bool clockwise) {
+  if (multiPage()) {
+    orientation_ = orientation_.Rotated(clockwise);
+    imPDGImage->setOrientation(orientation_);
+    setSmoothing(false);
+    layOutPages(true);
+    return;
+  }
   plBase->resize(plBase->height(), plBase->width());
   setScrollRange(range_.transposed());
   imPDGImage->setOrientation(imPDGImage->orientation().Rotated(clockwise));
@@ -360,6 +345,10 @@ void PageView::rotatePage(bool clockwise) {
 }
 
 void PageView::mirrorPage(bool horizontal) {
+  if (multiPage()) {
+    orientation_ = orientation_.Mirrored(horizontal);
+    viewport()->update();
+  }
   imPDGImage->setOrientation(imPDGImage->orientation().Mirrored(horizontal));
   setSmoothing(false);
 }
@@ -378,6 +367,7 @@ void PageView::updateScrollBars() {
 }
 
 void PageView::positionSheet() {
+  if (multiPage()) return;
   plBase->move(sheetPos_ - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
 }
 
@@ -386,16 +376,233 @@ void PageView::resizeEvent(QResizeEvent* event) {
   emit resized();
 }
 
-void PageView::scrollContentsBy(int, int) {
-  positionSheet();
+void PageView::scrollContentsBy(int dx, int dy) {
+  if (!multiPage()) {
+    positionSheet();
+    return;
+  }
+  viewport()->scroll(dx, dy);
+  if (!layingOut_) emit viewMoved();
 }
 
 bool PageView::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::Resize) {
     updateScrollBars();
     positionSheet();
+    // A scroll bar that comes or goes changes the room for the pages.
+    if (multiPage() && !layingOut_) layOutPages(true);
+  }
+  if (multiPage()) {
+    // The pages are drawn on the pane itself: it takes the page image's part.
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        anchor_ = static_cast<QMouseEvent*>(event)->position().toPoint();
+        break;
+      case QEvent::MouseMove:
+        if (!anchor_.isNull()) {
+          const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+          // The pane does not move with the pages: the grabbed point follows
+          // the pointer.
+          horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (pos.x() - anchor_.x()));
+          verticalScrollBar()->setValue(verticalScrollBar()->value() - (pos.y() - anchor_.y()));
+          anchor_ = pos;
+        }
+        break;
+      case QEvent::MouseButtonRelease:
+        anchor_ = QPoint();
+        break;
+      case QEvent::Enter:
+        emit imageMouseEntered();
+        break;
+      case QEvent::Leave:
+        emit imageMouseLeft();
+        break;
+      default:
+        break;
+    }
   }
   return QAbstractScrollArea::viewportEvent(event);
+}
+
+// ---- Layouts ----
+
+void PageView::setLayout(PageLayoutKind layout) {
+  if (layout_ == layout) return;
+  const bool wasMulti = multiPage();
+  layout_ = layout;
+  if (multiPage()) {
+    if (!wasMulti) orientation_ = imPDGImage->orientation();
+    plBase->hide();
+    viewport()->setCursor(pointerHidden_ ? Qt::BlankCursor : Qt::PointingHandCursor);
+    // The continuous layout scrolls through the book: its bar is always
+    // there, so the room for the pages does not change as it comes and goes.
+    setVerticalScrollBarPolicy(layout == PageLayoutKind::Continuous ? Qt::ScrollBarAlwaysOn
+                                                                    : Qt::ScrollBarAsNeeded);
+    moveToShown_ = true;
+  } else {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (!pointerHidden_) viewport()->unsetCursor();
+    imPDGImage->setOrientation(orientation_);
+    pageLayout_ = PageLayout();
+  }
+  viewport()->update();
+}
+
+void PageView::setCoverAlone(bool on) {
+  if (coverAlone_ == on) return;
+  coverAlone_ = on;
+  if (layout_ == PageLayoutKind::Spread) showPage();
+}
+
+void PageView::setRightToLeft(bool on) {
+  if (rightToLeft_ == on) return;
+  rightToLeft_ = on;
+  if (layout_ == PageLayoutKind::Spread) layOutPages(true);
+}
+
+void PageView::setBookPages(int count) {
+  sizes_.assign(static_cast<size_t>(std::max(0, count)), QSize());
+  held_.clear();
+  shown_ = -1;
+  moveToShown_ = true;
+  if (multiPage()) layOutPages(false);
+}
+
+void PageView::setPageAt(int index, const PageModel& page) {
+  if (index < 0 || index >= bookPages()) return;
+  Held& held = held_[index];
+  held.page = page;
+  held.rendered = QImage();
+  QSize& known = sizes_[static_cast<size_t>(index)];
+  const QSize size = page.IsNull() ? QSize() : page.Size();
+  if (size.isEmpty() || size == known) {
+    viewport()->update();
+    return;
+  }
+  known = size;
+  // Laid out again with the size learnt, the page at the top of the view
+  // kept in place.
+  if (multiPage()) layOutPages(true);
+}
+
+void PageView::keepPagesOnly(const std::vector<int>& keep) {
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (std::find(keep.begin(), keep.end(), it->first) == keep.end()) {
+      it = held_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void PageView::setShownIndex(int index, bool moveView) {
+  shown_ = index;
+  moveToShown_ = moveView;
+}
+
+QRect PageView::viewRect() const {
+  return {QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size()};
+}
+
+std::vector<int> PageView::pagesInView() const {
+  return PagesNear(pageLayout_, viewRect(), 0);
+}
+
+std::vector<int> PageView::pagesNearView() const {
+  return PagesNear(pageLayout_, viewRect(), viewport()->height());
+}
+
+int PageView::pageFillingView() const {
+  return PageFillingView(pageLayout_, viewRect());
+}
+
+void PageView::layOutPages(bool keepPlace) {
+  if (layingOut_) return;
+  layingOut_ = true;
+  LayoutInput in;
+  in.layout = layout_;
+  in.zoom = mode_;
+  in.pages = EstimatePageSizes(sizes_, kStandInPage);
+  in.orientation = orientation_;
+  in.box = size();
+  in.client = viewport()->size();
+  in.blue = blue_;
+  in.bar = bar_;
+  in.coverAlone = coverAlone_;
+  in.rightToLeft = rightToLeft_;
+  const int shown = std::clamp(shown_, 0, std::max(0, bookPages() - 1));
+  const PageLayout before = std::move(pageLayout_);
+  pageLayout_ = LayOutPages(in, shown);
+  const int position = verticalScrollBar()->value();
+  setScrollRange(pageLayout_.range);
+  scale_ = pageLayout_.scale;
+  blue_ = ZoomBarBlueWidth(scale_, bar_);
+  zoomText_ = ZoomText(scale_);
+  if (keepPlace && layout_ == PageLayoutKind::Continuous) {
+    verticalScrollBar()->setValue(
+        KeptScrollPosition(before, pageLayout_, position, viewport()->height()));
+    placed_ += verticalScrollBar()->value() - position;
+  }
+  layingOut_ = false;
+  viewport()->update();
+  emit viewMoved();
+}
+
+RenderOptions PageView::pageOptions() const {
+  RenderOptions options;
+  options.ink = imPDGImage->ink();
+  options.paper = imPDGImage->paper();
+  options.smooth = imPDGImage->smoothing();
+  options.orientation = orientation_;
+  return options;
+}
+
+const QImage& PageView::renderedPage(int index, const QSize& size) {
+  static const QImage none;
+  const auto it = held_.find(index);
+  if (it == held_.end() || it->second.page.IsNull()) return none;
+  Held& held = it->second;
+  const qreal ratio = viewport()->devicePixelRatioF();
+  const QSize target(qRound(size.width() * ratio), qRound(size.height() * ratio));
+  const RenderOptions options = pageOptions();
+  const RenderOptions& was = held.renderedWith;
+  if (held.rendered.size() != target || held.rendered.devicePixelRatio() != ratio ||
+      was.ink != options.ink || was.paper != options.paper || was.smooth != options.smooth ||
+      was.orientation != options.orientation) {
+    held.rendered = RenderPage(held.page, target, options);
+    held.rendered.setDevicePixelRatio(ratio);
+    held.renderedWith = options;
+    ++pageRenders_;
+  }
+  return held.rendered;
+}
+
+void PageView::paintEvent(QPaintEvent* event) {
+  if (!multiPage()) {
+    QAbstractScrollArea::paintEvent(event);
+    return;
+  }
+  QPainter painter(viewport());
+  paintPages(painter, event->rect());
+}
+
+void PageView::paintPages(QPainter& painter, const QRect& area) {
+  const QPoint origin(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  const QColor paper = QColor::fromRgb(imPDGImage->paper());
+  // On a dark surround the shadow is darker still.
+  const QColor shadow = surround().lightness() < 80 ? QColor(Qt::black) : kShadow;
+  for (const PagePlace& place : pageLayout_.places) {
+    const QRect r = place.rect.translated(-origin);
+    // The page and its shadow, below and to the right.
+    if (!r.adjusted(0, 0, kPageShadow, kPageShadow).intersects(area)) continue;
+    painter.fillRect(r.translated(kPageShadow, kPageShadow), shadow);
+    const QImage& image = renderedPage(place.index, r.size());
+    if (image.isNull()) {
+      painter.fillRect(r, paper);
+    } else {
+      painter.drawImage(r.topLeft(), image);
+    }
+  }
 }
 
 void PageView::imageMousePressed(QPoint pos) {

@@ -6,39 +6,22 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <map>
+#include <vector>
 
 #include "pages/page_model.h"
 #include "pages/page_render.h"
+#include "reading/page_layout.h"
 
 class QPainter;
 
 namespace zelk {
-
-// The four ways of fitting the page; the values are the commands' tags.
-enum class ZoomMode { FullSize = 0, FitWidth = 1, FitHeight = 2, Zoom = 3 };
 
 // The zoom bar: 185 pixels in all, the blue part 80 at start.
 inline constexpr int kZoomBarWidth = 185;
 inline constexpr int kZoomBarInitialBlueWidth = 80;
 // The sheet's shadow strips.
 inline constexpr int kShadowWidth = 9;
-
-// What SizePageSheet works out. Scales are single precision and sizes are
-// truncated toward zero, as the layout has always rounded them.
-struct SheetSize {
-  float scale = 1;
-  QSize sheet;
-  int zoomBarBlueWidth = 0;  // the blue part of the zoom bar shows the scale
-  QString zoomText;          // the scale relative to 0.8, "93%"
-};
-
-// `box` is the scroll box's outer size, `clientWidth` its width inside the
-// frame and a vertical scroll bar; `blue` and `bar` the zoom bar's widths.
-SheetSize ComputeSheetSize(ZoomMode mode, const QSize& image, const QSize& box, int clientWidth,
-                           int blue, int bar);
-// The sheet's top-left corner inside the scroll box for a laid-out sheet.
-QPoint ComputeSheetPlace(ZoomMode mode, const QSize& image, const QSize& box, const QSize& sheet,
-                         int blue, int bar);
 
 // The page image control `imPDGImage`: draws the page stretched to its own
 // size. The page is rendered from its model straight at the control's size in
@@ -180,9 +163,9 @@ class PageView : public QAbstractScrollArea {
   void showPage();
 
   bool smoothing() const { return imPDGImage->smoothing(); }
-  void setSmoothing(bool smooth) { imPDGImage->setSmoothing(smooth); }
+  void setSmoothing(bool smooth);
   // The shown page's ink and paper; the page is rendered again at once.
-  void setColours(const RenderOptions& colours) { imPDGImage->setColours(colours); }
+  void setColours(const RenderOptions& colours);
 
   // The scroll box around the sheet is dark while the night colours are on
   // or while the full screen shows only the page, else kBoxColour.
@@ -205,6 +188,50 @@ class PageView : public QAbstractScrollArea {
   QSize scrollRange() const { return range_; }
   QPoint dragAnchor() const { return anchor_; }
 
+  // ---- Layouts ----
+  //
+  // The single layout shows the one page on its sheet. The continuous and
+  // spread layouts draw the book's pages straight on the pane, each as the
+  // window hands it over (setPageAt); a page not handed over yet is drawn as
+  // blank paper of its estimated size. The orientation and the colours of
+  // the page shown apply to every page.
+
+  // A new layout; nothing is laid out until the page is shown again.
+  void setLayout(PageLayoutKind layout);
+  PageLayoutKind layout() const { return layout_; }
+  bool multiPage() const { return layout_ != PageLayoutKind::Single; }
+  void setCoverAlone(bool on);
+  bool coverAlone() const { return coverAlone_; }
+  void setRightToLeft(bool on);
+  bool rightToLeft() const { return rightToLeft_; }
+  // A book of `count` pages, none handed over and no size known.
+  void setBookPages(int count);
+  int bookPages() const { return static_cast<int>(sizes_.size()); }
+  // Page `index` as drawn (already cut to its ink when trimmed); its size
+  // becomes known, and when it differs from the estimate the pages are laid
+  // out again with the page at the top of the view kept in place.
+  void setPageAt(int index, const PageModel& page);
+  bool holdsPage(int index) const { return held_.count(index) != 0; }
+  // Forgets the pages handed over except `keep` (their sizes stay known).
+  void keepPagesOnly(const std::vector<int>& keep);
+  // The page the reader is at: the single page, the spread's, the page the
+  // continuous layout counts. With `moveView` the view goes to it when the
+  // page is shown (showPage()); without, it stays where the reader put it.
+  void setShownIndex(int index, bool moveView);
+  int shownIndex() const { return shown_; }
+  const PageLayout& pageLayout() const { return pageLayout_; }
+  // The part of the scroll range in view.
+  QRect viewRect() const;
+  // The pages in view, and those within a screen above or below it.
+  std::vector<int> pagesInView() const;
+  std::vector<int> pagesNearView() const;
+  int pageFillingView() const;
+  // Where the layout put the view when it last went to the shown page: the
+  // reader has scrolled when the position differs.
+  int placedPosition() const { return placed_; }
+  // Rendered copies made of the pages of the continuous and spread layouts.
+  int pageRenders() const { return pageRenders_; }
+
   PageSheet* plBase = nullptr;
   PageImageView* imPDGImage = nullptr;
 
@@ -214,6 +241,9 @@ class PageView : public QAbstractScrollArea {
   void imageMouseLeft();
   // The pane changed its size: the window lays the page out again.
   void resized();
+  // The continuous or spread layout was scrolled or laid out again: the
+  // pages in view may have changed.
+  void viewMoved();
 
  private:
   // The page's size for the layout: the page's own, or for an empty page
@@ -226,9 +256,16 @@ class PageView : public QAbstractScrollArea {
   void positionSheet();
   void imageMousePressed(QPoint pos);
   void imageMouseMoved(QPoint pos);
+  // Lays the pages of the continuous or spread layout out again; with
+  // `keepPlace` the page at the top of the view stays where it was.
+  void layOutPages(bool keepPlace);
+  void paintPages(QPainter& painter, const QRect& area);
+  const QImage& renderedPage(int index, const QSize& size);
+  RenderOptions pageOptions() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
 
@@ -244,6 +281,25 @@ class PageView : public QAbstractScrollArea {
   bool nightSurround_ = false;
   bool fullScreenSurround_ = false;
   bool pointerHidden_ = false;
+
+  PageLayoutKind layout_ = PageLayoutKind::Single;
+  bool coverAlone_ = true;
+  bool rightToLeft_ = false;
+  // The orientation of every page in the continuous and spread layouts.
+  PageOrientation orientation_;
+  std::vector<QSize> sizes_;  // each page's size once known, else empty
+  struct Held {
+    PageModel page;
+    QImage rendered;
+    RenderOptions renderedWith;
+  };
+  std::map<int, Held> held_;
+  int shown_ = -1;
+  bool moveToShown_ = true;
+  int placed_ = 0;
+  PageLayout pageLayout_;
+  bool layingOut_ = false;
+  int pageRenders_ = 0;
 };
 
 }  // namespace zelk

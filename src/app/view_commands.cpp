@@ -154,6 +154,50 @@ void ViewCommands::setNight(bool on) {
   applyColours();
 }
 
+// ---- Layouts ----
+
+PageLayoutKind ViewCommands::layout() const {
+  for (qsizetype i = 0; i < c_.layoutItems.size(); ++i) {
+    if (c_.layoutItems[i]->isChecked()) return static_cast<PageLayoutKind>(i);
+  }
+  return PageLayoutKind::Single;
+}
+
+void ViewCommands::setLayout(PageLayoutKind layout) {
+  for (qsizetype i = 0; i < c_.layoutItems.size(); ++i)
+    c_.layoutItems[i]->setChecked(static_cast<int>(layout) == i);
+  c_.view->setZoomMode(zoomMode());
+  c_.view->setZoomBarWidths(c_.view->zoomBarBlueWidth(), c_.zoomBar->width());
+  c_.view->setLayout(layout);
+  if (c_.view->hasPage()) showZoomBar();
+}
+
+bool ViewCommands::coverAlone() const {
+  return c_.coverAloneItem->isChecked();
+}
+
+void ViewCommands::setCoverAlone(bool on) {
+  c_.coverAloneItem->setChecked(on);
+  c_.view->setCoverAlone(on);
+}
+
+bool ViewCommands::rightToLeft() const {
+  return c_.rightToLeftItem->isChecked();
+}
+
+void ViewCommands::setRightToLeft(bool on) {
+  c_.rightToLeftItem->setChecked(on);
+  c_.view->setRightToLeft(on);
+}
+
+bool ViewCommands::trimMargins() const {
+  return c_.trimItem->isChecked();
+}
+
+void ViewCommands::setTrimMargins(bool on) {
+  c_.trimItem->setChecked(on);
+}
+
 RenderOptions ViewCommands::colours() const {
   RenderOptions colours;
   colours.ink = PixelFromColourValue(c_.ink->colorRef());

@@ -15,6 +15,7 @@ namespace zelk {
 class ColorPanel;
 class PageView;
 enum class ZoomMode;
+enum class PageLayoutKind;
 
 // The page view's commands: the zoom mode and the zoom bar, smoothing,
 // rotation and mirroring, the ink and paper colours and the night colours. It
@@ -43,6 +44,12 @@ class ViewCommands {
     ColorPanel* paper = nullptr;
     // The View menu's night colours item.
     QAction* nightItem = nullptr;
+    // The View menu's layout items in tag order (single, continuous,
+    // spread), the cover alone, right to left and trimmed margins items.
+    QList<QAction*> layoutItems;
+    QAction* coverAloneItem = nullptr;
+    QAction* rightToLeftItem = nullptr;
+    QAction* trimItem = nullptr;
   };
   explicit ViewCommands(const Controls& controls);
 
@@ -89,6 +96,17 @@ class ViewCommands {
   ColorPanel* paperPanel() const { return c_.paper; }
   // The ink and paper a page is loaded with.
   RenderOptions colours() const;
+
+  // How the pages stand; the item of `layout` is checked, the others not.
+  PageLayoutKind layout() const;
+  void setLayout(PageLayoutKind layout);
+  bool coverAlone() const;
+  void setCoverAlone(bool on);
+  bool rightToLeft() const;
+  void setRightToLeft(bool on);
+  // Pages cut to their ink: only the item; the window shows the pages again.
+  bool trimMargins() const;
+  void setTrimMargins(bool on);
 
  private:
   void showZoomBar();

@@ -19,6 +19,10 @@ const Row kRows[] = {
     {WindowSetting::CacheMB, "Pages/CacheMB", [] { return QVariant(64); }},
     {WindowSetting::Thumbnails, "PageList/Thumbnails", [] { return QVariant(false); }},
     {WindowSetting::Night, "View/Night", [] { return QVariant(false); }},
+    {WindowSetting::Layout, "View/Layout", [] { return QVariant(QStringLiteral("single")); }},
+    {WindowSetting::RightToLeft, "View/RightToLeft", [] { return QVariant(false); }},
+    {WindowSetting::CoverAlone, "View/CoverAlone", [] { return QVariant(true); }},
+    {WindowSetting::TrimMargins, "View/TrimMargins", [] { return QVariant(false); }},
 };
 
 const Row& RowOf(WindowSetting setting) {

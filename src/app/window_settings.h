@@ -16,6 +16,10 @@ enum class WindowSetting {
   CacheMB,        // the memory kept for decoded pages ahead of turns
   Thumbnails,     // the page list shows page pictures
   Night,          // the night colours are on
+  Layout,         // how the pages stand: "single", "continuous" or "spread"
+  RightToLeft,    // spreads read from right to left
+  CoverAlone,     // a spread layout shows the first page alone
+  TrimMargins,    // pages are shown cut to their ink
 };
 
 // One table holds each setting's key ("Group/Name") and its value when the

@@ -340,7 +340,18 @@ void TZelkView::buildControls() {
   view.ink = foreColor;
   view.paper = bkColor;
   view.nightItem = Night1;
+  view.layoutItems = {SinglePage1, Continuous1, Spread1};
+  view.coverAloneItem = CoverAlone1;
+  view.rightToLeftItem = RightToLeft1;
+  view.trimItem = TrimMargins1;
   viewCommands_ = std::make_unique<ViewCommands>(view);
+  // The continuous and spread layouts draw the pages the view has moved to.
+  connect(scBookPanel, &PageView::viewMoved, this,
+          [this] { runGuarded([this] { feedPageView(); }); });
+  connect(&reading_, &ReadingModel::bookChanged, this, [this] {
+    trimRects_.clear();
+    scBookPanel->setBookPages(reading_.pageCount());
+  });
   findCommands_ = std::make_unique<FindCommands>(
       reading_, FindCommands::Controls{this, scBookPanel, lsFileList, sbInfo});
 
@@ -661,14 +672,19 @@ void TZelkView::FormCreate(const QStringList& arguments) {
   pathDelimiter_ = QString(QDir::separator());
   assignStartShortcuts();
   loadReadingState();
+  // The command line's layout wins over the one kept.
+  const ViewArguments viewArguments = takeViewOptions(arguments);
+  if (viewArguments.rightToLeft) viewCommands_->setRightToLeft(true);
+  if (viewArguments.layout) setPageLayout(*viewArguments.layout);
   const auto openBook = [this](const QString& path, CommandLineTarget target) {
     OpenBook(path, target == CommandLineTarget::ZipBook ? BookKind::Zip : BookKind::Folder);
   };
   if (!openCommandLine(
-          arguments, this, [this](const QString& path) { openCommandLinePage(path); }, openBook)) {
+          viewArguments.rest, this, [this](const QString& path) { openCommandLinePage(path); },
+          openBook)) {
     // The page could not be shown: open with no book rather than half a one.
     forgetBook();
-  } else if (!commandLinePath(arguments) && !openRememberedBook()) {
+  } else if (!commandLinePath(viewArguments.rest) && !openRememberedBook()) {
     forgetBook();
   }
 }

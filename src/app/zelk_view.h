@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <memory>
 
@@ -44,6 +46,7 @@ struct DecoderUi;
 class TfmExt;
 class ViewCommands;
 enum class ZoomMode;
+enum class PageLayoutKind;
 class RegsConfigure;
 
 // The main window: toolbars, menus, the page list, the page view and the
@@ -207,6 +210,13 @@ class TZelkView : public QMainWindow {
   void GotoPage1Click(QObject* sender);
   // The page list shows page pictures instead of names only.
   void Thumbnails1Click(QObject* sender);
+  // How the pages stand (by tag: 0 single, 1 continuous, 2 spread), a
+  // spread's first page alone, spreads read from right to left, pages cut
+  // to their ink.
+  void PageLayout1Click(QObject* sender);
+  void CoverAlone1Click(QObject* sender);
+  void RightToLeft1Click(QObject* sender);
+  void TrimMargins1Click(QObject* sender);
   // The text of the pages: the find bar, the next (tag 1) and previous (-1)
   // hit, copying the words chosen with Shift+drag and the shown page's text.
   void Find1Click(QObject* sender);
@@ -302,6 +312,27 @@ class TZelkView : public QMainWindow {
   void fillRecentBooks();
   void stepZoom(int direction);
 
+  // The layouts. The view's book of pages follows the reading model's.
+  void setPageLayout(PageLayoutKind layout);
+  // Hands the view the book and the page shown for its layout and shows it.
+  void preparePageView();
+  // The continuous and spread layouts: the pages in view are decoded now
+  // and those near it ahead of time, through the session; in the
+  // continuous layout the reading position follows the page filling the view.
+  void feedPageView();
+  // Page `index` for the view beside the one shown: from the cache, else
+  // (with `decode`) read and decoded now; a null page when it cannot be had.
+  PageModel viewPage(int index, bool decode);
+  // `page` as shown: cut to its ink when the margins are trimmed. The cut
+  // is found once per page and kept.
+  PageModel shownPageOf(const PageModel& page, const SessionPage& key);
+  // Scrolls the continuous layout by a screen (1 down, -1 up).
+  void scrollScreen(int direction);
+  // A load made because the view moved to the page: it stays where it is.
+  bool followingView_ = false;
+  bool feedingView_ = false;
+  QHash<QString, QRect> trimRects_;
+
   // Controls, by design name. The command table fills the items it keeps.
   QMenu* PopupMenu1 = nullptr;
   QToolBar* ToolBar1 = nullptr;
@@ -376,6 +407,12 @@ class TZelkView : public QMainWindow {
   QAction* Thumbnails1 = nullptr;
   QAction* PageOnly1 = nullptr;
   QAction* Night1 = nullptr;
+  QAction* SinglePage1 = nullptr;
+  QAction* Continuous1 = nullptr;
+  QAction* Spread1 = nullptr;
+  QAction* CoverAlone1 = nullptr;
+  QAction* RightToLeft1 = nullptr;
+  QAction* TrimMargins1 = nullptr;
   // File › the last books read, filled each time it opens.
   QMenu* RecentBooks1 = nullptr;
 

@@ -69,6 +69,11 @@ void TZelkView::loadReadingState() {
   Thumbnails1->setChecked(thumbnails);
   pageThumbnails_->setOn(thumbnails);
   viewCommands_->setNight(ReadWindowSetting(settings, WindowSetting::Night).toBool());
+  viewCommands_->setCoverAlone(ReadWindowSetting(settings, WindowSetting::CoverAlone).toBool());
+  viewCommands_->setRightToLeft(ReadWindowSetting(settings, WindowSetting::RightToLeft).toBool());
+  viewCommands_->setTrimMargins(ReadWindowSetting(settings, WindowSetting::TrimMargins).toBool());
+  setPageLayout(PageLayoutFromName(ReadWindowSetting(settings, WindowSetting::Layout).toString())
+                    .value_or(PageLayoutKind::Single));
 }
 
 void TZelkView::saveReadingState() {
@@ -78,6 +83,10 @@ void TZelkView::saveReadingState() {
   places().save(settings);
   WriteWindowSetting(settings, WindowSetting::Thumbnails, pageThumbnails_->isOn());
   WriteWindowSetting(settings, WindowSetting::Night, viewCommands_->night());
+  WriteWindowSetting(settings, WindowSetting::Layout, PageLayoutName(viewCommands_->layout()));
+  WriteWindowSetting(settings, WindowSetting::RightToLeft, viewCommands_->rightToLeft());
+  WriteWindowSetting(settings, WindowSetting::CoverAlone, viewCommands_->coverAlone());
+  WriteWindowSetting(settings, WindowSetting::TrimMargins, viewCommands_->trimMargins());
   // Full screen hides the bars and the frame; the layout to keep is the one
   // from before it.
   if (isFullScreen()) return;

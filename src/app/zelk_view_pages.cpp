@@ -95,7 +95,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
       break;
     }
     case PageLoadResult::Shown:
-      scBookPanel->setPage(page, colours);
+      scBookPanel->setPage(shownPageOf(page, {path, entry}), colours);
       // A page the decoder could not take stays empty and says nothing in a
       // box, but its sheet tells that it is damaged, not blank.
       scBookPanel->setNote(DamagedPageNote(pageInfo.damage));
@@ -103,7 +103,20 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
   }
   // The neighbours are decoded while the reader looks at this page.
   reading_.session().prefetchPages(reading_.neighbours(), options);
-  viewCommands_->showLoadedPage();
+  if (scBookPanel->multiPage()) {
+    // The view goes to the page unless it is there already; the pages around
+    // it are looked for once it stands there.
+    const bool feeding = feedingView_;
+    feedingView_ = true;
+    const int at = reading_.shownIndex();
+    scBookPanel->setShownIndex(at, !followingView_);
+    if (at >= 0) scBookPanel->setPageAt(at, scBookPanel->page());
+    viewCommands_->showLoadedPage();
+    feedingView_ = feeding;
+    if (!feeding) feedPageView();
+  } else {
+    viewCommands_->showLoadedPage();
+  }
   UpdatePageStatus();
 }
 
@@ -146,6 +159,14 @@ void TZelkView::btLoadPDGClick(QObject*) {
 void TZelkView::showSelectedPage(bool force) {
   const int at = reading_.current();
   if (at < 0) return;
+  // A page of the continuous or spread layout shown already: the view goes
+  // back to it.
+  if (scBookPanel->multiPage() && !force && !followingView_ && at == reading_.shownIndex() &&
+      scBookPanel->hasPage()) {
+    scBookPanel->setShownIndex(at, true);
+    viewCommands_->showLoadedPage();
+    return;
+  }
   LoadPageFile(reading_.pagePath(at), force, reading_.page(at).entry);
 }
 

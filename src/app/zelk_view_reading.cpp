@@ -94,6 +94,11 @@ void TZelkView::btFirstClick(QObject* sender) {
 }
 
 void TZelkView::ScrollDown1Click(QObject*) {
+  // The continuous layout scrolls on through the pages.
+  if (scBookPanel->layout() == PageLayoutKind::Continuous) {
+    scrollScreen(1);
+    return;
+  }
   QScrollBar* bar = scBookPanel->verticalScrollBar();
   const ScreenStep step =
       ScrollDownStep({bar->value(), bar->maximum(), scBookPanel->viewport()->height()},
@@ -106,6 +111,10 @@ void TZelkView::ScrollDown1Click(QObject*) {
 }
 
 void TZelkView::ScrollUp1Click(QObject*) {
+  if (scBookPanel->layout() == PageLayoutKind::Continuous) {
+    scrollScreen(-1);
+    return;
+  }
   QScrollBar* bar = scBookPanel->verticalScrollBar();
   const ScreenStep step =
       ScrollUpStep({bar->value(), bar->maximum(), scBookPanel->viewport()->height()});
@@ -144,10 +153,19 @@ bool TZelkView::imPDGImageKeyDown(QKeyEvent* event) {
       // In an edit field Backspace edits the field and turns nothing.
       if (event->key() == Qt::Key_Backspace && TakesTypedText(QApplication::focusWidget()))
         return false;
-      reading_.turn(kTurnPrevious);
+      // The continuous layout reads on by screens across the pages.
+      if (scBookPanel->layout() == PageLayoutKind::Continuous) {
+        scrollScreen(-1);
+      } else {
+        reading_.turn(kTurnPrevious);
+      }
       return true;
     case KeyAction::TurnForward:
-      reading_.turn(kTurnNext);
+      if (scBookPanel->layout() == PageLayoutKind::Continuous) {
+        scrollScreen(1);
+      } else {
+        reading_.turn(kTurnNext);
+      }
       return true;
     case KeyAction::ScreenDown:
       ScrollDown1Click(nullptr);

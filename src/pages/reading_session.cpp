@@ -116,6 +116,28 @@ SessionLoad ReadingSession::finish(const SessionPage& key, const PageWork& work,
   return out;
 }
 
+PageModel ReadingSession::viewPage(const SessionPage& key, const PageLoadOptions& options,
+                                   bool decode) {
+  PageSource source;
+  {
+    std::lock_guard lock(mutex_);
+    source = sourceOf(key);
+  }
+  std::optional<PageWork> work;
+  try {
+    work = worker_->take(key, source, options);
+    if (!work && decode)
+      work = worker_->obtain(key, source, options, PageWorker::Keep::Recent, [] { return true; });
+  } catch (const std::exception&) {
+    // The page's own load reports what is wrong with it.
+    return {};
+  }
+  if (!work || work->read != BookRead::Status::Ok ||
+      work->decoded.status != DecodedPage::Status::Decoded)
+    return {};
+  return work->decoded.page;
+}
+
 void ReadingSession::prefetch(const QStringList& paths, const PageLoadOptions& options) {
   prefetchPages(QList<SessionPage>(paths.begin(), paths.end()), options);
 }

@@ -78,6 +78,13 @@ class ReadingSession {
   SessionLoad load(const SessionPage& page, bool force, const PageLoadOptions& options,
                    const std::function<void()>& pastSkipRule = nullptr);
 
+  // A page for a view that shows more than the page shown (pages side by
+  // side or stacked): from the cache or a decode of it under way, else, with
+  // `decode`, read and decoded here and kept in the cache. The page record
+  // is not touched. A null page when it cannot be had: not in the cache
+  // without `decode`, unreadable, left to the outside decoder, or failed.
+  PageModel viewPage(const SessionPage& page, const PageLoadOptions& options, bool decode);
+
   // Decodes these pages on the worker into the cache, in order, replacing any
   // earlier queue; a page of the earlier queue that is being read when it is
   // replaced and is not in the new one is not decoded (the reader has passed

@@ -1,5 +1,7 @@
 #include "reading/page_turn.h"
 
+#include "reading/page_layout.h"
+
 namespace zelk {
 
 PageTurn PageTurnFor(const PageListState& list, int tag) {
@@ -27,6 +29,15 @@ PageTurn PageTurnFor(const PageListState& list, int tag) {
       turn.select = -1;
       break;
   }
+  return turn;
+}
+
+PageTurn SpreadTurnFor(const PageListState& list, bool coverAlone, int tag) {
+  const bool selected = list.selected >= 0 && list.selected < list.rowCount;
+  PageTurn turn = PageTurnFor(
+      {SpreadCount(list.rowCount, coverAlone), selected ? SpreadOf(list.selected, coverAlone) : -1},
+      tag);
+  if (turn.select >= 0) turn.select = SpreadAt(turn.select, list.rowCount, coverAlone).first;
   return turn;
 }
 

@@ -27,4 +27,9 @@ struct PageTurn {
 // row again. Tags other than the four select nothing.
 PageTurn PageTurnFor(const PageListState& list, int tag);
 
+// The same rule over spreads (see reading/page_layout.h): a turn moves from
+// the spread of the selected page to the first page of the spread it names;
+// a book of one spread turns nothing.
+PageTurn SpreadTurnFor(const PageListState& list, bool coverAlone, int tag);
+
 }  // namespace zelk

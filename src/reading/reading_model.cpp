@@ -94,7 +94,8 @@ void ReadingModel::selectByName(const QString& path) {
 }
 
 bool ReadingModel::turn(int tag) {
-  const PageTurn turn = PageTurnFor({pageCount(), current_}, tag);
+  const PageTurn turn = spreads_ ? SpreadTurnFor({pageCount(), current_}, coverAlone_, tag)
+                                 : PageTurnFor({pageCount(), current_}, tag);
   if (!turn.acts) return false;
   queuedTurns_.turn([&] { setCurrent(turn.select, false); },
                     [this] {
@@ -102,6 +103,11 @@ bool ReadingModel::turn(int tag) {
                     },
                     [this] { showCurrent(false); });
   return true;
+}
+
+void ReadingModel::setSpreads(bool on, bool coverAlone) {
+  spreads_ = on;
+  coverAlone_ = coverAlone;
 }
 
 void ReadingModel::goTo(int index) {

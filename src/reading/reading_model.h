@@ -105,6 +105,10 @@ class ReadingModel : public QObject {
   void setWaitingTurns(std::function<void()> takeWaiting) { takeWaiting_ = std::move(takeWaiting); }
   // Turns that moved the selection without showing their page.
   int passedTurns() const { return queuedTurns_.passed(); }
+  // Turns move by spreads of two pages (the first alone with `coverAlone`)
+  // while `on`: from a page to the first page of the spread named.
+  void setSpreads(bool on, bool coverAlone);
+  bool spreads() const { return spreads_; }
   // Selects page `index` (or none when out of range) and shows it.
   void goTo(int index);
   // Shows the selected page, if any; `force` loads it even when it is the
@@ -164,6 +168,8 @@ class ReadingModel : public QObject {
   std::vector<QStringList> types_;
   int current_ = -1;
   PageShower shower_;
+  bool spreads_ = false;
+  bool coverAlone_ = true;
   std::function<void()> takeWaiting_;
   // Page turns that come faster than pages are shown.
   QueuedTurns queuedTurns_;

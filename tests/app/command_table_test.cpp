@@ -76,6 +76,13 @@ const std::vector<std::pair<const char*, std::vector<Item>>> kMainMenu = {
          {"ZoomOut1", "缩小", "ZoomIn1Click", -1, "Ctrl+-"},
          {"RememberPlace1", "记住阅读位置", "RememberPlace1Click", 0, "", "check down"},
          {"Thumbnails1", "缩略图", "Thumbnails1Click", 0, "", "check"},
+         {"N19", kSep},
+         {"SinglePage1", "单页", "PageLayout1Click", 0, "", "check down"},
+         {"Continuous1", "连续页面", "PageLayout1Click", 1, "", "check"},
+         {"Spread1", "双页", "PageLayout1Click", 2, "", "check"},
+         {"CoverAlone1", "封面单独显示", "CoverAlone1Click", 0, "", "check down"},
+         {"RightToLeft1", "从右到左", "RightToLeft1Click", 0, "", "check"},
+         {"TrimMargins1", "裁切页边", "TrimMargins1Click", 0, "", "check"},
          {"N18", kSep},
          {"FullScreen1", "全屏", "FullScreen1Click", 0, "", "check"},
          {"PageOnly1", "全屏阅读", "PageOnly1Click", 0, "F11", "check"},
@@ -351,7 +358,7 @@ TEST_F(CommandTableTest, RowsFillTheWindowMembersTheyName) {
     }
   }
   // Every toolbar button and the menu items other commands keep in step.
-  EXPECT_EQ(kept, 35 + 14);
+  EXPECT_EQ(kept, 35 + 20);
   EXPECT_EQ(view.command("btPrior")->property("tag").toInt(), -1);
   EXPECT_TRUE(view.command("N7")->isSeparator());
 }

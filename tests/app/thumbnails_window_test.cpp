@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -103,6 +104,61 @@ TEST_F(ThumbnailsWindow, AThousandPageBookKeepsTheWindowAnsweringWhileItsPicture
   const QColor centre = picture.pixelColor(picture.rect().center());
   EXPECT_NEAR(centre.red(), 250, 10);
   EXPECT_NEAR(centre.green(), 120, 10);
+}
+
+// The pictures follow the list's width, from the smallest size up to the
+// largest, and leave the page column as it was when the mode ends.
+TEST_F(ThumbnailsWindow, ThePicturesGrowWithTheListUpToTheLargestSize) {
+  writeBook(6, {60, 100});
+  auto view = start({pagePath(1)});
+  view->resize(1200, 800);
+  QTreeWidget* list = view->control<QTreeWidget>("lsFileList");
+  QSplitter* splitter = view->control<QSplitter>("Splitter1");
+  const int namesColumn = list->columnWidth(0);
+  view->command("Thumbnails1")->trigger();
+  const qreal ratio = list->devicePixelRatioF();
+  const auto side = [&] { return view->pageThumbnails()->longerSide(); };
+  const auto pictureHeight = [&] { return view->pageThumbnails()->thumbnail(0).height(); };
+  const struct {
+    int listWidth;
+    int side;  // 0: between the smallest and the largest, as the room gives
+  } cases[] = {
+      {120, PageThumbnails::kLongerSide},
+      {260, 0},
+      {700, PageThumbnails::kMaxLongerSide},
+      {120, PageThumbnails::kLongerSide},
+  };
+  int grown = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.listWidth);
+    splitter->setSizes({c.listWidth, 1200 - c.listWidth});
+    // The page column takes the list's width less the type column's room.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return list->columnWidth(0) == std::max(namesColumn, list->viewport()->width() - 50);
+        },
+        5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          return visibleRowsHavePictures(*view) &&
+                 pictureHeight() == static_cast<int>(std::lround(side() * ratio));
+        },
+        20000));
+    if (c.side) {
+      EXPECT_EQ(side(), c.side);
+    } else {
+      EXPECT_GT(side(), PageThumbnails::kLongerSide);
+      EXPECT_LT(side(), PageThumbnails::kMaxLongerSide);
+      grown = side();
+    }
+    // The rows are as tall as the pictures, which fit the page column.
+    EXPECT_GE(list->visualItemRect(list->topLevelItem(0)).height(), side());
+    EXPECT_LE(view->pageThumbnails()->thumbnail(0).deviceIndependentSize().width(),
+              list->columnWidth(0));
+  }
+  EXPECT_GT(grown, 0);
+  view->command("Thumbnails1")->trigger();
+  EXPECT_EQ(list->columnWidth(0), namesColumn);
 }
 
 TEST_F(ThumbnailsWindow, TheNamesModeComesBackUnchangedAndTheListWorksAsBefore) {

@@ -59,5 +59,17 @@ TEST(ViewerCommandLine, ALanguageOptionWithoutALanguageIsRefused) {
                   .err.contains("/books/book.zip"));
 }
 
+TEST(ViewerCommandLine, ALayoutOptionThatNamesNoLayoutIsRefused) {
+  for (const QStringList& args :
+       {QStringList{"--layout", "sideways", "/books/1.pdg"}, QStringList{"--layout"},
+        QStringList{"--layout=", "/books/1.pdg"}}) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    const ViewerRun r = RunViewer(args, QStringLiteral("offscreen"));
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.startsWith("zelk-viewer: --layout")) << r.err.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace zelk

@@ -119,6 +119,39 @@ TEST_F(ReadingSessionTest, ATurnToAPrefetchedPageDecodesNothingAndRecordsThePage
   EXPECT_EQ(Reference(rows[3]).info.typeCode, 0x1A);
 }
 
+// The pages a view shows beside the page shown come through the same cache
+// and never change the page record.
+TEST_F(ReadingSessionTest, ViewPagesComeFromTheCacheOrADecodeAndLeaveThePageRecordAlone) {
+  write("a.pdg", Page(16));
+  write("b.pdg", Page(24));
+  write("c.pdg", QByteArray("not a page at all, only some bytes"));
+  openFolder();
+  ASSERT_EQ(session_.load(path("a.pdg"), false, builtIn_).result, PageLoadResult::Shown);
+  const TPageInfo record = session_.pageInfo;
+  EXPECT_EQ(session_.decodeCount(), 1);
+
+  // Not in the cache: nothing unless a decode is asked for.
+  EXPECT_TRUE(session_.viewPage(path("b.pdg"), builtIn_, false).IsNull());
+  EXPECT_EQ(session_.decodeCount(), 1);
+  const PageModel b = session_.viewPage(path("b.pdg"), builtIn_, true);
+  EXPECT_EQ(b.Width(), 24);
+  EXPECT_EQ(session_.decodeCount(), 2);
+  // Then from the cache, for the view and for a turn to it.
+  EXPECT_EQ(session_.viewPage(path("b.pdg"), builtIn_, false).Width(), 24);
+  EXPECT_EQ(session_.viewPage(path("a.pdg"), builtIn_, false).Width(), 16);
+  EXPECT_EQ(session_.decodeCount(), 2);
+  EXPECT_EQ(session_.pageInfo, record);
+  EXPECT_TRUE(session_.load(path("b.pdg"), false, builtIn_).fromCache);
+
+  // A page that fails or is missing is a null page, not an error.
+  EXPECT_TRUE(session_.viewPage(path("c.pdg"), builtIn_, true).IsNull());
+  EXPECT_TRUE(session_.viewPage(path("gone.pdg"), builtIn_, true).IsNull());
+  // Pages left to the outside decoder are not drawn beside it.
+  PageLoadOptions outside;
+  outside.builtInDecoder = false;
+  EXPECT_TRUE(session_.viewPage(path("a.pdg"), outside, true).IsNull());
+}
+
 TEST_F(ReadingSessionTest, APageChangedOnDiskAfterItWasCachedIsReadAgain) {
   const struct {
     const char* change;

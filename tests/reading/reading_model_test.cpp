@@ -195,6 +195,51 @@ TEST_F(ReadingModelTest, TurnsWaitingBehindATurnOnlyMoveTheSelectionAndTheLastIs
   }
 }
 
+// Spreads of an odd and an even page count, with the first page alone and
+// without: each turn names a spread and selects its first page.
+TEST_F(ReadingModelTest, SpreadTurnsMoveBySpreadsToTheirFirstPage) {
+  const struct {
+    int pages;
+    bool coverAlone;
+    int selected;
+    int tag;
+    bool acts;
+    int after;
+  } cases[] = {
+      {5, true, -1, kTurnNext, true, 0},     // none selected: the first
+      {5, true, 0, kTurnNext, true, 1},      // the cover, then 1-2
+      {5, true, 1, kTurnNext, true, 3},      // 1-2, then 3-4
+      {5, true, 2, kTurnNext, true, 3},      // from the second page of 1-2 too
+      {5, true, 3, kTurnNext, true, -1},     // past the last spread
+      {5, true, 4, kTurnPrevious, true, 1},  // 3-4 back to 1-2
+      {5, true, 2, kTurnPrevious, true, 0},  // 1-2 back to the cover
+      {5, true, 0, kTurnLast, true, 3},      //
+      {5, false, 0, kTurnNext, true, 2},     // 0-1, then 2-3
+      {5, false, 3, kTurnNext, true, 4},     // 2-3, then the last page alone
+      {5, false, 4, kTurnNext, true, -1},    //
+      {5, false, 1, kTurnLast, true, 4},     //
+      {6, true, 4, kTurnNext, true, 5},      // the last of an even count alone
+      {6, false, 5, kTurnFirst, true, 0},    //
+      {2, false, 0, kTurnNext, false, 0},    // one spread: nothing at all
+      {2, true, 0, kTurnNext, true, 1},      // the cover and the page after it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pages << " pages, cover alone " << c.coverAlone << ", row "
+                                    << c.selected << ", tag " << c.tag);
+    model_.setSpreads(true, c.coverAlone);
+    open(c.pages);
+    model_.select(c.selected);
+    EXPECT_EQ(model_.turn(c.tag), c.acts);
+    EXPECT_EQ(model_.current(), c.after);
+  }
+  // Without spreads a turn moves by a page again.
+  model_.setSpreads(false, true);
+  open(5);
+  model_.select(1);
+  model_.turn(kTurnNext);
+  EXPECT_EQ(model_.current(), 2);
+}
+
 TEST_F(ReadingModelTest, SelectingByNameTakesTheExactNameOrSelectsNothing) {
   model_.openBook(Listed(BookKind::Folder, dir_.path(), {"a.pdg", "B.pdg", "b.pdg", "c.pdg"}));
   QSignalSpy selections(&model_, &ReadingModel::currentChanged);
