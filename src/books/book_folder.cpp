@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 
+#include "books/tiff_book.h"
 #include "codecs/pdg_record.h"
 #include "platform/local_files.h"
 
@@ -127,6 +128,11 @@ std::shared_ptr<Book> ReadBookFolder(const QString& folder) {
   QStringList names = ListPageNames(location);
   if (names.isEmpty()) {
     names = ListImageNames(location);
+    // A folder whose one image is a multi-page TIFF file is that file's book.
+    if (names.size() == 1 && IsTiffName(names.front())) {
+      const QString file = location + QLatin1Char(kPathDelimiter) + names.front();
+      if (TiffPageCount(file) > 1) return ReadTiffBook(file);
+    }
     if (!names.isEmpty() && info.title == QLatin1String(kUnknownText))
       info.title = QFileInfo(location).fileName();
   }
@@ -139,8 +145,9 @@ std::shared_ptr<Book> ReadBookFolder(const QString& folder) {
 QByteArray FormatBookListing(const Book& book, bool json) {
   const TBookInfo& info = book.info();
   const QStringList pages = book.pageNames();
-  const QString kind =
-      book.kind() == BookKind::Zip ? QStringLiteral("zip") : QStringLiteral("folder");
+  const QString kind = book.kind() == BookKind::Zip    ? QStringLiteral("zip")
+                       : book.kind() == BookKind::Tiff ? QStringLiteral("tiff")
+                                                       : QStringLiteral("folder");
   if (json) {
     const QJsonObject object{
         {QStringLiteral("location"), book.location()},

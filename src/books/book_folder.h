@@ -56,7 +56,7 @@ std::shared_ptr<Book> ReadBookFolder(const QString& folder);
 
 // A book's listing as `zelk-pdg list` prints it: the book information, then
 // the pages in list order, one a line; or with `json` one object with the
-// keys location, kind ("folder" or "zip"), title, author, ssNumber,
+// keys location, kind ("folder", "zip" or "tiff"), title, author, ssNumber,
 // pageCount, downloadLocation and pages. UTF-8, ending with a line break.
 QByteArray FormatBookListing(const Book& book, bool json);
 
