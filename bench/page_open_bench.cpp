@@ -27,6 +27,7 @@
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
 #include "pages/pdg_page.h"
+#include "testkit/reference_composition.h"
 
 namespace {
 
@@ -77,29 +78,27 @@ void BM_DecodeAndExpand(benchmark::State& state) {
   for (auto _ : state) {
     zelk::PdgDecode decoder;
     decoder.Decode(Bytes(Page().record), static_cast<uint32_t>(Page().record.size()));
-    benchmark::DoNotOptimize(zelk::ExpandBiLevelRows(decoder.GetBits(), decoder.GetStride(),
-                                                     decoder.GetWidth(), decoder.GetHeight()));
+    benchmark::DoNotOptimize(zelk::test::ExpandBiLevelRows(
+        decoder.GetBits(), decoder.GetStride(), decoder.GetWidth(), decoder.GetHeight()));
   }
 }
 void BM_DrawFigures(benchmark::State& state) {
   QImage page(kWidth, kHeight, QImage::Format_ARGB32);
   page.fill(zelk::kPageWhite);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zelk::DrawPageFigures(
+    benchmark::DoNotOptimize(zelk::test::DrawPageFigures(
         Bytes(Page().record), static_cast<size_t>(Page().record.size()), page));
   }
 }
 void BM_ScaleForView(benchmark::State& state) {
   QImage page(kWidth, kHeight, QImage::Format_ARGB32);
   page.fill(zelk::kPageWhite);
-  for (auto _ : state) benchmark::DoNotOptimize(zelk::ScalePageImage(page, kView, true));
+  for (auto _ : state) benchmark::DoNotOptimize(zelk::test::ScalePageImage(page, kView, true));
 }
 void OpenEndToEnd() {
-  zelk::TPageInfo info;
-  zelk::PageModel page;
   const QByteArray data = zelk::ReadPageFile(Page().path);
-  zelk::LoadPageData(Page().path, data, true, {}, info, page);
-  benchmark::DoNotOptimize(zelk::RenderPage(page, kView, {}));
+  const zelk::DecodedPage decoded = zelk::DecodePage(data);
+  benchmark::DoNotOptimize(zelk::RenderPage(decoded.page, kView, {}));
 }
 void BM_OpenEndToEnd(benchmark::State& state) {
   for (auto _ : state) OpenEndToEnd();
@@ -192,13 +191,13 @@ void PrintShares() {
   const double decode =
       Median([&] { decoder.Decode(Bytes(data), static_cast<uint32_t>(data.size())); });
   const double expand = Median([&] {
-    image = zelk::ExpandBiLevelRows(decoder.GetBits(), decoder.GetStride(), decoder.GetWidth(),
-                                    decoder.GetHeight());
+    image = zelk::test::ExpandBiLevelRows(decoder.GetBits(), decoder.GetStride(),
+                                          decoder.GetWidth(), decoder.GetHeight());
   });
-  const double figures =
-      Median([&] { zelk::DrawPageFigures(Bytes(data), static_cast<size_t>(data.size()), image); });
+  const double figures = Median(
+      [&] { zelk::test::DrawPageFigures(Bytes(data), static_cast<size_t>(data.size()), image); });
   const double scale =
-      Median([&] { benchmark::DoNotOptimize(zelk::ScalePageImage(image, kView, true)); });
+      Median([&] { benchmark::DoNotOptimize(zelk::test::ScalePageImage(image, kView, true)); });
   const double whole = Median(OpenEndToEnd);
   zelk::PdgPageBuild build;
   const double buildModel = Median([&] { build = BuildModel(data); });

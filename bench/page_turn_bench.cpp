@@ -3,7 +3,12 @@
 // Prints the time from the command to the painted page (median, 95th
 // percentile, slowest) and the process's peak resident memory.
 //
-//   page_turn_bench [--pages N] [--pause-ms MS]
+//   page_turn_bench [--pages N] [--pause-ms MS] [--burst N]
+//
+// With --burst N the turns come as a burst instead: N Page Down presses
+// queued at once at fit height, as a reader holding the key; it prints the
+// time until page N + 1 is shown and painted, and how many pages were
+// decoded for it (each page at most once is the aim).
 //
 // The book is written first and turned through by a second run of this
 // program (--book DIR), so the peak memory is the viewer's alone.
@@ -16,10 +21,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -61,6 +68,49 @@ double Percentile(std::vector<double> v, double p) {
   return v[at];
 }
 
+QString PageName(int page) {
+  return QStringLiteral("%1.pdg").arg(page, 6, 10, QLatin1Char('0'));
+}
+
+// Queues `presses` Page Down keys at once at fit height and times the way to
+// the last page shown and painted.
+int Burst(zelk::TZelkView& view, const QString& book, int presses) {
+  view.command(QStringLiteral("btFitHeight"))->trigger();
+  view.activateWindow();
+  QWidget* page = view.control<zelk::PageView>(QStringLiteral("scBookPanel"))->imPDGImage;
+  page->setFocus();
+  QTest::qWait(200);  // the first page's neighbours are decoded meanwhile
+  const zelk::ReadingSession& session = view.reading().session();
+  const int decodesBefore = session.decodeCount();
+  const QString last = PageName(presses + 1);
+  QElapsedTimer clock;
+  clock.start();
+  // The window hands each key to the control that has the focus then, as it
+  // does a typed key.
+  QWindow* window = view.windowHandle();
+  for (int i = 0; i < presses; ++i) {
+    QCoreApplication::postEvent(window,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier));
+  }
+  while (view.pageInfo.fileName != last) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (clock.elapsed() > 60000) {
+      std::fprintf(stderr, "the burst did not reach %s\n", qPrintable(last));
+      return 1;
+    }
+  }
+  page->repaint();
+  const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  std::printf("burst: %d Page Down at fit height, A4 pages at 300 dpi, window %dx%d, %s (%s)\n",
+              presses, view.width(), view.height(), qPrintable(qApp->platformName()),
+              qPrintable(book));
+  std::printf("  page %d shown after %.1f ms (target at most 200); %d pages decoded meanwhile\n",
+              presses + 1, ms, session.decodeCount() - decodesBefore);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,13 +120,16 @@ int main(int argc, char** argv) {
   QStandardPaths::setTestModeEnabled(true);
   int pages = 300;
   int pauseMs = 100;
+  int burst = 0;
   QString book;
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == QLatin1String("--pages")) pages = std::max(2, args[i + 1].toInt());
     if (args[i] == QLatin1String("--pause-ms")) pauseMs = std::max(0, args[i + 1].toInt());
     if (args[i] == QLatin1String("--book")) book = args[i + 1];
+    if (args[i] == QLatin1String("--burst")) burst = std::max(1, args[i + 1].toInt());
   }
+  if (burst > 0) pages = std::max(pages, burst + 1);
 
   if (book.isEmpty()) {
     QTemporaryDir dir;
@@ -87,9 +140,11 @@ int main(int argc, char** argv) {
     }
     QProcess turner;
     turner.setProcessChannelMode(QProcess::ForwardedChannels);
-    turner.start(app.applicationFilePath(),
-                 {QStringLiteral("--pages"), QString::number(pages), QStringLiteral("--pause-ms"),
-                  QString::number(pauseMs), QStringLiteral("--book"), book});
+    QStringList turnerArgs = {QStringLiteral("--pages"),    QString::number(pages),
+                              QStringLiteral("--pause-ms"), QString::number(pauseMs),
+                              QStringLiteral("--book"),     book};
+    if (burst > 0) turnerArgs << QStringLiteral("--burst") << QString::number(burst);
+    turner.start(app.applicationFilePath(), turnerArgs);
     turner.waitForFinished(-1);
     return turner.exitStatus() == QProcess::NormalExit ? turner.exitCode() : 1;
   }
@@ -103,6 +158,8 @@ int main(int argc, char** argv) {
   QWidget* page = view.control<zelk::PageView>(QStringLiteral("scBookPanel"))->imPDGImage;
   QAction* next = view.command(QStringLiteral("btNext"));
   page->repaint();
+
+  if (burst > 0) return Burst(view, book, burst);
 
   std::vector<double> turns;
   QElapsedTimer clock;

@@ -22,13 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zelk::PageLoadOptions options;
   // Keep a run's memory small; the cap's own handling is part of what runs.
   options.maxBytes = 64ll * 1024 * 1024;
-  zelk::TPageInfo info;
-  zelk::PageModel page;
-  try {
-    zelk::LoadPageData(QStringLiteral("/fuzz/page.pdg"), bytes, true, options, info, page);
-  } catch (const zelk::Error& e) {
-    if (e.message().isEmpty()) std::abort();  // every refusal says why
-  }
+  const zelk::DecodedPage decoded = zelk::DecodePage(bytes, options);
+  if (decoded.Failed() && decoded.error.isEmpty()) std::abort();  // every refusal says why
+  const zelk::TPageInfo& info = decoded.info;
+  const zelk::PageModel& page = decoded.page;
   const QImage& picture = page.Picture();
   if (!picture.isNull() && picture.format() != QImage::Format_ARGB32 &&
       picture.format() != QImage::Format_RGB32)

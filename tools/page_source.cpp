@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "pages/page_image.h"
 #include "pages/page_info.h"
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
@@ -17,7 +16,7 @@ const uint8_t* Bytes(const QByteArray& data) {
   return reinterpret_cast<const uint8_t*>(data.constData());
 }
 
-// The reason a PDG page's decode gives none, as the commands word it.
+// The reason a PDG page's rows give no plane, as the commands word it.
 QString RefusedText(int width, int height, bool tooLarge) {
   return tooLarge ? PageTooLargeText(width, height)
                   : QCoreApplication::translate("ZelkPdg", "内置解码器拒绝此页");
@@ -31,31 +30,29 @@ enum class Want { Record, Picture };
 // on is an error here: the viewer shows such a page blank, a script wants to
 // know. A record the decoder takes with a width or height of 0 is an empty
 // page, 0 x 0 with a null model, as the viewer has it. For the record alone a
-// JPEG page's header is read, not its picture. Returns the error, or an empty
-// text with `info` and `model` filled.
-QString DecodePage(const QString& path, const QByteArray& data, Want want, TPageInfo& info,
-                   PageModel& model) {
-  const PageFormat format = DetectPageFormat(data, SplitPagePath(path).fileName);
-  if (format != PageFormat::Pdg) {
-    PageLoadOptions options;
-    options.recordOnly = want == Want::Record;
-    LoadPageData(path, data, true, options, info, model);
-    if (options.recordOnly && format == PageFormat::Jpeg) return QString();
-    return model.IsNull() ? QCoreApplication::translate("ZelkPdg", "页面中没有图像") : QString();
+// JPEG page's header is read, not its picture. The format is the one of the
+// page file at `path`. The error, if any, is set.
+DecodedPage DecodeForCommand(const QString& path, const QByteArray& data, Want want) {
+  PageLoadOptions options;
+  options.recordOnly = want == Want::Record;
+  const QString fileName = SplitPagePath(path).fileName;
+  DecodedPage decoded = DecodePage(data, options, fileName);
+  if (decoded.Failed()) return decoded;
+  switch (DetectPageFormat(data, fileName)) {
+    case PageFormat::Pdg:
+      if (decoded.refused || decoded.info.damage == PageDamage::RowsFailed)
+        decoded.error = QCoreApplication::translate("ZelkPdg", "内置解码器拒绝此页");
+      break;
+    case PageFormat::Jpeg:
+      if (options.recordOnly) break;
+      [[fallthrough]];
+    case PageFormat::Gif:
+    case PageFormat::Picture:
+      if (decoded.page.IsNull())
+        decoded.error = QCoreApplication::translate("ZelkPdg", "页面中没有图像");
+      break;
   }
-  // The loader names the page and reads its type code without decoding when
-  // the built-in decoder is not chosen; the rows are decoded here, once.
-  PageLoadOptions noDecoder;
-  noDecoder.builtInDecoder = false;
-  LoadPageData(path, data, true, noDecoder, info, model);
-  PdgPageBuild build = BuildPdgPage(Bytes(data), static_cast<size_t>(data.size()));
-  if (build.refused || build.rowsFailed || build.tooLarge)
-    return RefusedText(build.width, build.height, build.tooLarge);
-  model = std::move(build.model);
-  info.width = model.Width();
-  info.height = model.Height();
-  info.figureCount = build.figureCount;
-  return QString();
+  return decoded;
 }
 
 // Reads the page file at `path` and hands its bytes to `decode`. A file that
@@ -80,18 +77,19 @@ Page ReadAndDecode(const QString& path, Decode decode) {
 
 LoadedPage LoadPage(const QString& path, bool wantImage) {
   return ReadAndDecode<LoadedPage>(path, [&](const QByteArray& data, LoadedPage& page) {
-    TPageInfo info;
-    PageModel model;
-    page.error = DecodePage(path, data, wantImage ? Want::Picture : Want::Record, info, model);
+    const DecodedPage decoded =
+        DecodeForCommand(path, data, wantImage ? Want::Picture : Want::Record);
+    page.error = decoded.error;
     if (!page.error.isEmpty()) return;
-    page.fileName = info.fileName;
+    const TPageInfo& info = decoded.info;
+    page.fileName = SplitPagePath(path).fileName;
     page.format = info.formatName;
     page.width = info.width;
     page.height = info.height;
     page.bitsPerPixel = info.bitsPerPixel;
     page.typeCode = info.typeCode;
     page.figureCount = info.figureCount;
-    if (wantImage) page.image = ComposePage(model, RenderOptions{});
+    if (wantImage) page.image = ComposePage(decoded.page, RenderOptions{});
     page.ok = true;
   });
 }
@@ -126,9 +124,10 @@ PlanePage LoadPagePlane(const QString& path) {
 
 ModelPage LoadPageModel(const QString& path) {
   return ReadAndDecode<ModelPage>(path, [&](const QByteArray& data, ModelPage& page) {
-    TPageInfo info;
-    page.error = DecodePage(path, data, Want::Picture, info, page.model);
+    DecodedPage decoded = DecodeForCommand(path, data, Want::Picture);
+    page.error = decoded.error;
     page.ok = page.error.isEmpty();
+    if (page.ok) page.model = std::move(decoded.page);
   });
 }
 

@@ -80,13 +80,12 @@ QImage PageThumbnail(const QString& path, const QByteArray& data, int longerSide
     }
     case PageFormat::Gif:
     case PageFormat::Picture: {
-      TPageInfo info;
-      try {
-        LoadPageData(path, data, true, PageLoadOptions{}, info, page);
-      } catch (const Error& e) {
-        *error = e.message();
+      DecodedPage decoded = DecodePage(data, PageLoadOptions{}, SplitPagePath(path).fileName);
+      if (decoded.Failed()) {
+        *error = decoded.error;
         return {};
       }
+      page = std::move(decoded.page);
       if (page.IsNull()) {
         *error = QCoreApplication::translate("ZelkPdg", "页面中没有图像");
         return {};

@@ -86,8 +86,24 @@ class ThumbnailDelegate : public QStyledItemDelegate {
   PageThumbnails* owner_;
 };
 
+namespace {
+
+// Thumbnails are rendered on the worker that decodes the reader's pages, so a
+// page is decoded once for both.
+ThumbnailRenderer::Options OnWorker(const ReadingModel* reading) {
+  ThumbnailRenderer::Options options;
+  if (reading) options.worker = reading->session().worker();
+  return options;
+}
+
+}  // namespace
+
 PageThumbnails::PageThumbnails(QTreeWidget* list, const ReadingModel* reading)
-    : QObject(list), list_(list), model_(reading), delegate_(new ThumbnailDelegate(this, this)) {
+    : QObject(list),
+      list_(list),
+      model_(reading),
+      renderer_(OnWorker(reading)),
+      delegate_(new ThumbnailDelegate(this, this)) {
   pixmaps_.setMaxCost(kPixmapCacheKb);
   refreshTimer_.setSingleShot(true);
   refreshTimer_.setInterval(0);

@@ -30,7 +30,8 @@ class PageThumbnails : public QObject {
   // The longer side of a thumbnail, in the list's own pixels.
   static constexpr int kLongerSide = 96;
 
-  // `model` holds the book whose pages `list` shows.
+  // `model` holds the book whose pages `list` shows; the thumbnails are
+  // rendered on its session's page worker.
   PageThumbnails(QTreeWidget* list, const ReadingModel* model);
   ~PageThumbnails() override;
 

@@ -232,6 +232,9 @@ TZelkView::TZelkView(const QStringList& arguments, QWidget* parent) : QMainWindo
   setProperty("tag", 0);
   resize(kDesignWidth, kDesignHeight);
   reading_.setPageShower([this](bool force) { showSelectedPage(force); });
+  // Page turns pressed while a page loads wait as events: a turn takes them
+  // before it shows its page, so a burst of turns shows only its last page.
+  reading_.setWaitingTurns([] { QCoreApplication::processEvents(); });
   bookCommands_ = std::make_unique<BookCommands>(reading_, this);
   buildControls();
   FormCreate(arguments);

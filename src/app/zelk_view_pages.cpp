@@ -84,14 +84,10 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
         return;
       // Without a bitmap the page shown stays and is laid out again.
       if (outside.result == OutsideRender::Bitmap) {
-        // The bitmap is a colour picture: the chosen colours go on now.
-        QImage image = outside.image;
-        if (colours.ink != kPageBlack || colours.paper != kPageWhite)
-          ApplyPageColours(image, colours.ink, colours.paper);
-        // The status bar shows the size of the page received.
-        pageInfo.width = image.width();
-        pageInfo.height = image.height();
-        scBookPanel->setPage(PageModel(std::move(image)), colours);
+        // The status bar shows the size of the page received; the chosen
+        // colours go on when the page is rendered.
+        outside.decoded.UpdateRecord(pageInfo, path, entry);
+        scBookPanel->setPage(outside.decoded.page, colours);
         scBookPanel->setNote(QString());
         raise();
         activateWindow();

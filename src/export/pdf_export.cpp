@@ -64,16 +64,14 @@ Handle ImageDict(int width, int height, const char* colourSpace, int bits) {
 // BMP, ...): the viewer's own reader, so the page looks as it does on
 // screen. Null with `error` when it cannot.
 QImage GifSamples(const QString& name, const QByteArray& data, qint64 maxBytes, QString* error) {
-  TPageInfo info;
-  PageModel page;
   PageLoadOptions options;
   options.maxBytes = maxBytes;
-  try {
-    LoadPageData(name, data, true, options, info, page);
-  } catch (const Error& e) {
-    *error = e.message();
+  const DecodedPage decoded = DecodePage(data, options, name);
+  if (decoded.Failed()) {
+    *error = decoded.error;
     return {};
   }
+  const PageModel& page = decoded.page;
   if (page.Picture().isNull()) {
     *error = QCoreApplication::translate("PdfExport", "GIF cannot be read");
     return {};

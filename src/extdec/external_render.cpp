@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "extdec/outside_decoder_window.h"
-#include "pages/page_image.h"
+#include "pages/page_limits.h"
 #include "platform/errors.h"
 
 namespace zelk {
@@ -103,7 +103,8 @@ OutsidePage RenderOutsidePage(TfmExt& fmExt, const QString& rowPath,
   if (!PageImageFits(bitmap.width(), bitmap.height()))
     throw Error(PageTooLargeText(bitmap.width(), bitmap.height()));
   // Opaque 32-bit words, as every page image.
-  page.image = bitmap.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32);
+  page.decoded = OutsideDecoderPage(
+      bitmap.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32));
   page.result = OutsideRender::Bitmap;
   return page;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "pages/page_loader.h"
+
 class QWidget;
 
 namespace zelk {
@@ -30,7 +32,11 @@ enum class OutsideRender {
 
 struct OutsidePage {
   OutsideRender result = OutsideRender::NoControl;
-  QImage image;  // Format_ARGB32, opaque; its size is the page's size
+  // The bitmap as a decoded page (OutsideDecoderPage): a picture in
+  // Format_ARGB32, opaque, the page's size, taking the ink and paper colours
+  // when rendered.
+  DecodedPage decoded;
+  const QImage& image() const { return decoded.page.Picture(); }
 };
 
 // Renders a PDG page through the live decoder control of `fmExt` and takes

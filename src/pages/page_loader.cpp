@@ -30,9 +30,28 @@ struct Header {
   }
 };
 
-[[noreturn]] void ThrowTooLarge(const TPageInfo& before, TPageInfo& info, qint64 w, qint64 h) {
-  info = before;
-  throw Error(PageTooLargeText(w, h));
+using Field = DecodedPage::Field;
+
+DecodedPage TooLarge(DecodedPage out, qint64 w, qint64 h) {
+  out.status = DecodedPage::Status::Failed;
+  out.error = PageTooLargeText(w, h);
+  out.fields = 0;
+  return out;
+}
+
+DecodedPage Failed(DecodedPage out, QString error) {
+  out.status = DecodedPage::Status::Failed;
+  out.error = std::move(error);
+  return out;
+}
+
+void TakePicture(DecodedPage& out, QImage picture) {
+  out.page = PageModel(std::move(picture));
+  out.info.width = out.page.Width();
+  out.info.height = out.page.Height();
+  out.info.damage = PageDamage::None;
+  out.fields |= Field::kSize | Field::kDamage;
+  out.status = DecodedPage::Status::Decoded;
 }
 
 // Lays the picture over white in its own pixels: a page may be near the image
@@ -70,11 +89,11 @@ qint64 GifBudget(const PageLoadOptions& options) {
   return options.maxBytes / 2;
 }
 
-void LoadGif(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
-             TPageInfo& info, PageModel& page) {
-  info.formatName = QStringLiteral("GIF");
-  info.bitsPerPixel = 8;
-  info.figureCount = 1;
+DecodedPage LoadGif(const QByteArray& data, const PageLoadOptions& options, DecodedPage out) {
+  out.info.formatName = QStringLiteral("GIF");
+  out.info.bitsPerPixel = 8;
+  out.info.figureCount = 1;
+  out.fields |= Field::kFormat | Field::kFigures;
   QImage picture;
   {
     QByteArray bytes = data;
@@ -85,89 +104,89 @@ void LoadGif(const QByteArray& data, const PageLoadOptions& options, const TPage
     // which the reader's size() does not always report (it may give the
     // first frame's), and whatever the reader does report.
     for (const QSize size : {GifScreenSize(data), reader.size()}) {
-      if (size.isValid() && !PageImageFits(size.width(), size.height(), GifBudget(options))) {
-        ThrowTooLarge(before, info, size.width(), size.height());
-      }
+      if (size.isValid() && !PageImageFits(size.width(), size.height(), GifBudget(options)))
+        return TooLarge(std::move(out), size.width(), size.height());
     }
     reader.setAllocationLimit(
         static_cast<int>(std::max<qint64>(1, GifBudget(options) / (1024 * 1024))));
     picture = reader.read();
     if (picture.isNull())
-      throw Error(QCoreApplication::translate("Pages", "GIF: ") + reader.errorString());
+      return Failed(std::move(out),
+                    QCoreApplication::translate("Pages", "GIF: ") + reader.errorString());
   }
   // The reader shares the picture's pixels until it is gone; only then can
   // they change in place.
   MakeOpaque(picture);
-  page = PageModel(std::move(picture));
-  info.width = page.Width();
-  info.height = page.Height();
-  info.damage = PageDamage::None;
+  TakePicture(out, std::move(picture));
+  return out;
 }
 
-void LoadJpeg(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
-              TPageInfo& info, PageModel& page) {
-  info.formatName = QStringLiteral("JPG");
-  info.bitsPerPixel = 24;
-  info.figureCount = 1;
+DecodedPage LoadJpeg(const QByteArray& data, const PageLoadOptions& options, DecodedPage out) {
+  out.info.formatName = QStringLiteral("JPG");
+  out.info.bitsPerPixel = 24;
+  out.info.figureCount = 1;
+  out.fields |= Field::kFormat | Field::kFigures;
   JpegReadOptions jpeg;
   jpeg.fast = true;
   jpeg.maxImageBytes = options.maxBytes;
   jpeg.sizeOnly = options.recordOnly;
   JpegReadResult read = ReadJpeg(reinterpret_cast<const uint8_t*>(data.constData()),
                                  static_cast<size_t>(data.size()), jpeg);
-  if (read.tooLarge) ThrowTooLarge(before, info, read.width, read.height);
+  if (read.tooLarge) return TooLarge(std::move(out), read.width, read.height);
   if (options.recordOnly && read.error.isEmpty()) {
-    info.width = read.width;
-    info.height = read.height;
-    return;
+    out.info.width = read.width;
+    out.info.height = read.height;
+    out.fields |= Field::kSize;
+    out.status = DecodedPage::Status::Decoded;
+    return out;
   }
-  if (read.image.isNull()) throw Error(read.error);
-  page = PageModel(std::move(read.image));
-  info.width = page.Width();
-  info.height = page.Height();
-  info.damage = PageDamage::None;
+  if (read.image.isNull()) return Failed(std::move(out), read.error);
+  TakePicture(out, std::move(read.image));
+  return out;
 }
 
 // A picture of another format through the image reader, within the cap.
-void LoadPicture(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
-                 TPageInfo& info, PageModel& page) {
+DecodedPage LoadPicture(const QByteArray& data, const PageLoadOptions& options, DecodedPage out) {
+  out.info.figureCount = 1;
+  out.fields |= Field::kFormat | Field::kFigures;
   QImage picture;
   {
     QByteArray bytes = data;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    info.formatName = QString::fromLatin1(reader.format()).toUpper();
-    info.figureCount = 1;
+    out.info.formatName = QString::fromLatin1(reader.format()).toUpper();
     const QSize size = reader.size();
     if (size.isValid() && !PageImageFits(size.width(), size.height(), options.maxBytes))
-      ThrowTooLarge(before, info, size.width(), size.height());
+      return TooLarge(std::move(out), size.width(), size.height());
     reader.setAllocationLimit(
         static_cast<int>(std::max<qint64>(1, options.maxBytes / (1024 * 1024))));
     picture = reader.read();
     if (picture.isNull())
-      throw Error(info.formatName + QStringLiteral(": ") + reader.errorString());
+      return Failed(std::move(out),
+                    out.info.formatName + QStringLiteral(": ") + reader.errorString());
   }
-  info.bitsPerPixel = picture.depth();
+  out.info.bitsPerPixel = picture.depth();
   MakeOpaque(picture);
-  page = PageModel(std::move(picture));
-  info.width = page.Width();
-  info.height = page.Height();
-  info.damage = PageDamage::None;
+  TakePicture(out, std::move(picture));
+  return out;
 }
 
-void LoadPdg(const QByteArray& data, const PageLoadOptions& options, const TPageInfo& before,
-             TPageInfo& info, PageModel& page) {
+DecodedPage LoadPdg(const QByteArray& data, const PageLoadOptions& options, DecodedPage out) {
   PdgPageBuild build = BuildPdgPage(reinterpret_cast<const uint8_t*>(data.constData()),
                                     static_cast<size_t>(data.size()), options.maxBytes);
-  if (build.tooLarge) ThrowTooLarge(before, info, build.width, build.height);
-  page = std::move(build.model);
-  info.width = page.Width();
-  info.height = page.Height();
-  info.figureCount = build.figureCount;
-  info.damage = build.rowsFailed ? PageDamage::RowsFailed
-                : page.IsNull()  ? PageDamage::Refused
-                                 : PageDamage::None;
+  if (build.tooLarge) return TooLarge(std::move(out), build.width, build.height);
+  out.page = std::move(build.model);
+  out.refused = build.refused;
+  out.info.width = out.page.Width();
+  out.info.height = out.page.Height();
+  out.info.figureCount = build.figureCount;
+  out.info.damage = build.rowsFailed    ? PageDamage::RowsFailed
+                    : out.page.IsNull() ? PageDamage::Refused
+                                        : PageDamage::None;
+  out.fields |= Field::kFigures | Field::kSize | Field::kDamage;
+  out.status = DecodedPage::Status::Decoded;
+  return out;
 }
 
 }  // namespace
@@ -214,67 +233,72 @@ bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info, qint6
          entry == info.entry;
 }
 
-PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool force,
-                            const PageLoadOptions& options, TPageInfo& info, PageModel& page,
-                            qint64 entry) {
-  if (PageLoadSkips(path, force, info, entry)) return PageLoadResult::Skipped;
-  const PagePathParts parts = SplitPagePath(path);
-  const TPageInfo before = info;
-  info.folder = parts.folder;
-  info.fileName = parts.fileName;
-  info.entry = entry;
-  if (data.isEmpty()) return PageLoadResult::EmptyFile;
-  info.typeCode = PdgTypeCode(reinterpret_cast<const uint8_t*>(data.constData()),
-                              static_cast<size_t>(data.size()));
-  switch (DetectPageFormat(data, parts.fileName)) {
-    case PageFormat::Gif:
-      LoadGif(data, options, before, info, page);
-      break;
-    case PageFormat::Picture:
-      LoadPicture(data, options, before, info, page);
-      break;
-    case PageFormat::Jpeg:
-      LoadJpeg(data, options, before, info, page);
-      break;
-    case PageFormat::Pdg:
-      info.formatName = QStringLiteral("PDG");
-      info.bitsPerPixel = 1;
-      if (!options.builtInDecoder) {
-        info.damage = PageDamage::None;
-        return PageLoadResult::OutsideDecoder;
-      }
-      LoadPdg(data, options, before, info, page);
-      break;
+void DecodedPage::UpdateRecord(TPageInfo& record, const QString& path, qint64 entry) const {
+  if (fields & Field::kName) {
+    const PagePathParts parts = SplitPagePath(path);
+    record.folder = parts.folder;
+    record.fileName = parts.fileName;
+    record.entry = entry;
   }
-  return PageLoadResult::Shown;
+  if (fields & Field::kFormat) {
+    record.typeCode = info.typeCode;
+    record.formatName = info.formatName;
+    record.bitsPerPixel = info.bitsPerPixel;
+  }
+  if (fields & Field::kFigures) record.figureCount = info.figureCount;
+  if (fields & Field::kSize) {
+    record.width = info.width;
+    record.height = info.height;
+  }
+  if (fields & Field::kDamage) record.damage = info.damage;
 }
 
-int DrawPageFigures(const uint8_t* data, size_t size, QImage& image) {
-  const PdgFigureTable table = ReadPdgFigureTable(data, size);
-  if (image.isNull()) return table.count;
-  QPainter painter;
-  for (const PdgFigure& figure : table.figures) {
-    if (!figure.drawable || figure.offset >= size || figure.length > size - figure.offset) {
-      continue;
-    }
-    // The rectangle runs from (left, top) up to (right, bottom), not including them.
-    const QRect target(figure.left, figure.top, figure.right - figure.left,
-                       figure.bottom - figure.top);
-    if (target.isEmpty()) continue;
-    // Decoded no larger than the rectangle needs: a figure stream may claim
-    // thousands of pixels for a small corner of the page.
-    JpegReadOptions options;
-    options.coverSize = target.size();
-    const JpegReadResult read = ReadJpeg(data + figure.offset, figure.length, options);
-    if (read.image.isNull()) continue;
-    if (!painter.isActive()) {
-      painter.begin(&image);
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    }
-    painter.drawImage(target, read.image);
+DecodedPage DecodePage(const QByteArray& data, const PageLoadOptions& options,
+                       const QString& fileName) {
+  DecodedPage out;
+  out.fields = Field::kName;
+  if (data.isEmpty()) {
+    out.status = DecodedPage::Status::EmptyFile;
+    return out;
   }
-  return table.count;
+  out.info.typeCode = PdgTypeCode(reinterpret_cast<const uint8_t*>(data.constData()),
+                                  static_cast<size_t>(data.size()));
+  const PageFormat format =
+      fileName.isEmpty() ? DetectPageFormat(data) : DetectPageFormat(data, fileName);
+  switch (format) {
+    case PageFormat::Gif:
+      return LoadGif(data, options, std::move(out));
+    case PageFormat::Picture:
+      return LoadPicture(data, options, std::move(out));
+    case PageFormat::Jpeg:
+      return LoadJpeg(data, options, std::move(out));
+    case PageFormat::Pdg:
+      break;
+  }
+  out.info.formatName = QStringLiteral("PDG");
+  out.info.bitsPerPixel = 1;
+  out.fields |= Field::kFormat;
+  if (!options.builtInDecoder) {
+    out.info.damage = PageDamage::None;
+    out.fields |= Field::kDamage;
+    out.status = DecodedPage::Status::OutsideDecoder;
+    return out;
+  }
+  return LoadPdg(data, options, std::move(out));
+}
+
+DecodedPage OutsideDecoderPage(QImage bitmap) {
+  DecodedPage out;
+  out.info.formatName = QStringLiteral("PDG");
+  out.info.bitsPerPixel = 1;
+  // The status bar shows the size of the page received; the rest of the
+  // record stays as the load left it.
+  out.page = PageModel(std::move(bitmap), PageModel::Colours::Take);
+  out.info.width = out.page.Width();
+  out.info.height = out.page.Height();
+  out.fields = Field::kSize;
+  out.status = DecodedPage::Status::Decoded;
+  return out;
 }
 
 }  // namespace zelk

@@ -43,6 +43,7 @@ struct PageLoadOptions {
   bool recordOnly = false;
 };
 
+// What a page load ends in, for the reading session and the window.
 enum class PageLoadResult {
   Skipped,         // the page is the one shown; nothing changed
   EmptyFile,       // the record names the file; the page is unchanged
@@ -59,21 +60,59 @@ QByteArray ReadPageFile(const QString& path);
 // one `info` records, and the load is not forced.
 bool PageLoadSkips(const QString& path, bool force, const TPageInfo& info, qint64 entry = -1);
 
-// Takes a page read into memory through the skip rule, format detection and
-// decoding into a page model (a PDG page stays bi-level; colours are applied
-// when it is rendered). Updates `info` as the load goes: a GIF or JPEG the
-// reader cannot decode throws zelk::Error with the record already naming the
-// new page and `page` untouched. A page whose decoded data would pass
-// `options.maxBytes` throws with the record and the page as they were.
-// `entry` is the ZIP book entry the page was read from, when it was read as
-// a listed page.
-PageLoadResult LoadPageData(const QString& path, const QByteArray& data, bool force,
-                            const PageLoadOptions& options, TPageInfo& info, PageModel& page,
-                            qint64 entry = -1);
+// A page decoded from its bytes: the page, what the decode learnt of it for
+// the page record, and why it failed, together.
+struct DecodedPage {
+  enum class Status {
+    Decoded,         // `page` holds the page (null for a page of no pixels)
+    EmptyFile,       // no bytes: nothing to decode
+    OutsideDecoder,  // a PDG page left to the outside decoder
+    Failed,          // `error` says why
+  };
+  Status status = Status::Failed;
+  PageModel page;
+  // The fields the decode set: format, type code, depth, figures, size,
+  // damage. The name is the caller's (see UpdateRecord).
+  TPageInfo info;
+  QString error;
+  // A PDG record the built-in decoder did not take (info.damage is Refused;
+  // so is it for a record it takes with a width or height of 0).
+  bool refused = false;
 
-// Draws the JPEG figures of a PDG page record over `image` and returns the
-// number of figure entries counted. A figure whose stream lies outside the
-// record, or that cannot be decoded, is counted and not drawn.
-int DrawPageFigures(const uint8_t* data, size_t size, QImage& image);
+  bool Failed() const { return status == Status::Failed; }
+  // Writes into the page record what the decode learnt, naming `path` and
+  // `entry` (a ZIP book's entry, or -1), as far as the decode went: nothing
+  // for a page too large, the name alone for an empty file, the name and the
+  // format for a GIF or JPEG the reader cannot decode and for a page left to
+  // the outside decoder, everything for a decoded page.
+  void UpdateRecord(TPageInfo& record, const QString& path, qint64 entry = -1) const;
+
+  // Which fields `info` carries (see UpdateRecord); set by the decode.
+  enum Field : unsigned {
+    kName = 1,
+    kFormat = 2,   // type code, format name, bits per pixel
+    kFigures = 4,  // figure count
+    kSize = 8,
+    kDamage = 16,
+  };
+  unsigned fields = 0;
+};
+
+// Detects the format of a page read into memory and decodes it into a page
+// model (a PDG page stays bi-level; colours are applied when it is
+// rendered). Never throws zelk::Error: a GIF or JPEG the reader cannot
+// decode, and a page whose decoded data would pass `options.maxBytes`, come
+// back Failed with the message. A PDG record the decoder refuses is no
+// failure: an empty page marked as damaged. The format is the one of the page
+// file `fileName` (see DetectPageFormat), so an image book's PNG, BMP, WebP
+// or TIFF page decodes through the image reader; without a name it is the
+// format by the first 20 bytes alone.
+DecodedPage DecodePage(const QByteArray& data, const PageLoadOptions& options = {},
+                       const QString& fileName = QString());
+
+// The bitmap the outside decoder made of a PDG page, as a decoded page: a
+// colour picture that takes the ink and paper colours when it is rendered,
+// since it stands for a bi-level page.
+DecodedPage OutsideDecoderPage(QImage bitmap);
 
 }  // namespace zelk

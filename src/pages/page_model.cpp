@@ -6,7 +6,8 @@ PageModel::PageModel(BiLevelPlane plane, std::vector<PageFigure> figures)
     : plane_(std::make_shared<const BiLevelPlane>(std::move(plane))),
       figures_(std::move(figures)) {}
 
-PageModel::PageModel(QImage picture) : picture_(std::move(picture)) {}
+PageModel::PageModel(QImage picture, Colours colours)
+    : picture_(std::move(picture)), colours_(colours) {}
 
 int PageModel::Width() const {
   return plane_ ? plane_->width : picture_.width();

@@ -36,9 +36,14 @@ struct PageFigure {
 // part of it; they are applied when rendering. Copies share the pixels.
 class PageModel {
  public:
+  // Whether a colour picture takes the ink and paper colours when rendered:
+  // an outside decoder's bitmap of a bi-level page does (its pure black and
+  // pure white), a GIF or JPEG page keeps its own.
+  enum class Colours { Keep, Take };
+
   PageModel() = default;
   PageModel(BiLevelPlane plane, std::vector<PageFigure> figures);
-  explicit PageModel(QImage picture);
+  explicit PageModel(QImage picture, Colours colours = Colours::Keep);
 
   bool IsNull() const { return !IsBiLevel() && picture_.isNull(); }
   bool IsBiLevel() const { return plane_ != nullptr; }
@@ -51,6 +56,7 @@ class PageModel {
   const std::vector<PageFigure>& Figures() const { return figures_; }
   // Null unless the page is a colour picture.
   const QImage& Picture() const { return picture_; }
+  bool PictureTakesColours() const { return colours_ == Colours::Take; }
 
   // The memory the page's pixels take, for cache budgets.
   qint64 ByteSize() const;
@@ -59,6 +65,7 @@ class PageModel {
   std::shared_ptr<const BiLevelPlane> plane_;
   std::vector<PageFigure> figures_;
   QImage picture_;
+  Colours colours_ = Colours::Keep;
 };
 
 }  // namespace zelk

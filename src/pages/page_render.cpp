@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pages/bilevel_scale.h"
+#include "pages/page_image.h"
 #include "pages/page_limits.h"
 
 namespace zelk {
@@ -76,6 +77,14 @@ QImage ExpandPlane(const BiLevelPlane& plane, QRgb ink, QRgb paper) {
   return image;
 }
 
+// The page's picture, in the chosen colours when it takes them. Recoloured
+// at full size before any scaling, so the scaled greys blend ink and paper.
+QImage TakeColours(const PageModel& page, const RenderOptions& options) {
+  QImage picture = page.Picture();
+  if (page.PictureTakesColours()) ApplyPageColours(picture, options.ink, options.paper);
+  return picture;
+}
+
 }  // namespace
 
 QImage RenderPage(const PageModel& page, const QSize& size, const RenderOptions& options) {
@@ -96,7 +105,7 @@ QImage RenderPage(const PageModel& page, const QSize& size, const RenderOptions&
       DrawFiguresNearest(page, image, scale);
     }
   } else {
-    const QImage& picture = page.Picture();
+    const QImage picture = TakeColours(page, options);
     // Opaque pixels read the same as RGB32; seen that way, the scaler skips
     // a premultiplying pass.
     const QImage opaque = picture.format() == QImage::Format_ARGB32
@@ -125,7 +134,7 @@ QImage ComposePage(const PageModel& page, const RenderOptions& options) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const PageFigure& figure : page.Figures()) painter.drawImage(figure.rect, figure.picture);
   } else {
-    image = page.Picture().convertToFormat(QImage::Format_ARGB32);
+    image = TakeColours(page, options).convertToFormat(QImage::Format_ARGB32);
   }
   return OrientImage(image, options.orientation);
 }

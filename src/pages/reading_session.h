@@ -19,6 +19,7 @@
 #include "pages/page_info.h"
 #include "pages/page_loader.h"
 #include "pages/page_model.h"
+#include "pages/page_worker.h"
 
 namespace zelk {
 
@@ -37,17 +38,8 @@ struct SessionLoad {
   bool fromCache = false;
 };
 
-// A page to load: its path and, for a page of the listed ZIP book, the entry
-// it was listed from (ListedPage::entry; -1 finds it by name). Rows listed
-// under one name are different pages: each is read, decoded and cached as
-// its own.
-struct SessionPage {
-  SessionPage() = default;
-  SessionPage(QString path, qint64 entry = -1) : path(std::move(path)), entry(entry) {}
-  QString path;
-  qint64 entry = -1;
-  bool operator==(const SessionPage&) const = default;
-};
+// A page to load (see PageKey).
+using SessionPage = PageKey;
 
 // The pages to decode ahead of a turn: the next two rows and the previous
 // one, in list order, those that exist.
@@ -55,9 +47,11 @@ QStringList PrefetchNeighbours(const QStringList& rowPaths, int current);
 QList<SessionPage> PrefetchNeighbours(const QList<SessionPage>& rows, int current);
 
 // The reading state without a window: the page record, the book record, the
-// listed book and a cache of decoded pages that a worker thread fills ahead
-// of page turns. All members are called from one thread (the window's); the
-// worker only reads pages and fills the cache.
+// listed book, and the page work: the session loads pages on the caller's
+// thread and has its neighbours decoded ahead of page turns on the page
+// worker, which it shares (worker()) with the page list's thumbnails, so a
+// page is decoded once whatever asks for it. All members are called from one
+// thread (the window's).
 class ReadingSession {
  public:
   explicit ReadingSession(qint64 cacheBytes = kDefaultPageCacheBytes);
@@ -75,75 +69,57 @@ class ReadingSession {
   // Loads the page at `path` ("<book location>/<name>" or any page file):
   // reads it (through the listed book when `path` lies in it, else from the
   // disk), applies the skip rule, detects the format and decodes. A page
-  // cached at the file's current stamp is taken from the cache instead,
-  // unless `force`. Throws zelk::Error as ReadPageFile and LoadPageData do,
-  // with pageInfo as LoadPageData leaves it. `pastSkipRule`, when given, is
-  // called once the page has been read and is not skipped, before it is
-  // decoded or taken from the cache.
+  // cached at the file's current stamp is taken from the cache instead, and
+  // a page the worker is reading and decoding is waited for, unless `force`.
+  // Throws zelk::Error with the read's or the decode's message, with
+  // pageInfo as far as the decode got (see DecodedPage::UpdateRecord).
+  // `pastSkipRule`, when given, is called once the page has been read and is
+  // not skipped, before it is decoded or taken from the cache.
   SessionLoad load(const SessionPage& page, bool force, const PageLoadOptions& options,
                    const std::function<void()>& pastSkipRule = nullptr);
 
   // Decodes these pages on the worker into the cache, in order, replacing any
-  // earlier queue. Nothing when PDG pages go to the outside decoder. Pages
-  // that fail are not cached.
+  // earlier queue; a page of the earlier queue that is being read when it is
+  // replaced and is not in the new one is not decoded (the reader has passed
+  // it). Nothing when PDG pages go to the outside decoder. Pages that fail
+  // are not cached.
   void prefetch(const QStringList& paths, const PageLoadOptions& options);
   // The same for pages that may carry their ZIP entries.
   void prefetchPages(const QList<SessionPage>& pages, const PageLoadOptions& options);
-  // Drops the queue and ends the worker; a decode under way is discarded.
+  // Drops the queue and waits for the session's work under way on the
+  // worker, which then decodes nothing more for it.
   void stop();
-  // True while stop() waits for the worker to end.
+  // True while stop() waits for the worker.
   bool stopping() const;
 
   void setCacheBudget(qint64 bytes);
   qint64 cacheBytes() const;
   bool isCached(const SessionPage& page) const;
   bool isCached(const QString& path) const { return isCached(SessionPage(path)); }
-  // Decodes done by load() and by the worker.
+  // Pages decoded by load() and by the worker (for the thumbnails too).
   int decodeCount() const;
-  // Until the worker has nothing left to do.
+  // Until the worker has nothing left to do for the session.
   void waitForPrefetch();
 
+  // The page worker and its cache, for other page work of the window.
+  const std::shared_ptr<PageWorker>& worker() const { return worker_; }
+
  private:
-  struct Entry {
-    PageModel page;
-    PageStamp stamp;
-    TPageInfo fields;  // what a decode sets: size, depth, figures, type, format
-    qint64 bytes = 0;
-    std::list<SessionPage>::iterator use;
-  };
-  struct Source {
-    std::shared_ptr<Book> book;  // null: a loose file
-    ListedPage page;
-  };
-  struct PageHash {
-    size_t operator()(const SessionPage& page) const;
-  };
+  PageSource sourceOf(const SessionPage& page) const;
+  PageWorker::Task nextPrefetch();
+  SessionLoad finish(const SessionPage& key, const PageWork& work,
+                     const std::function<void()>& pastSkipRule, bool force);
 
-  Source sourceOf(const SessionPage& page) const;
-  static BookRead read(const Source& source, const QString& path);
-  static std::optional<PageStamp> stampOf(const Source& source, const QString& path);
-  // Called with mutex_ held.
-  void store(const SessionPage& key, const PageModel& page, const PageStamp& stamp,
-             const TPageInfo& fields);
-  void evictTo(qint64 budget);
-  void drop(const SessionPage& key);
-  void run();
-
+  std::shared_ptr<PageWorker> worker_;
+  int lane_ = 0;
   mutable std::mutex mutex_;
-  std::condition_variable wake_;  // work queued or stop asked
-  std::condition_variable idle_;  // the queue ran empty
+  std::condition_variable idle_;  // the queue ran empty and nothing is under way
   std::shared_ptr<Book> book_;
-  qint64 budget_;
-  qint64 used_ = 0;
-  std::unordered_map<SessionPage, Entry, PageHash> cache_;
-  std::list<SessionPage> uses_;  // most recent first
   QList<SessionPage> queue_;
   PageLoadOptions queueOptions_;
   quint64 generation_ = 0;  // grows whenever the queue is replaced or dropped
-  bool busy_ = false;       // the worker is reading or decoding a page
+  bool busy_ = false;       // the worker is on a page of the session's
   std::atomic<bool> stop_ = false;
-  std::atomic<int> decodes_ = 0;
-  std::thread worker_;
 };
 
 }  // namespace zelk

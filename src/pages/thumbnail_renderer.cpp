@@ -19,30 +19,15 @@ namespace {
 // A scanned page is about this much wider than high.
 constexpr double kPlaceholderAspect = 0.7;
 
-qint64 CostOf(const QImage& image) {
-  return std::max<qint64>(1, image.sizeInBytes() / 1024);
-}
-
-// Reads and renders one page; null when it cannot.
-QImage RenderThumbnail(Book& source, const ListedPage& listed, int longerSide) {
-  // Nothing may escape the worker thread: a page that fails in any way is
-  // just a page without a picture.
-  try {
-    BookRead read = source.readPage(listed);
-    if (read.status != BookRead::Status::Ok) return {};
-    const QString path = source.location() + QLatin1Char(kPathDelimiter) + listed.fileName;
-    TPageInfo info;
-    PageModel page;
-    if (LoadPageData(path, read.bytes, true, PageLoadOptions{}, info, page, listed.entry) !=
-            PageLoadResult::Shown ||
-        page.IsNull())
-      return {};
-    RenderOptions options;
-    options.smooth = true;
-    return RenderPage(page, ThumbnailSize(page.Size(), longerSide), options);
-  } catch (...) {
+// Renders a page read and decoded; null when it could not be.
+QImage RenderThumbnail(const PageWork& work, int longerSide) {
+  if (work.read != BookRead::Status::Ok || work.decoded.status != DecodedPage::Status::Decoded)
     return {};
-  }
+  const PageModel& page = work.decoded.page;
+  if (page.IsNull()) return {};
+  RenderOptions options;
+  options.smooth = true;
+  return RenderPage(page, ThumbnailSize(page.Size(), longerSide), options);
 }
 
 }  // namespace
@@ -60,20 +45,19 @@ QImage ThumbnailPlaceholder(int longerSide) {
 
 ThumbnailRenderer::ThumbnailRenderer(Options options, QObject* parent)
     : QObject(parent), options_(std::move(options)) {
-  cache_.setMaxCost(std::max<qint64>(1, options_.cacheBytes / 1024));
+  worker_ = options_.worker ? options_.worker : std::make_shared<PageWorker>(options_.cacheBytes);
   book_.longerSide = options_.longerSide;
   book_.devicePixelRatio = options_.devicePixelRatio;
-  worker_ = std::thread([this] { run(); });
+  // After the reader's pages.
+  lane_ = worker_->addLane(1, [this] { return next(); });
 }
 
 ThumbnailRenderer::~ThumbnailRenderer() {
   {
     std::lock_guard lock(mutex_);
-    stop_ = true;
     queue_.clear();
   }
-  wake_.notify_all();
-  worker_.join();
+  worker_->removeLane(lane_);
 }
 
 void ThumbnailRenderer::setBook(std::shared_ptr<Book> book) {
@@ -106,8 +90,7 @@ void ThumbnailRenderer::restart() {
     ++generation_;
     queue_.clear();
   }
-  // The worker lets go of an archive the list no longer shows.
-  wake_.notify_all();
+  worker_->wake();
 }
 
 QString ThumbnailRenderer::cacheKey(const Listing& book, int row) const {
@@ -130,8 +113,8 @@ void ThumbnailRenderer::request(const QList<int>& rows) {
     for (const int row : rows) {
       if (row < 0 || row >= book_.pageCount() || wanted.contains(row)) continue;
       wanted.insert(row);
-      if (const QImage* hit = cache_.object(cacheKey(book_, row))) {
-        hits.emplace_back(row, *hit);
+      if (QImage hit = worker_->picture(cacheKey(book_, row)); !hit.isNull()) {
+        hits.emplace_back(row, std::move(hit));
       } else {
         head.push_back(row);
       }
@@ -139,15 +122,14 @@ void ThumbnailRenderer::request(const QList<int>& rows) {
     std::erase_if(queue_, [&](int row) { return wanted.contains(row); });
     queue_.insert(queue_.begin(), head.begin(), head.end());
   }
-  wake_.notify_all();
+  worker_->wake();
   for (const auto& [row, image] : hits) emit thumbnailReady(row, image);
 }
 
 QImage ThumbnailRenderer::cached(int row) const {
   std::lock_guard lock(mutex_);
   if (row < 0 || row >= book_.pageCount()) return {};
-  const QImage* hit = cache_.object(cacheKey(book_, row));
-  return hit ? *hit : QImage();
+  return worker_->picture(cacheKey(book_, row));
 }
 
 int ThumbnailRenderer::renderedCount() const {
@@ -155,42 +137,53 @@ int ThumbnailRenderer::renderedCount() const {
   return rendered_;
 }
 
-void ThumbnailRenderer::run() {
-  quint64 seen = 0;
-  for (;;) {
-    Listing book;
-    quint64 generation = 0;
-    int row = 0;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || !queue_.empty() || seen != generation_; });
-      if (stop_) return;
-      seen = generation_;
-      if (queue_.empty()) continue;
-      row = queue_.front();
-      queue_.pop_front();
-      // A row may have been rendered since it was queued twice.
-      if (cache_.contains(cacheKey(book_, row))) continue;
-      book = book_;
-      generation = generation_;
-    }
-    if (options_.renderStarting) options_.renderStarting(row);
+PageWorker::Task ThumbnailRenderer::next() {
+  std::lock_guard lock(mutex_);
+  while (!queue_.empty()) {
+    const int row = queue_.front();
+    queue_.pop_front();
+    // A row may have been rendered since it was queued twice.
+    if (!worker_->picture(cacheKey(book_, row)).isNull()) continue;
+    return [this, book = book_, row, generation = generation_] { render(book, row, generation); };
+  }
+  return {};
+}
+
+void ThumbnailRenderer::render(const Listing& book, int row, quint64 generation) {
+  if (options_.renderStarting) options_.renderStarting(row);
+  const auto current = [&] {
+    std::lock_guard lock(mutex_);
+    return generation == generation_;
+  };
+  // Nothing may escape: a page that fails in any way is just a page without
+  // a picture.
+  QImage image;
+  try {
     // The pages are read through the listed book itself, so a ZIP book's
     // archive is opened once, not once a page.
-    QImage image = RenderThumbnail(*book.book, book.book->page(row), book.longerSide);
-    if (image.isNull()) image = ThumbnailPlaceholder(book.longerSide);
-    image.setDevicePixelRatio(book.devicePixelRatio);
-    {
-      std::lock_guard lock(mutex_);
-      // The book changed while the page was rendered: the result is for nobody.
-      if (stop_ || generation != generation_) continue;
-      cache_.insert(cacheKey(book, row), new QImage(image), CostOf(image));
-      ++rendered_;
-    }
-    QMetaObject::invokeMethod(
-        this, [this, generation, row, image] { deliver(generation, row, image); },
-        Qt::QueuedConnection);
+    const ListedPage& listed = book.book->page(row);
+    const PageKey key(book.book->location() + QLatin1Char(kPathDelimiter) + listed.fileName,
+                      listed.entry);
+    // Decoded for its thumbnail, a page is kept only in room the reader's
+    // pages leave.
+    const std::optional<PageWork> work = worker_->obtain(
+        key, {book.book, listed}, PageLoadOptions{}, PageWorker::Keep::IfRoom, current);
+    // The book changed while the page was read: the result is for nobody.
+    if (!work) return;
+    image = RenderThumbnail(*work, book.longerSide);
+  } catch (...) {
   }
+  if (image.isNull()) image = ThumbnailPlaceholder(book.longerSide);
+  image.setDevicePixelRatio(book.devicePixelRatio);
+  {
+    std::lock_guard lock(mutex_);
+    if (generation != generation_) return;
+    worker_->keepPicture(cacheKey(book, row), image);
+    ++rendered_;
+  }
+  QMetaObject::invokeMethod(
+      this, [this, generation, row, image] { deliver(generation, row, image); },
+      Qt::QueuedConnection);
 }
 
 void ThumbnailRenderer::deliver(quint64 generation, int row, const QImage& image) {

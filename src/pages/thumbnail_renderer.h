@@ -1,22 +1,20 @@
 #pragma once
 
-#include <QCache>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "books/book.h"
 #include "books/book_kind.h"
+#include "pages/page_worker.h"
 #include "pages/thumbnail_size.h"
 
 namespace zelk {
@@ -25,16 +23,18 @@ namespace zelk {
 // with a frame, `longerSide` high.
 QImage ThumbnailPlaceholder(int longerSide);
 
-// Small pictures of a book's pages for the page list, rendered on one worker
-// thread of their own so that a long book never holds up the window.
+// Small pictures of a book's pages for the page list, rendered on the page
+// worker so that a long book never holds up the window. The worker takes
+// them after the reader's pages, and decodes a page once for the reader and
+// its thumbnail: a page it holds already is rendered from its cache.
 //
 // The object lives on the thread that made it (the window's); every call is
 // made from there. Rows are indexes into the pages of the book given to
 // setBook(). The worker reads pages through that book (a ZIP book's archive
-// stays open from page to page) and the page loader, renders them
-// smoothed in the default colours and hands each one back through
-// thumbnailReady(), queued onto this object's thread. Results are kept in a bounded memory
-// cache by book, page and size, so a book opened again shows at once.
+// stays open from page to page), renders them smoothed in the default
+// colours and hands each one back through thumbnailReady(), queued onto this
+// object's thread. Results are kept in the worker's cache by book, page and
+// size, so a book opened again shows at once.
 class ThumbnailRenderer : public QObject {
   Q_OBJECT
  public:
@@ -43,7 +43,9 @@ class ThumbnailRenderer : public QObject {
     int longerSide = 96;
     // Stamped on the images, so that they paint at longerSide / ratio.
     qreal devicePixelRatio = 1.0;
-    // What the memory cache may hold.
+    // The worker to share (the reading session's); without one the renderer
+    // makes its own, whose cache may hold `cacheBytes`.
+    std::shared_ptr<PageWorker> worker;
     qint64 cacheBytes = 48LL * 1024 * 1024;
     // Called on the worker thread as it begins a row; tests hold it here.
     std::function<void(int row)> renderStarting;
@@ -88,21 +90,20 @@ class ThumbnailRenderer : public QObject {
   };
   QString cacheKey(const Listing& book, int row) const;
   void restart();
-  void run();
+  PageWorker::Task next();
+  void render(const Listing& book, int row, quint64 generation);
   void deliver(quint64 generation, int row, const QImage& image);
 
   Options options_;
-  std::thread worker_;
+  std::shared_ptr<PageWorker> worker_;
+  int lane_ = 0;
 
   // Shared with the worker, under mutex_.
   mutable std::mutex mutex_;
-  std::condition_variable wake_;
   Listing book_;
   quint64 generation_ = 0;
   std::deque<int> queue_;
-  bool stop_ = false;
   int rendered_ = 0;
-  QCache<QString, QImage> cache_;
 };
 
 }  // namespace zelk

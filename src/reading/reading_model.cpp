@@ -96,7 +96,11 @@ void ReadingModel::selectByName(const QString& path) {
 bool ReadingModel::turn(int tag) {
   const PageTurn turn = PageTurnFor({pageCount(), current_}, tag);
   if (!turn.acts) return false;
-  goTo(turn.select);
+  queuedTurns_.turn([&] { setCurrent(turn.select, false); },
+                    [this] {
+                      if (takeWaiting_) takeWaiting_();
+                    },
+                    [this] { showCurrent(false); });
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "books/book_info.h"
 #include "books/book_kind.h"
 #include "pages/page_info.h"
+#include "pages/queued_turns.h"
 #include "pages/reading_session.h"
 #include "reading/page_turn.h"
 
@@ -94,7 +95,16 @@ class ReadingModel : public QObject {
   // A page turn by tag (PageTurnTag): the turn rule picks the new selection,
   // then the selected page, if any, is shown. On a book of fewer than two
   // pages nothing happens. False when the turn did nothing at all.
+  // Before the page is shown the turns already waiting are taken (see
+  // setWaitingTurns()); a turn among them only moves the selection, and the
+  // page at the last selection is shown once.
   bool turn(int tag);
+  // Delivers the turns waiting behind the one being made (the window runs
+  // its pending events, keys pressed while a page loaded); each comes back
+  // through turn(). Without it every turn shows its page.
+  void setWaitingTurns(std::function<void()> takeWaiting) { takeWaiting_ = std::move(takeWaiting); }
+  // Turns that moved the selection without showing their page.
+  int passedTurns() const { return queuedTurns_.passed(); }
   // Selects page `index` (or none when out of range) and shows it.
   void goTo(int index);
   // Shows the selected page, if any; `force` loads it even when it is the
@@ -154,6 +164,9 @@ class ReadingModel : public QObject {
   std::vector<QStringList> types_;
   int current_ = -1;
   PageShower shower_;
+  std::function<void()> takeWaiting_;
+  // Page turns that come faster than pages are shown.
+  QueuedTurns queuedTurns_;
 };
 
 }  // namespace zelk

@@ -295,16 +295,13 @@ PageText RecognizePageData(const QByteArray& data, const RecognizeOptions& optio
     }
     return text;
   }
-  TPageInfo info;
-  PageModel model;
-  try {
-    LoadPageData(QString(), data, true, PageLoadOptions{}, info, model);
-  } catch (const Error& e) {
+  const DecodedPage decoded = DecodePage(data);
+  if (decoded.Failed()) {
     text.note = TextNote::DecodeFailed;
-    text.detail = e.message();
+    text.detail = decoded.error;
     return text;
   }
-  return RecognizePage(model, options);
+  return RecognizePage(decoded.page, options);
 }
 
 }  // namespace zelk

@@ -473,14 +473,9 @@ TEST_F(PdfExportTest, ExportHoldsAboutOnePageOfTheBookAtATime) {
 TEST_F(PdfExportTest, APageTheViewerRefusesAsTooLargeIsAFailedPage) {
   const QByteArray huge = ProgressiveJpegClaiming60000Square();
   ASSERT_LT(huge.size(), 1024);
-  TPageInfo info;
-  PageModel model;
-  try {
-    LoadPageData(QStringLiteral("/b/huge.pdg"), huge, true, {}, info, model);
-    ADD_FAILURE() << "the viewer took the page";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), PageTooLargeText(60000, 60000));
-  }
+  const DecodedPage decoded = DecodePage(huge);
+  EXPECT_TRUE(decoded.Failed()) << "the viewer took the page";
+  EXPECT_EQ(decoded.error, PageTooLargeText(60000, 60000));
   test::WriteFile(book_ + QStringLiteral("/000005.pdg"), huge);
   const std::shared_ptr<Book> book = ListBookAt(book_);
   ASSERT_TRUE(book);

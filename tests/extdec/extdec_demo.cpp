@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&] {
       fmExt.clearWaitFlag();
       const OutsidePage page = RenderOutsidePage(fmExt, args.value(2));
-      qInfo("result %d, bitmap %dx%d", static_cast<int>(page.result), page.image.width(),
-            page.image.height());
+      qInfo("result %d, bitmap %dx%d", static_cast<int>(page.result), page.image().width(),
+            page.image().height());
     });
     return app.exec();
   }

@@ -71,7 +71,7 @@ TEST(OutsideCopyExtentTest, DividesByTheZoomAndTruncates) {
 TEST_F(ExternalRenderTest, WithoutAControlNothingHappens) {
   const OutsidePage page = load(QStringLiteral("/book/1.pdg"));
   EXPECT_EQ(page.result, OutsideRender::NoControl);
-  EXPECT_TRUE(page.image.isNull());
+  EXPECT_TRUE(page.image().isNull());
   EXPECT_FALSE(fmExt_.isVisible());
 }
 
@@ -96,9 +96,9 @@ TEST_F(ExternalRenderTest, TheTrackBarSetsTheLoadZoomAndTheCopySize) {
     EXPECT_EQ(copy.height, 202u);
   }
   // The page takes its size from the bitmap; opaque 32-bit words.
-  EXPECT_EQ(page.image.size(), QSize(300, 202));
-  EXPECT_EQ(page.image.format(), QImage::Format_ARGB32);
-  EXPECT_EQ(page.image.pixel(5, 5), control.colour);
+  EXPECT_EQ(page.image().size(), QSize(300, 202));
+  EXPECT_EQ(page.image().format(), QImage::Format_ARGB32);
+  EXPECT_EQ(page.image().pixel(5, 5), control.colour);
   EXPECT_EQ(fmExt_.tag(), 0);
   EXPECT_FALSE(fmExt_.isVisible());
 }
@@ -124,7 +124,7 @@ TEST_F(ExternalRenderTest, NoBitmapInTimeShowsTheDecoderWindow) {
   QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
   const OutsidePage page = load(QStringLiteral("/book/x.pdg"));
   EXPECT_EQ(page.result, OutsideRender::NoBitmap);
-  EXPECT_TRUE(page.image.isNull());
+  EXPECT_TRUE(page.image().isNull());
   EXPECT_TRUE(fmExt_.isVisible());
   // The clipboard was cleared for the page.
   EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
@@ -159,7 +159,7 @@ TEST_F(ExternalRenderTest, ANewerLoadEndsAnOlderWait) {
   EXPECT_EQ(tagDuringWait, 1);
   EXPECT_EQ(newer.result, OutsideRender::Bitmap);
   EXPECT_EQ(older.result, OutsideRender::Superseded);
-  EXPECT_TRUE(older.image.isNull());
+  EXPECT_TRUE(older.image().isNull());
   EXPECT_EQ(control.loads, (std::vector<QString>{QStringLiteral("/book/older.pdg"),
                                                  QStringLiteral("/book/newer.pdg")}));
 }
@@ -199,12 +199,9 @@ TEST_F(ExternalRenderTest, JpegAndGifPagesNeverReachTheControl) {
   options.builtInDecoder = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TPageInfo info;
-    PageModel page;
     const QString path = dir_.filePath(QString::fromLatin1(c.name));
     const size_t before = control.loads.size();
-    if (LoadPageData(path, c.data, true, options, info, page) == PageLoadResult::OutsideDecoder)
-      load(path);
+    if (DecodePage(c.data, options).status == DecodedPage::Status::OutsideDecoder) load(path);
     EXPECT_EQ(control.loads.size(), before + (c.toControl ? 1 : 0));
   }
 }

@@ -18,6 +18,7 @@
 #include "pages/page_image.h"
 #include "platform/errors.h"
 #include "testkit/page_fixtures.h"
+#include "testkit/reference_composition.h"
 
 namespace zelk {
 namespace {
@@ -62,7 +63,7 @@ class SamplePluginTest : public test::ClassRegistryTest {
     EXPECT_EQ(d.Decode(reinterpret_cast<const uint8_t*>(data.constData()),
                        static_cast<uint32_t>(data.size())),
               0);
-    return ExpandBiLevelRows(d.GetBits(), d.GetStride(), d.GetWidth(), d.GetHeight());
+    return test::ExpandBiLevelRows(d.GetBits(), d.GetStride(), d.GetWidth(), d.GetHeight());
   }
 
   TfmExt fmExt_;
@@ -123,10 +124,10 @@ TEST_F(SamplePluginTest, RendersThePageAtFullSizeWhateverTheZoom) {
     fmExt_.clearWaitFlag();
     const OutsidePage page = RenderOutsidePage(fmExt_, path);
     ASSERT_EQ(page.result, OutsideRender::Bitmap);
-    ASSERT_EQ(page.image.size(), QSize(203, 61));
+    ASSERT_EQ(page.image().size(), QSize(203, 61));
     for (int y = 0; y < 61; ++y) {
       for (int x = 0; x < 203; ++x) {
-        const QRgb got = page.image.pixel(x, y);
+        const QRgb got = page.image().pixel(x, y);
         if (QRect(100, 10, 40, 20).contains(x, y)) {
           // The figure, drawn over the page.
           ASSERT_GT(qRed(got), 200) << x << "," << y;

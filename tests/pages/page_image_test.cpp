@@ -4,9 +4,15 @@
 #include <vector>
 
 #include "pages/page_image.h"
+#include "testkit/reference_composition.h"
 
 namespace zelk {
 namespace {
+
+using test::ExpandBiLevelRows;
+using test::MirrorPageImage;
+using test::RotatePageImage;
+using test::ScalePageImage;
 
 QImage Pattern(int w, int h) {
   QImage image(w, h, QImage::Format_ARGB32);

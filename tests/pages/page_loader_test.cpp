@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
@@ -11,6 +12,7 @@
 #include "testkit/allocation_peak.h"
 #include "testkit/odd_files.h"
 #include "testkit/page_fixtures.h"
+#include "testkit/reference_composition.h"
 
 namespace zelk {
 namespace {
@@ -27,13 +29,36 @@ QByteArray LeftHalfPage(uint8_t type = 0) {
   return PdgPage(BiLevel(16, 8, [](int x, int) { return x < 8; }), options);
 }
 
+// A page record and the page held, loaded as the reading session loads a
+// page read into memory: the skip rule, then the decode by the file's name,
+// whose value updates
+// the record; a failed decode is thrown after that.
+PageLoadResult LoadInto(const QString& path, const QByteArray& data, bool force,
+                        const PageLoadOptions& options, TPageInfo& info, PageModel& model) {
+  if (PageLoadSkips(path, force, info)) return PageLoadResult::Skipped;
+  DecodedPage decoded = DecodePage(data, options, SplitPagePath(path).fileName);
+  decoded.UpdateRecord(info, path);
+  switch (decoded.status) {
+    case DecodedPage::Status::Failed:
+      throw Error(decoded.error);
+    case DecodedPage::Status::EmptyFile:
+      return PageLoadResult::EmptyFile;
+    case DecodedPage::Status::OutsideDecoder:
+      return PageLoadResult::OutsideDecoder;
+    case DecodedPage::Status::Decoded:
+      break;
+  }
+  model = std::move(decoded.page);
+  return PageLoadResult::Shown;
+}
+
 struct Loaded {
   TPageInfo info;
   PageModel model;
   RenderOptions colours;
   PageLoadResult load(const QString& path, const QByteArray& data, bool force = false,
                       const PageLoadOptions& options = {}) {
-    return LoadPageData(path, data, force, options, info, model);
+    return LoadInto(path, data, force, options, info, model);
   }
   // The page at full size as it is shown with `colours`.
   QImage image() const { return ComposePage(model, colours); }
@@ -76,7 +101,7 @@ TEST(SplitPagePath, FolderKeepsItsDelimiter) {
   EXPECT_EQ(parts.fileName, QStringLiteral("000001.pdg"));
 }
 
-TEST(LoadPageData, PdgPageBecomesBlackAndWhitePixelsAndTheRecordIsFilled) {
+TEST(DecodePage, PdgPageBecomesBlackAndWhitePixelsAndTheRecordIsFilled) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(0x1A)), PageLoadResult::Shown);
   EXPECT_EQ(page.info,
@@ -87,7 +112,7 @@ TEST(LoadPageData, PdgPageBecomesBlackAndWhitePixelsAndTheRecordIsFilled) {
   EXPECT_EQ(page.image().pixel(8, 3), kPageWhite);
 }
 
-TEST(LoadPageData, SamePageIsSkippedUnlessForcedAndOtherFoldersLoad) {
+TEST(DecodePage, SamePageIsSkippedUnlessForcedAndOtherFoldersLoad) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage()), PageLoadResult::Shown);
   const qint64 shown = page.key();
@@ -107,7 +132,7 @@ TEST(LoadPageData, SamePageIsSkippedUnlessForcedAndOtherFoldersLoad) {
   EXPECT_EQ(page.load("/C/000001.pdg", LeftHalfPage(10)), PageLoadResult::Shown);
 }
 
-TEST(LoadPageData, PageOddWidthShowsItsLastColumn) {
+TEST(DecodePage, PageOddWidthShowsItsLastColumn) {
   Loaded page;
   const QByteArray record =
       PdgPage(BiLevel(1001, 3, [](int x, int y) { return x == 1000 || (y == 1 && x == 0); }));
@@ -118,7 +143,7 @@ TEST(LoadPageData, PageOddWidthShowsItsLastColumn) {
   EXPECT_EQ(page.image().pixel(0, 1), kPageBlack);
 }
 
-TEST(LoadPageData, EmptyFileTakesTheNameAndChangesNothingElse) {
+TEST(DecodePage, EmptyFileTakesTheNameAndChangesNothingElse) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(5)), PageLoadResult::Shown);
   const qint64 shown = page.key();
@@ -128,7 +153,7 @@ TEST(LoadPageData, EmptyFileTakesTheNameAndChangesNothingElse) {
   EXPECT_EQ(page.key(), shown);
 }
 
-TEST(LoadPageData, Gif87aAndJpegWithoutJfifTakeThePdgPathQuietly) {
+TEST(DecodePage, Gif87aAndJpegWithoutJfifTakeThePdgPathQuietly) {
   const QImage picture = test::Solid(20, 10, qRgb(0, 128, 0));
   for (const QByteArray& data :
        {samples::WriteGif(picture, false), samples::WriteJpeg(picture, 90, false)}) {
@@ -154,7 +179,7 @@ QByteArray Saved(const QImage& image, const char* format) {
 // A page of an image book (a name not ending in .pdg) is read by what it
 // is: a GIF89a (an older GIF keeps the page-file rule), any JPEG, a PNG, BMP, TIFF or WebP picture.
 // The same bytes named .pdg keep the page-file rule.
-TEST(LoadPageData, ImageBookPagesAreReadByWhatTheyAre) {
+TEST(DecodePage, ImageBookPagesAreReadByWhatTheyAre) {
   const QRgb green = qRgb(0, 128, 0);
   const QImage picture = test::Solid(20, 10, green);
   const struct {
@@ -205,7 +230,7 @@ TEST(LoadPageData, ImageBookPagesAreReadByWhatTheyAre) {
   EXPECT_EQ(page.info, TPageInfo());
 }
 
-TEST(LoadPageData, GifAndJpegPagesAreDecodedAndNeverRecoloured) {
+TEST(DecodePage, GifAndJpegPagesAreDecodedAndNeverRecoloured) {
   const RenderOptions red{kRed, 0xFF00FF00u, true, {}};
   QImage picture(40, 30, QImage::Format_RGB32);
   picture.fill(Qt::white);
@@ -236,7 +261,7 @@ TEST(LoadPageData, GifAndJpegPagesAreDecodedAndNeverRecoloured) {
   }
 }
 
-TEST(LoadPageData, UndecodableGifReportsWithTheRecordNamingTheNewPage) {
+TEST(DecodePage, UndecodableGifReportsWithTheRecordNamingTheNewPage) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage()), PageLoadResult::Shown);
   const qint64 shown = page.key();
@@ -248,7 +273,7 @@ TEST(LoadPageData, UndecodableGifReportsWithTheRecordNamingTheNewPage) {
   EXPECT_EQ(page.key(), shown);
 }
 
-TEST(LoadPageData, InkAndPaperColoursApplyToPdgPagesButFiguresKeepTheirs) {
+TEST(DecodePage, InkAndPaperColoursApplyToPdgPagesButFiguresKeepTheirs) {
   PdgEncodeOptions options;
   options.figures.push_back({12, 0, 16, 4, test::JpegBytes(test::Solid(8, 8, qRgb(0, 0, 0)))});
   const QByteArray record = PdgPage(BiLevel(16, 8, [](int x, int) { return x < 8; }), options);
@@ -263,7 +288,7 @@ TEST(LoadPageData, InkAndPaperColoursApplyToPdgPagesButFiguresKeepTheirs) {
   EXPECT_EQ(page.info.figureCount, 1);
 }
 
-TEST(LoadPageData, OutsideDecoderLeavesTheImageToTheBridge) {
+TEST(DecodePage, OutsideDecoderLeavesTheImageToTheBridge) {
   Loaded page;
   page.model = PageModel(test::Solid(3, 3, kRed));
   PageLoadOptions outside;
@@ -276,7 +301,83 @@ TEST(LoadPageData, OutsideDecoderLeavesTheImageToTheBridge) {
             PageLoadResult::Shown);
 }
 
-TEST(LoadPageData, PageTooLargeReportsAndLeavesEverythingAsItWas) {
+// One value for the page, its information and its error: the record takes
+// from it as far as the decode went, and the page shown before stays in the
+// fields the decode did not reach.
+TEST(DecodePage, TheRecordTakesWhatTheDecodeLearntAndKeepsTheRest) {
+  TPageInfo before;
+  before.folder = QStringLiteral("/old/");
+  before.fileName = QStringLiteral("old.pdg");
+  before.width = 11;
+  before.height = 22;
+  before.bitsPerPixel = 24;
+  before.figureCount = 7;
+  before.typeCode = 9;
+  before.formatName = QStringLiteral("JPG");
+  before.damage = PageDamage::RowsFailed;
+  PageLoadOptions outside;
+  outside.builtInDecoder = false;
+  PageLoadOptions small;
+  small.maxBytes = 1000;
+  const QByteArray gif = samples::WriteGif(test::Solid(5, 4, kRed));
+  const struct {
+    const char* name;
+    QByteArray data;
+    PageLoadOptions options;
+    DecodedPage::Status status;
+    bool error;
+    // The record after, from `before`, as the decode leaves it.
+    std::function<void(TPageInfo&)> expect;
+  } cases[] = {
+      {"decoded PDG",
+       LeftHalfPage(0x1A),
+       {},
+       DecodedPage::Status::Decoded,
+       false,
+       [](TPageInfo& r) {
+         r.folder = "/b/", r.fileName = "p.pdg", r.width = 16, r.height = 8;
+         r.bitsPerPixel = 1, r.figureCount = 0, r.typeCode = 0x1A, r.formatName = "PDG";
+         r.damage = PageDamage::None;
+       }},
+      {"empty file",
+       QByteArray(),
+       {},
+       DecodedPage::Status::EmptyFile,
+       false,
+       [](TPageInfo& r) { r.folder = "/b/", r.fileName = "p.pdg"; }},
+      {"for the outside decoder", LeftHalfPage(0x1A), outside, DecodedPage::Status::OutsideDecoder,
+       false,
+       [](TPageInfo& r) {
+         r.folder = "/b/", r.fileName = "p.pdg", r.bitsPerPixel = 1, r.typeCode = 0x1A;
+         r.formatName = "PDG", r.damage = PageDamage::None;
+       }},
+      {"GIF the reader refuses",
+       gif.left(20),
+       {},
+       DecodedPage::Status::Failed,
+       true,
+       [&](TPageInfo& r) {
+         r.folder = "/b/", r.fileName = "p.pdg", r.bitsPerPixel = 8, r.figureCount = 1;
+         r.typeCode = static_cast<quint8>(gif[15]), r.formatName = "GIF";
+       }},
+      {"too large", PdgPage(BiLevel(100, 100, [](int, int) { return false; })), small,
+       DecodedPage::Status::Failed, true, [](TPageInfo&) {}},  // nothing changes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DecodedPage decoded = DecodePage(c.data, c.options);
+    EXPECT_EQ(decoded.status, c.status);
+    EXPECT_EQ(decoded.error.isEmpty(), !c.error);
+    EXPECT_EQ(decoded.page.IsNull(), c.status != DecodedPage::Status::Decoded);
+    TPageInfo record = before;
+    decoded.UpdateRecord(record, QStringLiteral("/b/p.pdg"));
+    TPageInfo expected = before;
+    c.expect(expected);
+    EXPECT_EQ(record, expected);
+  }
+}
+
+TEST(DecodePage, PageTooLargeReportsAndLeavesEverythingAsItWas) {
   Loaded page;
   ASSERT_EQ(page.load("/b/000001.pdg", LeftHalfPage(3)), PageLoadResult::Shown);
   const TPageInfo before = page.info;
@@ -361,8 +462,8 @@ TEST(DrawPageFigures, AFigureIsDecodedNoLargerThanItsRectangleNeeds) {
   QImage image = test::Solid(128, 96, kPageWhite);
   int count = 0;
   const long long peak = test::AllocationPeak([&] {
-    count = DrawPageFigures(reinterpret_cast<const uint8_t*>(record.constData()),
-                            static_cast<size_t>(record.size()), image);
+    count = test::DrawPageFigures(reinterpret_cast<const uint8_t*>(record.constData()),
+                                  static_cast<size_t>(record.size()), image);
   });
   EXPECT_EQ(count, 1);
   EXPECT_GT(qBlue(image.pixel(32, 24)), 200);
@@ -376,7 +477,7 @@ TEST(DrawPageFigures, AFigureIsDecodedNoLargerThanItsRectangleNeeds) {
 // Tiny files that claim huge pictures end in the page-too-large error before
 // anything near the claimed size is allocated. A GIF gets half the cap, since
 // the reader may keep a second image of a frame's size.
-TEST(LoadPageData, HugeClaimsAreRefusedBeforeAllocating) {
+TEST(DecodePage, HugeClaimsAreRefusedBeforeAllocating) {
   // 340 bytes claiming 65535 x 65535 pixels: a 512 MiB row block.
   QByteArray pdg = PdgPage(BiLevel(8, 8, [](int, int) { return false; }));
   pdg.resize(340);  // the header alone, no data
@@ -410,7 +511,7 @@ TEST(LoadPageData, HugeClaimsAreRefusedBeforeAllocating) {
 
 // A GIF with transparency is laid over white in its own pixels: near the cap,
 // a second full-size image would double the page's memory.
-TEST(LoadPageData, TransparentGifIsLaidOverWhiteWithoutASecondImage) {
+TEST(DecodePage, TransparentGifIsLaidOverWhiteWithoutASecondImage) {
   Loaded page;
   const long long peak = test::AllocationPeak(
       [&] { page.load(QStringLiteral("/b/g.pdg"), test::TinyGif(1500, 1500, true)); });
@@ -494,7 +595,7 @@ namespace {
 // Random damage at volume is the fuzz target's job (fuzz_page_load).
 enum class Outcome { EmptyPage, Page, Error };
 
-TEST(LoadPageData, NamedDamageEndsInAPageOrAnError) {
+TEST(DecodePage, NamedDamageEndsInAPageOrAnError) {
   PdgEncodeOptions options;
   options.figures.push_back({2, 2, 30, 30, test::JpegBytes(test::Solid(16, 16, qRgb(0, 90, 0)))});
   options.figures.push_back({30, 2, 60, 30, test::JpegBytes(test::Solid(16, 16, qRgb(90, 0, 0)))});
@@ -533,7 +634,7 @@ TEST(LoadPageData, NamedDamageEndsInAPageOrAnError) {
     PageModel page;
     Outcome outcome = Outcome::Error;
     try {
-      if (LoadPageData("/b/p.pdg", c.data, true, {}, info, page) == PageLoadResult::Shown)
+      if (LoadInto("/b/p.pdg", c.data, true, {}, info, page) == PageLoadResult::Shown)
         outcome = page.IsNull() ? Outcome::EmptyPage : Outcome::Page;
     } catch (const Error& e) {
       EXPECT_FALSE(e.message().isEmpty()) << c.name;

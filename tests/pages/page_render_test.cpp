@@ -7,14 +7,19 @@
 #include <cstdlib>
 #include <string>
 
-#include "old_composition.h"
+#include "pages/page_image.h"
+#include "pages/page_loader.h"
 #include "pages/pdg_page.h"
 #include "testkit/page_fixtures.h"
+#include "testkit/reference_composition.h"
 
 namespace zelk {
 namespace {
 
+using test::MirrorPageImage;
 using test::PageTurn;
+using test::RotatePageImage;
+using test::ScalePageImage;
 
 constexpr int kPageWidth = 300;
 constexpr int kPageHeight = 420;
@@ -261,6 +266,43 @@ TEST(RenderPage, ColourPicturesScaleAndTurnAsBeforeAndIgnoreInkAndPaper) {
       RenderPage(model, {20, 30}, {qRgb(255, 0, 0), qRgb(0, 255, 0), true, OrientationOf(turns)});
   ASSERT_EQ(actual.size(), QSize(20, 30));
   EXPECT_LE(Compare(expected, actual, {}).maxDifference, 3);
+}
+
+// The outside decoder's bitmap stands for a bi-level page: its pure black
+// and pure white take the ink and paper at render time, at full size before
+// it is scaled (so shrunk strokes blend ink into paper), exactly as the old
+// composition recoloured it first; a GIF or JPEG picture keeps its own.
+TEST(RenderPage, AnOutsideDecodersBitmapTakesInkAndPaperBeforeItIsScaled) {
+  QImage bitmap(80, 40, QImage::Format_ARGB32);
+  bitmap.fill(kPageWhite);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 80; x += 4) bitmap.setPixel(x, y, kPageBlack);  // strokes
+  }
+  bitmap.setPixel(1, 1, qRgb(0, 128, 0));  // not black nor white: stays
+  const QRgb ink = qRgb(200, 0, 0);
+  const QRgb paper = qRgb(0, 0, 220);
+  const RenderOptions colours{ink, paper, true, {}};
+  QImage recoloured = bitmap;
+  ApplyPageColours(recoloured, ink, paper);
+
+  const PageModel outside = OutsideDecoderPage(bitmap).page;
+  const PageModel gif(bitmap);
+  const struct { QSize size; } cases[] = {{{80, 40}}, {{20, 10}}, {{160, 80}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size.width());
+    const QImage expected = ScalePageImage(recoloured, c.size, true);
+    EXPECT_LE(Compare(expected, RenderPage(outside, c.size, colours), {}).maxDifference, 1);
+    EXPECT_LE(Compare(ScalePageImage(bitmap, c.size, true), RenderPage(gif, c.size, colours), {})
+                  .maxDifference,
+              1);
+  }
+  const QImage full = ComposePage(outside, colours);
+  EXPECT_EQ(full.pixel(0, 0), ink);
+  EXPECT_EQ(full.pixel(2, 0), paper);
+  EXPECT_EQ(full.pixel(1, 1), qRgb(0, 128, 0));
+  // The bitmap itself is not touched: the page keeps its pixels for other colours.
+  EXPECT_EQ(outside.Picture().pixel(0, 0), kPageBlack);
+  EXPECT_EQ(RenderPage(outside, {80, 40}, {}).pixel(2, 0), kPageWhite);
 }
 
 TEST(RenderPage, NullPagesAndEmptySizesGiveNullImages) {

@@ -44,7 +44,9 @@ struct Reference {
   TPageInfo info;
   PageModel page;
   explicit Reference(const QString& path) {
-    LoadPageData(path, ReadPageFile(path), false, {}, info, page);
+    DecodedPage decoded = DecodePage(ReadPageFile(path));
+    decoded.UpdateRecord(info, path);
+    page = std::move(decoded.page);
   }
 };
 
@@ -470,7 +472,9 @@ TEST(ReadingSessionWorker, StopsWhenTheBookClosesAndDropsTheDecodeUnderWay) {
   }
 }
 
-TEST(ReadingSessionWorker, APageDroppedFromTheQueueWhileDecodingIsNotCached) {
+// The reader turned on while the worker read a neighbour: a page the new
+// queue no longer has is passed, and is neither decoded nor cached.
+TEST(ReadingSessionWorker, APagePassedWhileItIsReadIsNeitherDecodedNorCached) {
   auto gate = std::make_shared<Gate>();
   ReadingSession session;
   session.setBook(std::make_unique<GatedBook>(gate));
@@ -482,7 +486,7 @@ TEST(ReadingSessionWorker, APageDroppedFromTheQueueWhileDecodingIsNotCached) {
   EXPECT_EQ(gate->reads(), (QStringList{"a.pdg", "c.pdg"}));
   EXPECT_FALSE(session.isCached("/gate/a.pdg"));
   EXPECT_TRUE(session.isCached("/gate/c.pdg"));
-  EXPECT_EQ(session.decodeCount(), 2);  // a's decode ran and was dropped
+  EXPECT_EQ(session.decodeCount(), 1);  // c alone
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <stdexcept>
+#include <vector>
 
 #include "reading/reading_model.h"
 #include "testkit/file_writes.h"
@@ -149,6 +150,49 @@ TEST_F(ReadingModelTest, AShowerThatThrowsLeavesTheSelectionAsTheTurnLeftIt) {
   EXPECT_THROW(model_.turn(kTurnLast), std::runtime_error);
   EXPECT_EQ(model_.current(), 2);
   EXPECT_EQ(model_.shownIndex(), -1);
+}
+
+// Turns waiting behind a turn (keys pressed while its page loads) are taken
+// before its page is shown: each moves the selection on, and only the page
+// at the last selection is shown, once. A turn among them that passes the
+// end leaves nothing to show.
+TEST_F(ReadingModelTest, TurnsWaitingBehindATurnOnlyMoveTheSelectionAndTheLastIsShownOnce) {
+  const struct {
+    int pages;
+    std::vector<int> waiting;
+    int after;
+    const char* shown;
+  } cases[] = {
+      {10, {}, 1, "1"},                                 // nothing waiting: as ever
+      {10, {kTurnNext, kTurnNext, kTurnNext}, 4, "4"},  // pages 1 to 3 never shown
+      {10, {kTurnNext, kTurnPrevious}, 1, "1"},         //
+      {10, {kTurnLast, kTurnNext}, -1, ""},             // past the end: nothing shown
+      {1, {kTurnNext}, 0, ""},                          // a one-page book turns nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pages << " pages, " << c.waiting.size() << " waiting");
+    open(c.pages);
+    model_.select(0);
+    shows_.clear();
+    std::vector<int> waiting = c.waiting;
+    int taken = 0;
+    model_.setWaitingTurns([&] {
+      ++taken;
+      // Delivered as events are: each turn comes back into the model, and
+      // asks for what waits behind it in its turn.
+      std::vector<int> now;
+      now.swap(waiting);
+      for (const int tag : now) model_.turn(tag);
+    });
+    const int passedBefore = model_.passedTurns();
+    model_.turn(kTurnNext);
+    EXPECT_EQ(model_.current(), c.after);
+    EXPECT_EQ(shows_.join(QLatin1Char(',')), QString::fromLatin1(c.shown));
+    EXPECT_EQ(taken, c.pages > 1 ? 1 : 0);
+    const int moved = c.pages > 1 ? static_cast<int>(c.waiting.size()) : 0;
+    EXPECT_EQ(model_.passedTurns() - passedBefore, moved);
+    model_.setWaitingTurns({});
+  }
 }
 
 TEST_F(ReadingModelTest, SelectingByNameTakesTheExactNameOrSelectsNothing) {
