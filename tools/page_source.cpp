@@ -6,6 +6,7 @@
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
 #include "pages/pdg_page.h"
+#include "pages/tiff_page.h"
 #include "platform/errors.h"
 
 namespace zelk::tools {
@@ -45,6 +46,12 @@ DecodedPage DecodeForCommand(const QString& path, const QByteArray& data, Want w
       break;
     case PageFormat::Jpeg:
       if (options.recordOnly) break;
+      [[fallthrough]];
+    case PageFormat::Tiff:
+      if (decoded.info.damage == PageDamage::RowsFailed) {
+        decoded.error = QCoreApplication::translate("ZelkPdg", "TIFF页面的数据已损坏");
+        break;
+      }
       [[fallthrough]];
     case PageFormat::Gif:
     case PageFormat::Picture:
@@ -106,6 +113,24 @@ PlanePage LoadPagePlane(const QString& path) {
       case PageFormat::Picture:
         page.error = QCoreApplication::translate("ZelkPdg", "图像页面：raw 和 pbm 只用于PDG页面");
         return;
+      case PageFormat::Tiff: {
+        // A bi-level TIFF page has the plane a PDG page has.
+        TiffPlaneDecode tiff = DecodeTiffPlane(data);
+        if (tiff.status == TiffPlaneDecode::Status::NotBiLevel) {
+          page.error =
+              QCoreApplication::translate("ZelkPdg", "图像页面：raw 和 pbm 只用于PDG页面");
+        } else if (tiff.status == TiffPlaneDecode::Status::TooLarge) {
+          page.error = PageTooLargeText(tiff.width, tiff.height);
+        } else if (tiff.status == TiffPlaneDecode::Status::Failed) {
+          page.error = QStringLiteral("TIFF: ") + tiff.error;
+        } else if (tiff.rowsFailed) {
+          page.error = QCoreApplication::translate("ZelkPdg", "TIFF页面的数据已损坏");
+        } else {
+          page.plane = std::move(tiff.plane);
+          page.ok = true;
+        }
+        return;
+      }
       case PageFormat::Pdg:
         break;
     }
