@@ -117,8 +117,7 @@ PlanePage LoadPagePlane(const QString& path) {
         // A bi-level TIFF page has the plane a PDG page has.
         TiffPlaneDecode tiff = DecodeTiffPlane(data);
         if (tiff.status == TiffPlaneDecode::Status::NotBiLevel) {
-          page.error =
-              QCoreApplication::translate("ZelkPdg", "图像页面：raw 和 pbm 只用于PDG页面");
+          page.error = QCoreApplication::translate("ZelkPdg", "图像页面：raw 和 pbm 只用于PDG页面");
         } else if (tiff.status == TiffPlaneDecode::Status::TooLarge) {
           page.error = PageTooLargeText(tiff.width, tiff.height);
         } else if (tiff.status == TiffPlaneDecode::Status::Failed) {

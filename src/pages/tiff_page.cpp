@@ -75,8 +75,8 @@ void InvertRows(BiLevelPlane& plane, int top, int rows) {
 
 // Packed sample rows (`rowBytes` apart) into the plane from (`x`, `top`);
 // `x` is a multiple of 8.
-void CopySampleRows(BiLevelPlane& plane, const uint8_t* samples, qsizetype rowBytes, int x,
-                    int top, int rows, int columns) {
+void CopySampleRows(BiLevelPlane& plane, const uint8_t* samples, qsizetype rowBytes, int x, int top,
+                    int rows, int columns) {
   const qsizetype bytes = (columns + 7) / 8;
   for (int y = 0; y < rows; ++y)
     std::memcpy(plane.rows.get() + static_cast<qsizetype>(top + y) * plane.stride + x / 8,
