@@ -107,7 +107,8 @@ bool SetFields(TIFF* t, const TiffPageSpec& page, uint32_t pageIndex, uint32_t p
          TIFFSetField(t, TIFFTAG_YRESOLUTION, page.yResolution) &&
          TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, page.resolutionUnit);
   }
-  if (ok && pageCount > 1) {
+  if (ok && page.reduced) ok = TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+  if (ok && pageCount > 1 && !page.reduced) {
     ok = TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE) &&
          TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(pageIndex),
                       static_cast<uint16_t>(pageCount));

@@ -27,6 +27,8 @@ struct TiffPageSpec {
   float xResolution = 0;      // 0: no resolution fields
   float yResolution = 0;
   uint16_t resolutionUnit = 2;  // inch
+  // A reduced-resolution copy of another page (a thumbnail), not a page.
+  bool reduced = false;
 };
 
 // The file, or empty when libtiff refuses.
