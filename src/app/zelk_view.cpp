@@ -654,7 +654,9 @@ void TZelkView::FormCreate(const QStringList& arguments) {
   assignStartShortcuts();
   loadReadingState();
   const auto openBook = [this](const QString& path, CommandLineTarget target) {
-    OpenBook(path, target == CommandLineTarget::ZipBook ? BookKind::Zip : BookKind::Folder);
+    OpenBook(path, target == CommandLineTarget::ZipBook    ? BookKind::Zip
+                   : target == CommandLineTarget::TiffBook ? BookKind::Tiff
+                                                           : BookKind::Folder);
   };
   if (!openCommandLine(
           arguments, this, [this](const QString& path) { openCommandLinePage(path); }, openBook)) {

@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,14 +102,24 @@ int NaturalCompare(const QString& a, const QString& b) {
   return QString::compare(a, b, Qt::CaseSensitive);
 }
 
+QStringList ImagePageExtensions() {
+  static const QStringList kExtensions = [] {
+    QStringList extensions = {
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
+        QStringLiteral("jfif"), QStringLiteral("png"),  QStringLiteral("gif"),
+        QStringLiteral("bmp"),  QStringLiteral("tif"),  QStringLiteral("tiff")};
+    // WebP comes from an image format plug-in that may not be installed.
+    if (QImageReader::supportedImageFormats().contains("webp"))
+      extensions << QStringLiteral("webp");
+    return extensions;
+  }();
+  return kExtensions;
+}
+
 bool IsImagePageName(const QString& fileName) {
-  static const QStringList kExtensions = {
-      QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"), QStringLiteral("jfif"),
-      QStringLiteral("png"), QStringLiteral("gif"),  QStringLiteral("bmp"), QStringLiteral("webp"),
-      QStringLiteral("tif"), QStringLiteral("tiff")};
   if (fileName.startsWith(QLatin1String("._"))) return false;
   const qsizetype dot = fileName.lastIndexOf(u'.');
-  return dot > 0 && kExtensions.contains(fileName.mid(dot + 1), Qt::CaseInsensitive);
+  return dot > 0 && ImagePageExtensions().contains(fileName.mid(dot + 1), Qt::CaseInsensitive);
 }
 
 QStringList ListImageNames(const QString& folder) {
