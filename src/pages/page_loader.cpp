@@ -11,7 +11,6 @@
 
 #include "books/book.h"
 #include "books/book_folder.h"
-#include "books/tiff_file.h"
 #include "codecs/pdg_figures.h"
 #include "codecs/pdg_record.h"
 #include "pages/jpeg_reader.h"
@@ -175,7 +174,8 @@ DecodedPage LoadPicture(const QByteArray& data, const PageLoadOptions& options, 
 }
 
 // A bi-level TIFF page as a plane, like a PDG page's; any other through the
-// image reader.
+// image reader. (The thumbnailer links a DecodeTiffPlane of its own that
+// leaves every TIFF page to the image reader: see tools/CMakeLists.txt.)
 DecodedPage LoadTiff(const QByteArray& data, const PageLoadOptions& options, DecodedPage out) {
   TiffPlaneDecode decoded = DecodeTiffPlane(data, options.maxBytes);
   out.info.formatName = QStringLiteral("TIFF");
@@ -248,7 +248,9 @@ PageFormat DetectPageFormat(const QByteArray& data, const QString& fileName) {
   // A GIF page is known by "GIF89a" alone, whatever its name: an older GIF
   // takes the PDG path and is refused, as it always was.
   if (starts("\xFF\xD8\xFF"_ba)) return PageFormat::Jpeg;
-  if (IsTiffData(data)) return PageFormat::Tiff;
+  // Classic or BigTIFF, either byte order.
+  if (starts("II*\0"_ba) || starts("MM\0*"_ba) || starts("II+\0"_ba) || starts("MM\0+"_ba))
+    return PageFormat::Tiff;
   if (starts("\x89PNG\r\n\x1A\n"_ba) || starts("BM"_ba) ||
       (starts("RIFF"_ba) && starts("WEBP"_ba, 8)))
     return PageFormat::Picture;
