@@ -326,7 +326,7 @@ std::unique_ptr<TiffReader> TiffReader::Open(std::unique_ptr<Source> source, qin
                                     SeekProc, CloseProc, SizeProc, NoMap, NoUnmap, options.get());
   if (!reader->tiff_) {
     *problem = reader->error_.isEmpty()
-                   ? QCoreApplication::translate("Books", "not a TIFF file libtiff reads")
+                   ? QCoreApplication::translate("Books", "not a readable TIFF file")
                    : reader->error_;
     return nullptr;
   }
