@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "app/page_view.h"
 #include "app/zelk_view.h"
 #include "codecs/pdg_encode.h"
@@ -163,6 +165,10 @@ int main(int argc, char** argv) {
 
   std::vector<double> turns;
   QElapsedTimer clock;
+  // The whole process's CPU and fresh pages over the turns, the worker's
+  // decoding of the neighbours included: what a paced turn costs.
+  rusage usageBefore{};
+  getrusage(RUSAGE_SELF, &usageBefore);
   for (int i = 1; i < pages; ++i) {
     QTest::qWait(pauseMs);
     clock.start();
@@ -179,6 +185,16 @@ int main(int argc, char** argv) {
   std::printf("  median %7.2f ms (target at most 8)\n", Percentile(turns, 0.5));
   std::printf("  p95    %7.2f ms (target at most 16)\n", Percentile(turns, 0.95));
   std::printf("  max    %7.2f ms\n", Percentile(turns, 1.0));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto cpuMs = [](const rusage& u) {
+    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+  };
+  const double turned = static_cast<double>(turns.size());
+  std::printf("  CPU per turn %.1f ms (target at most 12), %.0f page faults per turn\n",
+              (cpuMs(usage) - cpuMs(usageBefore)) / turned,
+              static_cast<double>(usage.ru_minflt - usageBefore.ru_minflt) / turned);
   std::printf("  peak resident memory %ld MB (%ld MB before the window; target at most 160)\n",
               PeakResidentKb() / 1024, before / 1024);
   return 0;

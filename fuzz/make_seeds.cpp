@@ -29,6 +29,7 @@
 #include "testkit/random_streams.h"
 #include "testkit/test_images.h"
 #include "testkit/tiff_files.h"
+#include "text/text_store.h"
 
 namespace {
 
@@ -288,7 +289,39 @@ void GlyphRequestSeeds(const std::filesystem::path& dir) {
        line + QByteArray(zelk::glyphserver::kMaxHeadBytes - line.size() - 8, 'a') + "\r\n\r\n");
 }
 
-}  // namespace
+// Text stores as recognition leaves them: a page of Chinese and English
+// words; the same file with a page of it damaged; a file that only starts
+// like a database.
+void TextStoreSeeds(const std::filesystem::path& dir) {
+  QTemporaryDir temp;
+  const QString path = temp.filePath(QStringLiteral("text.sqlite"));
+  {
+    zelk::TextStore store(path);
+    zelk::PageText text;
+    int x = 10;
+    for (const QString& w : {QStringLiteral("图"), QStringLiteral("书"), QStringLiteral("Book")}) {
+      zelk::TextWord word;
+      word.text = w;
+      word.box = QRect(x, 20, 30, 32);
+      word.confidence = 90;
+      word.lineStart = x == 10;
+      text.words.push_back(word);
+      x += 40;
+    }
+    store.save({QStringLiteral("/book"), QStringLiteral("000001.pdg"), {1234, 5678}},
+               QStringLiteral("engine"), QStringLiteral("chi_sim"), text);
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = file.readAll();
+  Save(dir, 0, bytes);
+  if (bytes.size() > 8192) {
+    QByteArray damaged = bytes;
+    damaged.replace(4096 + 100, 64, QByteArray(64, '\xff'));
+    Save(dir, 1, damaged);
+  }
+  Save(dir, 2, QByteArray("SQLite format 3") + QByteArray(200, '\0'));
+}
 
 // TIFF files of every coding the page reader takes, one page or several.
 void TiffPageSeeds(const std::filesystem::path& dir, std::mt19937& rng) {
@@ -335,6 +368,8 @@ void TiffPageSeeds(const std::filesystem::path& dir, std::mt19937& rng) {
   }
 }
 
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_seeds CORPUS_ROOT\n");
@@ -359,6 +394,10 @@ int main(int argc, char** argv) {
       withFigure.figures.assign(
           1, {0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(h), kSmallJfif});
       Save(root / "fuzz_page_load", i, zelk::PdgEncode(image, withFigure));
+      std::vector<uint8_t> sized{static_cast<uint8_t>(i)};
+      const std::vector<uint8_t> page = zelk::PdgEncode(image, withFigure);
+      sized.insert(sized.end(), page.begin(), page.end());
+      Save(root / "fuzz_lean_thumbnail", i, sized);
     } else {
       Save(root / "fuzz_page_load", i, record);
     }
@@ -392,5 +431,6 @@ int main(int argc, char** argv) {
   DecoderListSeeds(root / "fuzz_decoder_list");
   GlyphRequestSeeds(root / "fuzz_glyph_request");
   PdfExportSeeds(root / "fuzz_pdf_export");
+  TextStoreSeeds(root / "fuzz_text_store");
   return 0;
 }

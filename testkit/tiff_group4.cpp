@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 
+#include "codecs/g4_encode.h"
+
 namespace zelk::test {
 namespace {
 
@@ -103,12 +105,8 @@ bool SetGroup4Fields(TIFF* t, int32_t width, int32_t height) {
 
 std::vector<uint8_t> LibtiffEncodeGroup4(const uint8_t* rows, int32_t stride, int32_t width,
                                          int32_t height, size_t rowsSize) {
-  if (rows == nullptr || width <= 0 || height <= 0) return {};
+  if (!BiLevelRowsFit(rows, stride, width, height, rowsSize)) return {};
   const size_t packed = (static_cast<size_t>(width) + 7) / 8;
-  if (stride < 0 || static_cast<size_t>(stride) < packed ||
-      rowsSize / static_cast<size_t>(stride) < static_cast<size_t>(height)) {
-    return {};
-  }
   // The fax coder reads 0 as white (a min-is-white image); ours is 1 white.
   // Padding past the width becomes white so it never makes a colour change.
   const uint8_t lastMask = width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - width % 8));

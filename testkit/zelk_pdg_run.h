@@ -50,6 +50,18 @@ inline ToolRun ZelkPdg(const QStringList& args,
                        const std::vector<std::pair<QString, QString>>& environment = {}) {
   return RunTool(QStringLiteral(ZELK_PDG_PATH), args, environment);
 }
+
+// A zelk-pdg run whose output is read as UTF-8 text.
+struct TextRun {
+  int status = -1;  // -1 when the tool crashed
+  QString out;
+  QString err;
+};
+
+inline TextRun ZelkPdgText(const QStringList& args) {
+  const ToolRun r = ZelkPdg(args);
+  return {r.exitCode, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
+}
 #endif
 
 }  // namespace zelk::test

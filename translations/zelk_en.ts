@@ -526,6 +526,26 @@ The file does not exist.</translation>
         <source>全屏阅读</source>
         <translation>Full Screen Reading</translation>
     </message>
+    <message>
+        <source>查找...</source>
+        <translation>Find...</translation>
+    </message>
+    <message>
+        <source>查找下一处</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>查找上一处</source>
+        <translation>Find Previous</translation>
+    </message>
+    <message>
+        <source>复制选中的文字</source>
+        <translation>Copy Selected Text</translation>
+    </message>
+    <message>
+        <source>复制本页文字</source>
+        <translation>Copy Page Text</translation>
+    </message>
 </context>
 <context>
     <name>Decoder</name>
@@ -1361,6 +1381,74 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
     <message>
         <source>TIFF文件中没有此页</source>
         <translation>no such page in the TIFF file</translation>
+    </message>
+</context>
+<context>
+    <name>zelk::FindBar</name>
+    <message>
+        <source>查找本书中的文字</source>
+        <translation>Find text in this book</translation>
+    </message>
+    <message>
+        <source>上一处 (Shift+F3)</source>
+        <translation>Previous (Shift+F3)</translation>
+    </message>
+    <message>
+        <source>下一处 (F3)</source>
+        <translation>Next (F3)</translation>
+    </message>
+    <message>
+        <source>关闭 (Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>已识别全部 %1 页</source>
+        <translation>All %1 pages recognised</translation>
+    </message>
+    <message>
+        <source>识别 %1/%2 页</source>
+        <translation>Recognised %1 of %2 pages</translation>
+    </message>
+    <message>
+        <source>%1 (%2处)
+%3</source>
+        <translation>%1 (%2 matches)
+%3</translation>
+    </message>
+    <message>
+        <source>%1页中共%2处</source>
+        <translation>%2 matches on %1 pages</translation>
+    </message>
+</context>
+<context>
+    <name>zelk::FindCommands</name>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>文字库无法打开：%1</source>
+        <translation>Cannot open the text store: %1</translation>
+    </message>
+    <message>
+        <source>未安装文字识别语言：%1</source>
+        <translation>Text recognition language not installed: %1</translation>
+    </message>
+    <message>
+        <source>本页没有文字</source>
+        <translation>No text on this page</translation>
+    </message>
+    <message>
+        <source>已复制本页文字</source>
+        <translation>Page text copied</translation>
+    </message>
+    <message>
+        <source>正在识别本页文字，识别后即复制</source>
+        <translation>Recognising this page's text; it is copied when done</translation>
+    </message>
+    <message>
+        <source>本页文字正在识别，请稍后再选</source>
+        <translation>This page's text is being recognised; select again shortly</translation>
     </message>
 </context>
 <context>

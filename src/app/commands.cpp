@@ -120,6 +120,15 @@ struct CommandTables {
   static constexpr CommandEntry kPageMenu[] = {
       item("ZipCurrentBook1", QT_TRANSLATE_NOOP("Commands", "压缩当前图书..."),
            &V::btCompressClick),
+      separator("N19"),
+      item("Find1", QT_TRANSLATE_NOOP("Commands", "查找..."), &V::Find1Click, 0, "Ctrl+F"),
+      item("FindNext1", QT_TRANSLATE_NOOP("Commands", "查找下一处"), &V::FindNext1Click, 1, "F3"),
+      item("FindPrior1", QT_TRANSLATE_NOOP("Commands", "查找上一处"), &V::FindNext1Click, -1,
+           "Shift+F3"),
+      separator("N20"),
+      item("CopyText1", QT_TRANSLATE_NOOP("Commands", "复制选中的文字"), &V::CopyText1Click, 0,
+           "Ctrl+C"),
+      item("CopyPageText1", QT_TRANSLATE_NOOP("Commands", "复制本页文字"), &V::CopyPageText1Click),
   };
 
   static constexpr CommandEntry kSettingsMenu[] = {
@@ -175,6 +184,7 @@ struct CommandTables {
            "Ctrl+P"),
       item("Bookmarkcurrentpage1", QT_TRANSLATE_NOOP("Commands", "添加书签..."),
            &V::btBookmarkClick, 0, "Ctrl+D"),
+      item("CopyPageText2", QT_TRANSLATE_NOOP("Commands", "复制本页文字"), &V::CopyPageText1Click),
       separator("N14"),
       kept(&V::FullSize1, item("FullSize1", QT_TRANSLATE_NOOP("Commands", "原始大小"),
                                &V::btFullSizeClick, 0, "Ctrl+H", kDisabled)),

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTime>
+#include <QDockWidget>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -33,6 +34,8 @@
 #include "app/book_commands.h"
 #include "app/color_panel.h"
 #include "app/command_line.h"
+#include "app/find_bar.h"
+#include "app/find_commands.h"
 #include "app/page_list.h"
 #include "app/page_status.h"
 #include "app/page_thumbnails.h"
@@ -244,10 +247,13 @@ TZelkView::TZelkView(const QStringList& arguments, QWidget* parent) : QMainWindo
     resize(firstStartSize());
     if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   }
+  // A layout kept from before may show the find pane; it opens by command only.
+  findCommands_->dock()->hide();
 }
 
 TZelkView::~TZelkView() {
   qApp->removeEventFilter(this);
+  findCommands_.reset();
   FormDestroy();
 }
 
@@ -335,6 +341,8 @@ void TZelkView::buildControls() {
   view.paper = bkColor;
   view.nightItem = Night1;
   viewCommands_ = std::make_unique<ViewCommands>(view);
+  findCommands_ = std::make_unique<FindCommands>(
+      reading_, FindCommands::Controls{this, scBookPanel, lsFileList, sbInfo});
 
   // The bookmark list floats over the page when asked for.
   trHistory = new QTreeWidget(this);
@@ -737,7 +745,15 @@ bool TZelkView::eventFilter(QObject* watched, QEvent* event) {
       QWidget* target = QApplication::focusWidget();
       if (!target) target = this;
       if (watched != target || !isInside(watched, this)) break;
+      // The find bar takes its own keys: typed text, Enter and Esc.
+      if (findCommands_ && isInside(watched, findCommands_->bar())) break;
       auto* key = static_cast<QKeyEvent*>(event);
+      // Esc closes the find bar, unless it leaves a full screen.
+      if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && findCommands_ &&
+          findCommands_->isOpen() && !Escapefullscreenmode1->isEnabled()) {
+        runGuarded([this] { findCommands_->close(); });
+        return true;
+      }
       bool handled = false;
       runGuarded([&] { handled = imPDGImageKeyDown(key); });
       if (!handled && isInside(watched, lsFileList))

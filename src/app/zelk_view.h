@@ -36,6 +36,7 @@ class QWheelEvent;
 namespace zelk {
 
 class ColorPanel;
+class FindCommands;
 class PageThumbnails;
 class PageView;
 class BookCommands;
@@ -208,6 +209,12 @@ class TZelkView : public QMainWindow {
   void GotoPage1Click(QObject* sender);
   // The page list shows page pictures instead of names only.
   void Thumbnails1Click(QObject* sender);
+  // The text of the pages: the find bar, the next (tag 1) and previous (-1)
+  // hit, copying the words chosen with Shift+drag and the shown page's text.
+  void Find1Click(QObject* sender);
+  void FindNext1Click(QObject* sender);
+  void CopyText1Click(QObject* sender);
+  void CopyPageText1Click(QObject* sender);
 
   // Window events.
   virtual void FormResize(QObject* sender);
@@ -385,6 +392,8 @@ class TZelkView : public QMainWindow {
   std::unique_ptr<ViewCommands> viewCommands_;
   // The commands on the open book: compress, export, bookmarks, places.
   std::unique_ptr<BookCommands> bookCommands_;
+  // Finding and copying the pages' text; its bar takes its own keys.
+  std::unique_ptr<FindCommands> findCommands_;
   ReadingPlaces& places();
   PageThumbnails* pageThumbnails_ = nullptr;
   // The bookmark list as loaded, in its stored form: tells whether the user

@@ -117,8 +117,8 @@ class Book {
       : info_(std::move(info)), pages_(std::move(pages)) {}
 
  private:
-  const TBookInfo info_;
-  const std::vector<ListedPage> pages_;
+  const TBookInfo info_{};
+  const std::vector<ListedPage> pages_{};
 };
 
 // Lists the book at `location` by the listing rules of its kind: a book

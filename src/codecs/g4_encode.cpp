@@ -169,14 +169,18 @@ void RowChanges(const uint8_t* row, int32_t width, std::vector<int32_t>& out) {
 
 }  // namespace
 
+bool BiLevelRowsFit(const uint8_t* rows, int32_t stride, int32_t width, int32_t height,
+                    size_t rowsSize) {
+  if (rows == nullptr || width <= 0 || height <= 0) return false;
+  const size_t packed = (static_cast<size_t>(width) + 7) / 8;
+  return stride > 0 && static_cast<size_t>(stride) >= packed &&
+         rowsSize / static_cast<size_t>(stride) >= static_cast<size_t>(height);
+}
+
 std::vector<uint8_t> EncodeGroup4(const uint8_t* rows, int32_t stride, int32_t width,
                                   int32_t height, size_t rowsSize) {
-  if (rows == nullptr || width <= 0 || height <= 0) return {};
+  if (!BiLevelRowsFit(rows, stride, width, height, rowsSize)) return {};
   const size_t packed = (static_cast<size_t>(width) + 7) / 8;
-  if (stride < 0 || static_cast<size_t>(stride) < packed ||
-      rowsSize / static_cast<size_t>(stride) < static_cast<size_t>(height)) {
-    return {};
-  }
   static const ModeCodes kModes = MakeModeCodes();
   static const RunTable kWhite = MakeRunTable(T4WhiteTerminating(), T4WhiteMakeUp());
   static const RunTable kBlack = MakeRunTable(T4BlackTerminating(), T4BlackMakeUp());

@@ -17,6 +17,11 @@ namespace zelk {
 // `rows` are in the decoder's layout: top-down, `stride` bytes apart, most
 // significant bit first, 1 white. Bits past the width are ignored. Empty when
 // the size is not positive or the rows are too short.
+// Whether `rowsSize` bytes hold `height` rows `stride` bytes apart, each
+// long enough for `width` pixels, of a positive size.
+bool BiLevelRowsFit(const uint8_t* rows, int32_t stride, int32_t width, int32_t height,
+                    size_t rowsSize);
+
 std::vector<uint8_t> EncodeGroup4(const uint8_t* rows, int32_t stride, int32_t width,
                                   int32_t height, size_t rowsSize);
 

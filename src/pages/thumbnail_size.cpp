@@ -1,17 +1,15 @@
 #include "pages/thumbnail_size.h"
 
-#include <algorithm>
-#include <cmath>
+#include "codecs/thumbnail_extent.h"
 
 namespace zelk {
 
 QSize ThumbnailSize(const QSize& page, int longerSide) {
-  if (page.isEmpty() || longerSide <= 0) return {};
-  const bool wide = page.width() >= page.height();
-  const double longer = wide ? page.width() : page.height();
-  const double shorter = wide ? page.height() : page.width();
-  const int other = std::max(1, static_cast<int>(std::lround(shorter * longerSide / longer)));
-  return wide ? QSize(longerSide, other) : QSize(other, longerSide);
+  int width = 0;
+  int height = 0;
+  ThumbnailExtent(page.width(), page.height(), longerSide, &width, &height);
+  if (width <= 0) return {};
+  return QSize(width, height);
 }
 
 }  // namespace zelk

@@ -1,6 +1,7 @@
 #include "text/text_recognizer.h"
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <QDir>
@@ -128,7 +129,15 @@ PageText Recognize(const uint8_t* rows, int width, int height, int bytesPerPixel
     tesseract::TessBaseAPI& api = engine->api;
     api.SetImage(rows, width, height, bytesPerPixel, static_cast<int>(bytesPerLine));
     api.SetSourceResolution(options.dpi > 0 ? options.dpi : kDefaultTextDpi);
-    if (api.Recognize(nullptr) != 0) {
+    // The engine asks whether to go on as it reads words.
+    tesseract::ETEXT_DESC monitor;
+    if (options.stop) {
+      monitor.cancel = [](void* stop, int) {
+        return (*static_cast<const std::function<bool()>*>(stop))();
+      };
+      monitor.cancel_this = const_cast<std::function<bool()>*>(&options.stop);
+    }
+    if (api.Recognize(options.stop ? &monitor : nullptr) != 0 || (options.stop && options.stop())) {
       api.Clear();
       text.note = TextNote::EngineFailed;
       text.detail = QStringLiteral("recognition stopped");

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "pages/page_model.h"
 #include "text/page_text.h"
@@ -23,6 +24,10 @@ struct RecognizeOptions {
   int dpi = kDefaultTextDpi;
   // The folder of language data; empty for the installed one (TextDataPath).
   QString dataPath;
+  // Asked while the engine reads words; true stops it, and the page comes
+  // back with TextNote::EngineFailed and no words. May be called from the
+  // recognising thread at any time; none: never stopped.
+  std::function<bool()> stop;
 };
 
 // The folder the language data is installed in: $TESSDATA_PREFIX when it

@@ -136,6 +136,13 @@ void BindPageKey(Statement& row, const PageIdentity& page, const QString& engine
   row.bind(6, languages);
 }
 
+// A box's coordinate or size as read back, within a range whose sums stay
+// in an int: a file another program wrote may hold any number.
+int StoredCoordinate(qint64 value) {
+  constexpr qint64 kLimit = qint64{1} << 24;
+  return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
+
 int Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -362,8 +369,8 @@ std::optional<PageText> TextStore::lookup(const PageIdentity& page, const QStrin
       words.bind(1, row.integer(0));
       while (words.step()) {
         TextWord word;
-        word.box = QRect(static_cast<int>(words.integer(0)), static_cast<int>(words.integer(1)),
-                         static_cast<int>(words.integer(2)), static_cast<int>(words.integer(3)));
+        word.box = QRect(StoredCoordinate(words.integer(0)), StoredCoordinate(words.integer(1)),
+                         StoredCoordinate(words.integer(2)), StoredCoordinate(words.integer(3)));
         word.confidence = static_cast<float>(words.real(4));
         const qint64 flags = words.integer(5);
         word.lineStart = (flags & kLineStartFlag) != 0;
@@ -459,20 +466,43 @@ std::vector<TextHit> TextStore::find(const QString& book, const QString& query) 
   std::lock_guard lock(mutex_);
   if (!db_) return {};
   // The index holds character trigrams: it can only answer three or more.
+  // It is the outer loop (CROSS JOIN keeps that order): with the book's pages
+  // outside, the index would be asked once for each page of the book.
   const bool indexed = wanted.toUcs4().size() >= 3;
-  Statement rows(db_, indexed ? "SELECT p.name, t.text FROM page_text t JOIN pages p ON p.id = "
-                                "t.rowid WHERE page_text MATCH ?1 AND p.book = ?2"
-                              : "SELECT p.name, t.text FROM pages p JOIN page_text t ON t.rowid = "
-                                "p.id WHERE p.book = ?2 AND t.text LIKE ?1 ESCAPE '\\'");
-  rows.bind(1, indexed ? MatchExpression(wanted) : LikePattern(wanted));
-  rows.bind(2, book);
+  // Shorter queries scan the book's texts. One without letters that have a
+  // case is looked for as it stands (instr, quicker than LIKE) in the
+  // index's own table of the texts, which reads faster than through the
+  // index; should that table not be there, through the index.
+  const bool caseless = wanted.toLower() == wanted && wanted.toUpper() == wanted;
+  std::optional<Statement> rows;
+  if (indexed) {
+    rows.emplace(db_,
+                 "SELECT p.name, t.text FROM page_text t CROSS JOIN pages p ON p.id = t.rowid "
+                 "WHERE page_text MATCH ?1 AND p.book = ?2");
+  } else if (caseless) {
+    rows.emplace(db_,
+                 "SELECT p.name, t.c0 FROM pages p CROSS JOIN page_text_content t ON t.id = p.id "
+                 "WHERE p.book = ?2 AND instr(t.c0, ?1) > 0");
+    if (!rows->ok()) {
+      rows.reset();
+      rows.emplace(db_,
+                   "SELECT p.name, t.text FROM pages p CROSS JOIN page_text t ON t.rowid = p.id "
+                   "WHERE p.book = ?2 AND instr(t.text, ?1) > 0");
+    }
+  } else {
+    rows.emplace(db_,
+                 "SELECT p.name, t.text FROM pages p CROSS JOIN page_text t ON t.rowid = p.id "
+                 "WHERE p.book = ?2 AND t.text LIKE ?1 ESCAPE '\\'");
+  }
+  rows->bind(1, indexed ? MatchExpression(wanted) : caseless ? wanted : LikePattern(wanted));
+  rows->bind(2, book);
   QHash<QString, TextHit> hits;
-  while (rows.step()) {
-    TextHit hit = MakeHit(rows.text(0), rows.text(1), wanted);
+  while (rows->step()) {
+    TextHit hit = MakeHit(rows->text(0), rows->text(1), wanted);
     if (hit.matches > 0) hits.insert(hit.page, std::move(hit));
   }
-  if (rows.code() != SQLITE_DONE) {
-    failed(rows.code());
+  if (rows->code() != SQLITE_DONE) {
+    failed(rows->code());
     return {};
   }
   std::vector<TextHit> ordered;

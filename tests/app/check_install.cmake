@@ -9,6 +9,7 @@ if(NOT rc EQUAL 0)
 endif()
 
 foreach(f bin/zelk-viewer bin/zelk-pdg bin/zelk-thumbnailer lib/zelk-viewer/zelk-plugin-probe
+          lib/zelk-viewer/zelk-thumbnail-full
           share/applications/zelk-viewer.desktop share/icons/hicolor/scalable/apps/zelk-viewer.svg
           share/mime/packages/zelk-viewer-pdg.xml share/metainfo/org.zelk.Viewer.metainfo.xml
           share/man/man1/zelk-viewer.1 share/man/man1/zelk-pdg.1 share/man/man1/zelk-thumbnailer.1
@@ -151,21 +152,33 @@ math(EXPR height "0x${height}")
 if(NOT (width EQUAL 256 OR height EQUAL 256) OR width GREATER 256 OR height GREATER 256)
   message(FATAL_ERROR "thumbnail is ${width} x ${height}, not 256 on its longer side")
 endif()
-# File managers start the thumbnailer once per file: it loads none of the
-# libraries only zelk-pdg's other commands or the viewer need.
-execute_process(COMMAND readelf -d "${PREFIX}/bin/zelk-thumbnailer" RESULT_VARIABLE rc
-                OUTPUT_VARIABLE dynamic)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "readelf cannot read the installed thumbnailer: ${rc}")
+# File managers start the thumbnailer once per file: a plain page is made
+# without Qt, and neither it nor the full command it hands other pages to
+# loads the libraries only zelk-pdg's other commands or the viewer need.
+function(needed_libraries program out)
+  execute_process(COMMAND readelf -d "${PREFIX}/${program}" RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE dynamic)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "readelf cannot read the installed ${program}: ${rc}")
+  endif()
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+  set(${out} "${needed}" PARENT_SCOPE)
+endfunction()
+needed_libraries(bin/zelk-thumbnailer lean)
+if(NOT lean MATCHES "libjpeg")
+  message(FATAL_ERROR "no libraries read from the thumbnailer's dynamic section: ${lean}")
 endif()
-string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
-if(NOT needed MATCHES "libQt6Gui")
-  message(FATAL_ERROR "no libraries read from the thumbnailer's dynamic section: ${needed}")
+if(lean MATCHES "libQt6")
+  message(FATAL_ERROR "the thumbnailer loads Qt: ${lean}")
+endif()
+needed_libraries(lib/zelk-viewer/zelk-thumbnail-full full)
+if(NOT full MATCHES "libQt6Gui")
+  message(FATAL_ERROR "no libraries read from the full thumbnailer's dynamic section: ${full}")
 endif()
 foreach(heavy libqpdf libtesseract libsqlite3 libQt6Widgets libQt6PrintSupport libcurl libzip
         libtiff libqt6keychain)
-  if(needed MATCHES "${heavy}")
-    message(FATAL_ERROR "the thumbnailer loads ${heavy}: ${needed}")
+  if(lean MATCHES "${heavy}" OR full MATCHES "${heavy}")
+    message(FATAL_ERROR "the thumbnailer loads ${heavy}: ${lean} ${full}")
   endif()
 endforeach()
 

@@ -79,6 +79,32 @@ TEST(RecognizePageData, ReadsWordsBoxesAndLinesOfAPdgPage) {
       << chinese.box.x() << "," << chinese.box.y();
 }
 
+TEST(RecognizePageData, StopsWhenAskedAndKeepsNoWords) {
+  const QByteArray page = test::PdgPage(SamplePage().image);
+  RecognizeOptions options;
+  int asked = 0;
+  options.stop = [&] {
+    ++asked;
+    return true;
+  };
+  const PageText stopped = RecognizePageData(page, options);
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(stopped.note, TextNote::EngineFailed);
+  EXPECT_TRUE(stopped.words.empty());
+  EXPECT_FALSE(stopped.keepable());
+  // Asked and never stopping, the page reads as without the question.
+  asked = 0;
+  options.stop = [&] {
+    ++asked;
+    return false;
+  };
+  const PageText read = RecognizePageData(page, options);
+  // The engine asks as it goes (and once more when it is done).
+  EXPECT_GT(asked, 1);
+  EXPECT_EQ(read.note, TextNote::None);
+  EXPECT_EQ(read.plainText(), kLines.join(QLatin1Char('\n')));
+}
+
 TEST(RecognizePage, LeavesTheFiguresOutOfTheText) {
   // The figure is a picture of a word, drawn over the page's empty foot.
   QImage figure(400, 90, QImage::Format_RGB32);

@@ -16,15 +16,10 @@
 namespace zelk {
 namespace {
 
-struct TextRun {
-  int status = -1;
-  QString out;
-  QString err;
-};
+using test::TextRun;
 
 TextRun Ocr(const QStringList& args) {
-  const test::ToolRun r = test::ZelkPdg(QStringList{QStringLiteral("ocr")} + args);
-  return {r.exitCode, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
+  return test::ZelkPdgText(QStringList{QStringLiteral("ocr")} + args);
 }
 
 test::TextPage TextPage(const QStringList& lines) {

@@ -16,17 +16,8 @@
 namespace zelk {
 namespace {
 
-// The tool's output as text.
-struct TextRun {
-  int status = -1;
-  QString out;
-  QString err;
-};
-
-TextRun ZelkPdgText(const QStringList& args) {
-  const test::ToolRun r = test::ZelkPdg(args);
-  return {r.exitCode, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
-}
+using test::TextRun;
+using test::ZelkPdgText;
 
 TEST(ZelkPdgList, PrintsTheBookAndItsPagesInListOrder) {
   QTemporaryDir dir;

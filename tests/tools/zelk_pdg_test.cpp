@@ -15,7 +15,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -473,8 +475,67 @@ TEST_F(ZelkPdgTest, ThumbnailsHaveTheLongerSideAskedFor) {
   }
 }
 
-// Both programs run the one command: the same page gives the same file, and
-// that file holds the page as the viewer renders it.
+// The desktop thumbnailer makes a plain PDG page itself, without Qt: run
+// without zelk-thumbnail-full beside it, it still makes one, its text the
+// viewer's rendering exactly and its figure within a few levels of it (the
+// figure is shrunk by its own averaging); a page it does not make itself
+// (damaged, or another format) goes to the full command, missing here.
+TEST_F(ZelkPdgTest, TheThumbnailerMakesPlainPagesWithoutTheFullCommand) {
+  const QString alone = Path(QStringLiteral("alone"));
+  ASSERT_TRUE(QDir().mkpath(alone));
+  const QString lean = alone + QStringLiteral("/zelk-thumbnailer");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_THUMBNAILER_PATH), lean));
+  ASSERT_TRUE(QFile::setPermissions(lean, QFile::ReadOwner | QFile::ExeOwner));
+
+  QImage gradient(120, 90, QImage::Format_RGB32);
+  for (int y = 0; y < gradient.height(); ++y) {
+    for (int x = 0; x < gradient.width(); ++x) gradient.setPixel(x, y, qRgb(x * 2, y * 2, 128));
+  }
+  const std::vector<uint8_t> jpeg = test::JpegBytes(gradient);
+  PdgEncodeOptions options;
+  options.figures.push_back({300, 100, 540, 280, jpeg});
+  const BiLevelImage text =
+      test::BiLevel(600, 400, [](int x, int y) { return (x / 3 + y / 5) % 4 == 0; });
+  Write("figured.pdg", ToBytes(PdgEncode(text, options)));
+
+  const ToolRun made = test::RunTool(lean, {"-s", "150", Path("figured.pdg"), Path("lean.png")});
+  ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+  ASSERT_EQ(ZelkPdg({"thumbnail", "-s", "150", Path("figured.pdg"), Path("full.png")}).exitCode, 0);
+  const QImage leanThumb = QImage(Path("lean.png")).convertToFormat(QImage::Format_RGB32);
+  const QImage fullThumb = QImage(Path("full.png")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(leanThumb.size(), QSize(150, 100));
+  ASSERT_EQ(fullThumb.size(), leanThumb.size());
+  // The figure covers x 75..135, y 25..70 at this size.
+  const QRect figure(75, 25, 60, 45);
+  int worst = 0;
+  for (int y = 0; y < leanThumb.height(); ++y) {
+    for (int x = 0; x < leanThumb.width(); ++x) {
+      const QRgb a = leanThumb.pixel(x, y);
+      const QRgb b = fullThumb.pixel(x, y);
+      if (!figure.contains(x, y)) {
+        ASSERT_EQ(a, b) << x << "," << y;
+        continue;
+      }
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b))});
+    }
+  }
+  EXPECT_LE(worst, 12);
+  EXPECT_GT(qRed(leanThumb.pixel(130, 30)), 150);  // the figure, not the text
+
+  for (const char* page : {"refused.pdg", "red.jpg"}) {
+    SCOPED_TRACE(page);
+    const ToolRun handed = test::RunTool(lean, {"-s", "64", Path(page), Path("handed.png")});
+    EXPECT_EQ(handed.exitCode, 1);
+    EXPECT_TRUE(handed.err.startsWith("zelk-thumbnailer: cannot run zelk-thumbnail-full"))
+        << handed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("handed.png")));
+  }
+}
+
+// Both programs make the same file of a page whose figure is of one colour
+// (so no way of shrinking it differs), and that file holds the page as the
+// viewer renders it.
 TEST_F(ZelkPdgTest, BothThumbnailersWriteTheViewersRendering) {
   QList<QByteArray> files;
   for (const ThumbnailProgram& program : kThumbnailPrograms) {

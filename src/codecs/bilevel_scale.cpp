@@ -1,0 +1,360 @@
+#include "codecs/bilevel_scale.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace zelk {
+namespace {
+
+// Weights are fixed-point; a target pixel's weights along one axis add up
+// to exactly `one`: kOne in general, 255 where they go into byte lanes.
+constexpr int kWeightBits = 12;
+constexpr uint32_t kOne = 1u << kWeightBits;
+constexpr uint32_t kLaneOne = 255;
+
+struct Tap {
+  int index;        // source row or column
+  uint32_t weight;  // its share of the target pixel
+};
+
+// For each target index t, its taps are taps[first[t]] up to taps[first[t + 1]].
+struct AxisTaps {
+  std::vector<int> first;
+  std::vector<Tap> taps;
+};
+
+// Area averaging, s >= d: target t covers source [t s / d, (t + 1) s / d).
+// Positions are counted in 1/d of a source pixel, so every boundary is exact.
+AxisTaps AreaTaps(int s, int d, uint32_t one) {
+  AxisTaps axis;
+  axis.first.reserve(d + 1);
+  for (int t = 0; t < d; ++t) {
+    axis.first.push_back(static_cast<int>(axis.taps.size()));
+    const int64_t begin = int64_t{t} * s;
+    const int64_t end = begin + s;
+    // Cumulative weight at a position inside the target pixel; the shares
+    // telescope to exactly `one`.
+    auto share = [&](int64_t at) { return static_cast<uint32_t>((at - begin) * one / s); };
+    for (int64_t p = begin / d; p * d < end; ++p) {
+      const uint32_t w = share(std::min(end, (p + 1) * d)) - share(std::max(begin, p * d));
+      if (w != 0) axis.taps.push_back({static_cast<int>(p), w});
+    }
+  }
+  axis.first.push_back(static_cast<int>(axis.taps.size()));
+  return axis;
+}
+
+// Linear interpolation, s < d: target t's centre sits at (t + 1/2) s / d - 1/2
+// in source pixels; past the first or last centre the edge pixel holds.
+AxisTaps LinearTaps(int s, int d, uint32_t one) {
+  AxisTaps axis;
+  axis.first.reserve(d + 1);
+  for (int t = 0; t < d; ++t) {
+    axis.first.push_back(static_cast<int>(axis.taps.size()));
+    // The centre in 1/(2d) of a source pixel.
+    const int64_t centre = (2 * int64_t{t} + 1) * s - d;
+    if (centre <= 0) {
+      axis.taps.push_back({0, one});
+      continue;
+    }
+    const int p = static_cast<int>(centre / (2 * int64_t{d}));
+    if (p >= s - 1) {
+      axis.taps.push_back({s - 1, one});
+      continue;
+    }
+    const uint32_t right =
+        static_cast<uint32_t>(((centre % (2 * int64_t{d})) * one + d) / (2 * int64_t{d}));
+    if (right != one) axis.taps.push_back({p, one - right});
+    if (right != 0) axis.taps.push_back({p + 1, right});
+  }
+  axis.first.push_back(static_cast<int>(axis.taps.size()));
+  return axis;
+}
+
+AxisTaps SmoothTaps(int s, int d, uint32_t one) {
+  return s >= d ? AreaTaps(s, d, one) : LinearTaps(s, d, one);
+}
+
+// Large targets are drawn in two halves on two threads: page turns wait for
+// this, and every half is independent of the other.
+constexpr int64_t kSplitPixels = 250'000;
+
+template <typename Rows>
+void SplitRows(int height, int width, Rows rows) {
+  if (int64_t{height} * width >= kSplitPixels && height > 1 &&
+      std::thread::hardware_concurrency() > 1) {
+    std::thread lower(rows, height / 2, height);
+    rows(0, height / 2);
+    lower.join();
+  } else {
+    rows(0, height);
+  }
+}
+
+using Rgb = uint32_t;  // 0xFFRRGGBB
+
+constexpr int Red(Rgb c) {
+  return static_cast<int>((c >> 16) & 0xFF);
+}
+constexpr int Green(Rgb c) {
+  return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int Blue(Rgb c) {
+  return static_cast<int>(c & 0xFF);
+}
+constexpr Rgb Opaque(int r, int g, int b) {
+  return 0xFF000000u | static_cast<Rgb>(r) << 16 | static_cast<Rgb>(g) << 8 | static_cast<Rgb>(b);
+}
+
+bool Bit(const uint8_t* row, int x) {
+  return (row[x >> 3] >> (7 - (x & 7))) & 1;
+}
+
+// Colour for each share of paper, 0 (all ink) to 255 (all paper).
+std::array<Rgb, 256> Blends(Rgb ink, Rgb paper) {
+  std::array<Rgb, 256> table{};
+  for (int level = 0; level < 256; ++level) {
+    auto mix = [&](int i, int p) { return (i * (255 - level) + p * level + 127) / 255; };
+    table[level] = Opaque(mix(Red(ink), Red(paper)), mix(Green(ink), Green(paper)),
+                          mix(Blue(ink), Blue(paper)));
+  }
+  return table;
+}
+
+// Area averaging across, any taps down, in two passes per target row, both
+// counting ink, which a text page has little of: white stretches cost almost
+// nothing. Down: the row's source rows are added pixel by pixel with their
+// weights (which sum to 255), eight pixels at a time as byte lanes of one
+// word, so each pixel ends as its ink share 0 to 255 (its white share is the
+// rest). Across: a target pixel spans source positions X to X' (in 1/d of a
+// pixel, X = p d + r); its ink count is d × (shares of pixels p to p' - 1)
+// + r' × (share of p') - r × (share of p), and its white count 255 s less
+// that.
+class AreaAcrossScaler {
+ public:
+  AreaAcrossScaler(const BiLevelRows& plane, int targetWidth)
+      : plane_(plane),
+        d_(targetWidth),
+        s_(plane.width),
+        bytes_((plane.width + 7) / 8),
+        edges_(targetWidth + 1),
+        lanes_(static_cast<size_t>(bytes_) + 1) {
+    const int s = plane.width;
+    for (int j = 0; j <= d_; ++j) {
+      const int64_t at = int64_t{j} * s;
+      int p = static_cast<int>(at / d_);
+      int r = static_cast<int>(at % d_);
+      // The right page edge as the end of the last pixel, so no share past
+      // the width is read.
+      if (p == s) {
+        p = s - 1;
+        r = d_;
+      }
+      edges_[j] = {p, static_cast<uint32_t>(r)};
+    }
+    scale_ = (uint64_t{1} << 32) / static_cast<uint64_t>(s);
+    // Shrinking by at most 3, a target pixel touches at most four pixels:
+    // each gets its overlap with the target pixel as a fixed weight, so the
+    // row loop runs without branches. Weights past the last pixel are 0 and
+    // read a spare lane word.
+    fourTaps_ = s <= 3 * int64_t{d_};
+    if (!fourTaps_) return;
+    spans_.resize(static_cast<size_t>(d_));
+    for (int j = 0; j < d_; ++j) {
+      const Edge& from = edges_[j];
+      const Edge& to = edges_[j + 1];
+      Span& span = spans_[j];
+      span.first = from.pixel;
+      for (int k = 0; k < 4; ++k) {
+        const int p = from.pixel + k;
+        if (p > to.pixel) break;
+        const uint32_t begin = p == from.pixel ? from.remainder : 0;
+        const uint32_t end = p == to.pixel ? to.remainder : static_cast<uint32_t>(d_);
+        span.weight[k] = end - begin;
+      }
+    }
+  }
+
+  // One target row made of `taps`, whose weights add up to 255: each pixel
+  // the blend for its white share (0 to 255).
+  void Row(const Tap* taps, const Tap* end, const std::array<Rgb, 256>& blend, Rgb* out) {
+    // Lanes of the ink (0) bits of a byte.
+    static const std::array<uint64_t, 256> kInkLanes = [] {
+      std::array<uint64_t, 256> table{};
+      for (int v = 0; v < 256; ++v) {
+        uint8_t lanes[8];
+        for (int bit = 0; bit < 8; ++bit) lanes[bit] = ((v >> (7 - bit)) & 1) ^ 1;
+        std::memcpy(&table[v], lanes, 8);
+      }
+      return table;
+    }();
+    std::fill(lanes_.begin(), lanes_.end(), 0);
+    uint64_t* lanes = lanes_.data();
+    bool ink = false;
+    for (const Tap* tap = taps; tap != end; ++tap) {
+      const uint8_t* row = plane_.Row(tap->index);
+      const uint64_t w = tap->weight;
+      // Four bytes at a time, skipped when all white. Bits past the width
+      // land in lanes that are never read.
+      int i = 0;
+      for (; i + 4 <= bytes_; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, row + i, 4);
+        if (word == 0xFFFFFFFFu) continue;
+        ink = true;
+        lanes[i] += kInkLanes[row[i]] * w;
+        lanes[i + 1] += kInkLanes[row[i + 1]] * w;
+        lanes[i + 2] += kInkLanes[row[i + 2]] * w;
+        lanes[i + 3] += kInkLanes[row[i + 3]] * w;
+      }
+      for (; i < bytes_; ++i) {
+        if (row[i] == 0xFF) continue;
+        ink = true;
+        lanes[i] += kInkLanes[row[i]] * w;
+      }
+    }
+    if (!ink) {
+      std::fill(out, out + d_, blend[255]);
+      return;
+    }
+    const auto* share = reinterpret_cast<const uint8_t*>(lanes);
+    const Edge* edge = edges_.data();
+    const uint64_t d = static_cast<uint64_t>(d_);
+    const uint64_t whole = uint64_t{255} * static_cast<uint64_t>(s_);
+    const Rgb paper = blend[255];
+    if (fourTaps_) {
+      const Span* span = spans_.data();
+      for (int j = 0; j < d_; ++j, ++span) {
+        const uint8_t* at = share + span->first;
+        const uint64_t count =
+            uint64_t{at[0]} * span->weight[0] + uint64_t{at[1]} * span->weight[1] +
+            uint64_t{at[2]} * span->weight[2] + uint64_t{at[3]} * span->weight[3];
+        out[j] = blend[((whole - count) * scale_ + (uint64_t{1} << 31)) >> 32];
+      }
+      return;
+    }
+    for (int j = 0; j < d_; ++j) {
+      const Edge& from = edge[j];
+      const Edge& to = edge[j + 1];
+      // Paper when the one or two lane words it reads hold no ink.
+      const int first = from.pixel >> 3;
+      const int last = to.pixel >> 3;
+      if (last - first <= 1 && (lanes[first] | lanes[last]) == 0) {
+        out[j] = paper;
+        continue;
+      }
+      uint64_t between = 0;
+      for (int p = from.pixel; p < to.pixel; ++p) between += share[p];
+      const uint64_t count = d * between + uint64_t{to.remainder} * share[to.pixel] -
+                             uint64_t{from.remainder} * share[from.pixel];
+      out[j] = blend[((whole - count) * scale_ + (uint64_t{1} << 31)) >> 32];
+    }
+  }
+
+ private:
+  struct Edge {
+    int pixel;
+    uint32_t remainder;
+  };
+  // A target pixel's first source pixel and the overlaps of it and the next
+  // three, in 1/d of a pixel.
+  struct Span {
+    int first = 0;
+    uint32_t weight[4] = {};
+  };
+
+  const BiLevelRows& plane_;
+  int d_;
+  int s_;
+  int bytes_;  // bytes a row's pixels take
+  std::vector<Edge> edges_;
+  std::vector<uint64_t> lanes_;  // one spare word past the row
+  uint64_t scale_ = 0;
+  bool fourTaps_ = false;
+  std::vector<Span> spans_;
+};
+
+}  // namespace
+
+std::vector<int> NearestIndices(int s, int d, bool reversed) {
+  std::vector<int> index(d);
+  // Centre of t at (2t + 1) s / (2d); a whole number is a tie.
+  const int64_t tieDown = reversed ? 0 : 1;
+  for (int t = 0; t < d; ++t) {
+    index[t] = static_cast<int>(
+        std::min<int64_t>(s - 1, ((2 * int64_t{t} + 1) * s - tieDown) / (2 * int64_t{d})));
+  }
+  return index;
+}
+
+bool ScaleBiLevelRows(const BiLevelRows& plane, int dw, int dh, const BiLevelScaleOptions& options,
+                      uint32_t* base, ptrdiff_t line) {
+  const Rgb ink = options.ink | 0xFF000000u;
+  const Rgb paper = options.paper | 0xFF000000u;
+  if (plane.width <= 0 || plane.height <= 0 || plane.rows == nullptr || dw <= 0 || dh <= 0 ||
+      base == nullptr) {
+    return false;
+  }
+  auto outRow = [&](int y) {
+    return reinterpret_cast<Rgb*>(reinterpret_cast<uint8_t*>(base) + y * line);
+  };
+
+  if (!options.smooth) {
+    const std::vector<int> xs = NearestIndices(plane.width, dw, options.acrossReversed);
+    const std::vector<int> ys = NearestIndices(plane.height, dh, options.downReversed);
+    SplitRows(dh, dw, [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        const uint8_t* row = plane.Row(ys[y]);
+        Rgb* px = outRow(y);
+        for (int x = 0; x < dw; ++x) px[x] = Bit(row, xs[x]) ? paper : ink;
+      }
+    });
+    return true;
+  }
+
+  const std::array<Rgb, 256> blend = Blends(ink, paper);
+  if (plane.width >= dw) {
+    const AxisTaps down = SmoothTaps(plane.height, dh, kLaneOne);
+    SplitRows(dh, dw, [&](int first, int last) {
+      AreaAcrossScaler across(plane, dw);
+      for (int y = first; y < last; ++y) {
+        across.Row(down.taps.data() + down.first[y], down.taps.data() + down.first[y + 1], blend,
+                   outRow(y));
+      }
+    });
+    return true;
+  }
+
+  // Growing across: each target pixel from at most two columns.
+  const AxisTaps down = SmoothTaps(plane.height, dh, kOne);
+  const AxisTaps across = LinearTaps(plane.width, dw, kOne);
+  SplitRows(dh, dw, [&](int first, int last) {
+    std::vector<uint64_t> sums(dw);
+    for (int y = first; y < last; ++y) {
+      std::fill(sums.begin(), sums.end(), 0);
+      for (int k = down.first[y]; k < down.first[y + 1]; ++k) {
+        const uint8_t* row = plane.Row(down.taps[k].index);
+        const uint32_t wy = down.taps[k].weight;
+        for (int x = 0; x < dw; ++x) {
+          uint64_t h = 0;
+          for (int c = across.first[x]; c < across.first[x + 1]; ++c) {
+            if (Bit(row, across.taps[c].index)) h += across.taps[c].weight;
+          }
+          sums[x] += wy * h;
+        }
+      }
+      Rgb* px = outRow(y);
+      for (int x = 0; x < dw; ++x) {
+        px[x] =
+            blend[(sums[x] * 255u + (uint64_t{1} << (2 * kWeightBits - 1))) >> (2 * kWeightBits)];
+      }
+    }
+  });
+  return true;
+}
+
+}  // namespace zelk
