@@ -1,6 +1,7 @@
 // Decoding an A4 300 dpi page of dense Chinese text (2480 x 3508): our
 // decoder on the PDG page made by our encoder, beside libtiff's Group 4
-// decoder on the same image encoded by libtiff. libtiff is used here only.
+// decoder on the same image encoded by libtiff, and our decoder on that
+// Group 4 page (the decoder alone, and the TIFF page as the loader reads it).
 //
 // For instruction counts, run one benchmark under callgrind collecting only
 // inside the decoder (scripts/bench_callgrind.sh does this for both) and
@@ -20,10 +21,12 @@
 #include <random>
 #include <vector>
 
+#include "codecs/fax_decode.h"
 #include "codecs/g3fax2d.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_encode.h"
 #include "dense_text_page.h"
+#include "pages/tiff_page.h"
 
 namespace {
 
@@ -202,6 +205,45 @@ void BM_LibtiffGroup4(benchmark::State& state) {
   SetCounters(state, f.tiffStripBytes);
 }
 BENCHMARK(BM_LibtiffGroup4)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A TIFF page as the page loader decodes it: libtiff reads the directory,
+// our decoder the Group 4 strip, into a new plane each time (as
+// BM_PdgDecode does for the PDG page).
+void BM_TiffPage(benchmark::State& state) {
+  const Fixture& f = GetFixture();
+  const QByteArray tiff(reinterpret_cast<const char*>(f.tiff.data()),
+                        static_cast<qsizetype>(f.tiff.size()));
+  for (auto _ : state) {
+    zelk::TiffPlaneDecode page = zelk::DecodeTiffPlane(tiff);
+    if (page.status != zelk::TiffPlaneDecode::Status::BiLevel || page.rowsFailed)
+      Fail("the TIFF page does not decode");
+    benchmark::DoNotOptimize(page.plane.rows.get());
+  }
+  SetCounters(state, f.tiffStripBytes);
+}
+BENCHMARK(BM_TiffPage)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Our decoder alone on libtiff's Group 4 strip, into a block allocated once.
+void BM_DecodeFaxGroup4(benchmark::State& state) {
+  const Fixture& f = GetFixture();
+  const QByteArray tiff(reinterpret_cast<const char*>(f.tiff.data()),
+                        static_cast<qsizetype>(f.tiff.size()));
+  const std::optional<zelk::TiffGroup4Strip> strip = zelk::FindTiffGroup4Strip(tiff);
+  if (!strip) Fail("no Group 4 strip");
+  const int32_t stride = zelk::PdgDecode::StrideFor(kWidth);
+  std::vector<uint8_t> rows(static_cast<size_t>(stride) * kHeight);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zelk::DecodeFax(
+        zelk::FaxCoding::kGroup4, false, kWidth, kHeight, f.tiff.data() + strip->offset,
+        static_cast<size_t>(strip->length), rows.data(), stride));
+    benchmark::ClobberMemory();
+  }
+  SetCounters(state, static_cast<size_t>(strip->length));
+}
+BENCHMARK(BM_DecodeFaxGroup4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include "testkit/page_fixtures.h"
 #include "testkit/random_streams.h"
 #include "testkit/test_images.h"
+#include "testkit/tiff_files.h"
 #include "text/text_store.h"
 
 namespace {
@@ -322,6 +323,51 @@ void TextStoreSeeds(const std::filesystem::path& dir) {
   Save(dir, 2, QByteArray("SQLite format 3") + QByteArray(200, '\0'));
 }
 
+// TIFF files of every coding the page reader takes, one page or several.
+void TiffPageSeeds(const std::filesystem::path& dir, std::mt19937& rng) {
+  const struct {
+    uint16_t compression;
+    uint32_t options;
+    uint16_t fillOrder;
+    uint16_t photometric;
+    uint32_t rowsPerStrip;
+  } codings[] = {
+      {4, 0, 1, 0, 0}, {4, 0, 2, 1, 16}, {3, 0, 1, 0, 0}, {3, 5, 2, 0, 8},
+      {2, 0, 1, 1, 0}, {1, 0, 2, 0, 7},  {5, 0, 1, 0, 0}, {32773, 0, 1, 1, 3},
+  };
+  int n = 0;
+  for (const auto& c : codings) {
+    std::vector<zelk::test::TiffPageSpec> pages;
+    for (int k = 0; k < 1 + n % 3; ++k) {
+      const int32_t w = 1 + static_cast<int32_t>(rng() % 200);
+      const int32_t h = 1 + static_cast<int32_t>(rng() % 50);
+      const zelk::BiLevelImage image = zelk::test::TextLikePage(rng, w, h);
+      zelk::test::TiffPageSpec spec;
+      spec.width = w;
+      spec.height = h;
+      spec.stride = image.stride;
+      spec.pixels = image.rows;
+      spec.compression = c.compression;
+      spec.faxOptions = c.options;
+      spec.fillOrder = c.fillOrder;
+      spec.photometric = c.photometric;
+      spec.rowsPerStrip = c.rowsPerStrip;
+      spec.xResolution = 204;
+      spec.yResolution = 98;
+      pages.push_back(spec);
+    }
+    // A grey page among them.
+    zelk::test::TiffPageSpec grey;
+    grey.width = 9;
+    grey.height = 5;
+    grey.bitsPerSample = 8;
+    grey.photometric = 1;
+    grey.pixels.assign(45, static_cast<uint8_t>(n * 30));
+    if (n % 2) pages.push_back(grey);
+    Save(dir, n++, zelk::test::WriteTiff(pages));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -376,6 +422,7 @@ int main(int argc, char** argv) {
   Save(root / "fuzz_page_load", 100, kSmallJfif);
   Save(root / "fuzz_page_load", 101, kSmallGif);
 
+  TiffPageSeeds(root / "fuzz_tiff_page", rng);
   GlyphTextSeeds(root / "fuzz_glyph_text");
   StrokeFileSeeds(root / "fuzz_stroke_file");
   BookInfoSeeds(root / "fuzz_book_info");

@@ -14,7 +14,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_pdg_decode fuzz_g3fax2d fuzz_pdg_roundtrip fuzz_page_load fuzz_glyph_text
     fuzz_stroke_file fuzz_book_info fuzz_zip_book fuzz_bookmarks fuzz_decoder_list
-    fuzz_glyph_request fuzz_pdf_export fuzz_g4_encode fuzz_text_store fuzz_lean_thumbnail)
+    fuzz_glyph_request fuzz_pdf_export fuzz_g4_encode fuzz_text_store fuzz_lean_thumbnail fuzz_tiff_page)
 fi
 build=build/fuzz
 lock=(flock /tmp/zelk-build.lock)

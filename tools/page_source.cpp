@@ -1,11 +1,17 @@
 #include "tools/page_source.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+
+#include "books/book_folder.h"
+#include "books/tiff_book.h"
+#include "books/tiff_file.h"
 
 #include "pages/page_info.h"
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
 #include "pages/pdg_page.h"
+#include "pages/tiff_page.h"
 #include "platform/errors.h"
 
 namespace zelk::tools {
@@ -46,6 +52,12 @@ DecodedPage DecodeForCommand(const QString& path, const QByteArray& data, Want w
     case PageFormat::Jpeg:
       if (options.recordOnly) break;
       [[fallthrough]];
+    case PageFormat::Tiff:
+      if (decoded.info.damage == PageDamage::RowsFailed) {
+        decoded.error = QCoreApplication::translate("ZelkPdg", "TIFF页面的数据已损坏");
+        break;
+      }
+      [[fallthrough]];
     case PageFormat::Gif:
     case PageFormat::Picture:
       if (decoded.page.IsNull())
@@ -58,11 +70,27 @@ DecodedPage DecodeForCommand(const QString& path, const QByteArray& data, Want w
 // Reads the page file at `path` and hands its bytes to `decode`. A file that
 // cannot be read or is empty, or an error thrown while decoding, becomes the
 // page's error.
+// The page file at `path`, or the page a path names inside a multi-page
+// TIFF file (the file's path, "/", the page's listed name: "fax.tif/0002.tif").
+QByteArray ReadPageOrTiffPage(const QString& path) {
+  const PagePathParts parts = SplitPagePath(path);
+  const QString container = StripTrailingDelimiter(parts.folder);
+  if (QFileInfo(path).exists() || container.isEmpty() || !QFileInfo(container).isFile() ||
+      !IsTiffFile(container))
+    return ReadPageFile(path);
+  const std::shared_ptr<Book> book = ReadTiffBook(container);
+  BookRead read = book->readPage(parts.fileName);
+  if (read.status == BookRead::Status::Ok) return std::move(read.bytes);
+  if (read.status == BookRead::Status::NotFound)
+    throw Error(QCoreApplication::translate("ZelkPdg", "TIFF文件中没有此页"));
+  throw Error(read.error);
+}
+
 template <typename Page, typename Decode>
 Page ReadAndDecode(const QString& path, Decode decode) {
   Page page;
   try {
-    const QByteArray data = ReadPageFile(path);
+    const QByteArray data = ReadPageOrTiffPage(path);
     if (data.isEmpty())
       page.error = QCoreApplication::translate("ZelkPdg", "空文件");
     else
@@ -106,6 +134,23 @@ PlanePage LoadPagePlane(const QString& path) {
       case PageFormat::Picture:
         page.error = QCoreApplication::translate("ZelkPdg", "图像页面：raw 和 pbm 只用于PDG页面");
         return;
+      case PageFormat::Tiff: {
+        // A bi-level TIFF page has the plane a PDG page has.
+        TiffPlaneDecode tiff = DecodeTiffPlane(data);
+        if (tiff.status == TiffPlaneDecode::Status::NotBiLevel) {
+          page.error = QCoreApplication::translate("ZelkPdg", "图像页面：raw 和 pbm 只用于PDG页面");
+        } else if (tiff.status == TiffPlaneDecode::Status::TooLarge) {
+          page.error = PageTooLargeText(tiff.width, tiff.height);
+        } else if (tiff.status == TiffPlaneDecode::Status::Failed) {
+          page.error = QStringLiteral("TIFF: ") + tiff.error;
+        } else if (tiff.rowsFailed) {
+          page.error = QCoreApplication::translate("ZelkPdg", "TIFF页面的数据已损坏");
+        } else {
+          page.plane = std::move(tiff.plane);
+          page.ok = true;
+        }
+        return;
+      }
       case PageFormat::Pdg:
         break;
     }

@@ -543,6 +543,8 @@ int Pdf(const QStringList& args, QTextStream& err) {
       }
       bool ok = false;
       options.dpi = value.toInt(&ok);
+      // A resolution asked for holds for every page, a TIFF page's too.
+      options.pageResolution = false;
       if (!ok || options.dpi < kMinExportDpi || options.dpi > kMaxExportDpi) {
         return Usage(err, QCoreApplication::translate("ZelkPdg", "--dpi 需要 %1 到 %2 之间的整数")
                               .arg(kMinExportDpi)

@@ -79,7 +79,8 @@ QImage PageThumbnail(const QString& path, const QByteArray& data, int longerSide
       break;
     }
     case PageFormat::Gif:
-    case PageFormat::Picture: {
+    case PageFormat::Picture:
+    case PageFormat::Tiff: {
       DecodedPage decoded = DecodePage(data, PageLoadOptions{}, SplitPagePath(path).fileName);
       if (decoded.Failed()) {
         *error = decoded.error;

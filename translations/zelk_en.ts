@@ -178,6 +178,18 @@ if not, please recompress it with WinZip</translation>
         <source>not a regular file</source>
         <translation>not a regular file</translation>
     </message>
+    <message>
+        <source>not found</source>
+        <translation>not found</translation>
+    </message>
+    <message>
+        <source>TIFF page cannot be read alone</source>
+        <translation>TIFF page cannot be read alone</translation>
+    </message>
+    <message>
+        <source>not a readable TIFF file</source>
+        <translation>not a readable TIFF file</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -767,6 +779,10 @@ The file does not exist.</translation>
         <source>Cannot read file &quot;%1&quot;. %2</source>
         <translation>Cannot read the file &quot;%1&quot;. %2</translation>
     </message>
+    <message>
+        <source>the page has no pixels</source>
+        <translation>the page has no pixels</translation>
+    </message>
 </context>
 <context>
     <name>PdfExport</name>
@@ -817,6 +833,10 @@ The file does not exist.</translation>
     <message>
         <source>%1 changed while the PDF was being written</source>
         <translation>%1 changed while the PDF was being written</translation>
+    </message>
+    <message>
+        <source>the TIFF page&apos;s data is damaged</source>
+        <translation>the TIFF page&apos;s data is damaged</translation>
     </message>
 </context>
 <context>
@@ -1386,6 +1406,14 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
         <source>图像页面：raw 和 pbm 只用于PDG页面</source>
         <translation>Image page: raw and pbm are for PDG pages</translation>
     </message>
+    <message>
+        <source>TIFF页面的数据已损坏</source>
+        <translation>the TIFF page&apos;s data is damaged</translation>
+    </message>
+    <message>
+        <source>TIFF文件中没有此页</source>
+        <translation>no such page in the TIFF file</translation>
+    </message>
 </context>
 <context>
     <name>zelk::FindBar</name>
@@ -1591,6 +1619,18 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
     <message>
         <source>书签名称不能含有换行符，书签未添加。</source>
         <translation>A bookmark name cannot contain a line break; no bookmark was added.</translation>
+    </message>
+    <message>
+        <source>图像页面 (%1)</source>
+        <translation>Image pages (%1)</translation>
+    </message>
+    <message>
+        <source>漫画书 (*.cbz)</source>
+        <translation>Comic book archives (*.cbz)</translation>
+    </message>
+    <message>
+        <source>TIFF文件 (*.tif *.tiff)</source>
+        <translation>TIFF files (*.tif *.tiff)</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "books/tiff_book.h"
+#include "books/tiff_file.h"
 #include "platform/dialogs.h"
 #include "platform/handler_guard.h"
 
@@ -89,6 +91,8 @@ CommandLineTarget commandLineTarget(const QString& path) {
     if (head == QByteArrayLiteral("PK\x03\x04") || head == QByteArrayLiteral("PK\x05\x06"))
       return CommandLineTarget::ZipBook;
   }
+  // A TIFF file of one page is a page of its folder, as any image is.
+  if (IsTiffFile(path) && TiffPageCount(path) > 1) return CommandLineTarget::TiffBook;
   return CommandLineTarget::Page;
 }
 
@@ -102,7 +106,8 @@ bool openCommandLine(const QStringList& arguments, QWidget* parent,
   if (!path->isEmpty()) path = QDir::cleanPath(QFileInfo(*path).absoluteFilePath());
   const CommandLineTarget target = commandLineTarget(*path);
   const bool asBook =
-      openBook && (target == CommandLineTarget::BookFolder || target == CommandLineTarget::ZipBook);
+      openBook && (target == CommandLineTarget::BookFolder ||
+                   target == CommandLineTarget::ZipBook || target == CommandLineTarget::TiffBook);
   if (target == CommandLineTarget::Missing ||
       (target == CommandLineTarget::BookFolder && !asBook)) {
     dialogs().inform(parent, *path + QCoreApplication::translate("CommandLine", "\n文件不存在!"));

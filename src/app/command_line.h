@@ -35,6 +35,7 @@ enum class CommandLineTarget {
   Page,        // a page file
   BookFolder,  // a folder
   ZipBook,     // a file that holds a ZIP archive, whatever its name
+  TiffBook,    // a TIFF file of more than one page, whatever its name
 };
 CommandLineTarget commandLineTarget(const QString& path);
 

@@ -62,7 +62,7 @@ void CompressListedBook(QWidget* parent, const std::shared_ptr<Book>& book) {
     return;
   }
   if (!book) return;
-  if (book->kind() == BookKind::Zip) {
+  if (book->kind() != BookKind::Folder) {
     dialogs().inform(parent, TfmCmp::tr("当前图书为压缩格式!"));
     return;
   }

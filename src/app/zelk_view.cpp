@@ -677,7 +677,9 @@ void TZelkView::FormCreate(const QStringList& arguments) {
   if (viewArguments.rightToLeft) viewCommands_->setRightToLeft(true);
   if (viewArguments.layout) setPageLayout(*viewArguments.layout);
   const auto openBook = [this](const QString& path, CommandLineTarget target) {
-    OpenBook(path, target == CommandLineTarget::ZipBook ? BookKind::Zip : BookKind::Folder);
+    OpenBook(path, target == CommandLineTarget::ZipBook    ? BookKind::Zip
+                   : target == CommandLineTarget::TiffBook ? BookKind::Tiff
+                                                           : BookKind::Folder);
   };
   if (!openCommandLine(
           viewArguments.rest, this, [this](const QString& path) { openCommandLinePage(path); },

@@ -136,6 +136,8 @@ class TZelkView : public QMainWindow {
   void OpenPageFile(const QString& path);
   void ListBookFolder(const QString& folder);
   void ListZipBook(const QString& zipPath);
+  // Lists a multi-page TIFF file's pages as the book, unless it is listed.
+  void ListTiffBook(const QString& tiffPath);
   void SelectPageRow(const QString& path);
   // Enables the zoom commands while a page is shown.
   void UpdateZoomCommands();

@@ -159,10 +159,16 @@ void TZelkView::Thumbnails1Click(QObject*) {
 void TZelkView::OpenBook(const QString& location, BookKind kind) {
   const QString before = reading_.location();
   const BookKind beforeKind = reading_.kind();
-  if (kind == BookKind::Zip) {
-    ListZipBook(location);
-  } else {
-    ListBookFolder(location);
+  switch (kind) {
+    case BookKind::Zip:
+      ListZipBook(location);
+      break;
+    case BookKind::Tiff:
+      ListTiffBook(location);
+      break;
+    case BookKind::Folder:
+      ListBookFolder(location);
+      break;
   }
   const QString after = reading_.location();
   if (after.isEmpty() || (after == before && reading_.kind() == beforeKind)) return;
@@ -180,7 +186,7 @@ bool TZelkView::openRememberedBook() {
   const ReadingPlace place = *last;
   const QFileInfo book(place.location);
   // A book that is gone is passed over quietly: nobody asked for it this time.
-  if (place.kind == BookKind::Zip ? !book.isFile() : !book.isDir()) return true;
+  if (place.kind == BookKind::Folder ? !book.isDir() : !book.isFile()) return true;
   try {
     OpenBook(place.location, place.kind);
   } catch (...) {

@@ -28,6 +28,7 @@
 #include "app/view_commands.h"
 #include "app/zelk_view.h"
 #include "books/book_folder.h"
+#include "books/tiff_book.h"
 #include "books/zip_book.h"
 #include "extdec/external_render.h"
 #include "extdec/outside_decoder_window.h"
@@ -41,12 +42,25 @@ namespace zelk {
 namespace {
 
 // The open command's filters: page files, images, ZIP books.
-QStringList PageOpenFilters() {
+// The image pages, comic-book archives and TIFF files a book is opened
+// from, after the first three.
+QStringList BookOpenFilters() {
+  QStringList images;
+  for (const QString& extension : ImagePageExtensions()) images << QStringLiteral("*.") + extension;
   return {
-      TZelkView::tr("PDG文件(*.pdg) (*.pdg)"),
-      TZelkView::tr("Image files(*.jpg,*.gif) (*.jpg *.gif)"),
-      TZelkView::tr("Zipped book(*.zip) (*.zip)"),
+      TZelkView::tr("图像页面 (%1)").arg(images.join(u' ')),
+      TZelkView::tr("漫画书 (*.cbz)"),
+      TZelkView::tr("TIFF文件 (*.tif *.tiff)"),
   };
+}
+
+QStringList PageOpenFilters() {
+  return QStringList{
+             TZelkView::tr("PDG文件(*.pdg) (*.pdg)"),
+             TZelkView::tr("Image files(*.jpg,*.gif) (*.jpg *.gif)"),
+             TZelkView::tr("Zipped book(*.zip) (*.zip)"),
+         } +
+         BookOpenFilters();
 }
 
 }  // namespace
@@ -127,6 +141,12 @@ void TZelkView::OpenPageFile(const QString& path) {
     } else {
       ListZipBook(path);
     }
+    return;
+  }
+  // A TIFF file of several pages is a book of its own, opened at its start;
+  // one of a single page is a page of its folder, as any image is.
+  if (IsTiffName(path) && TiffPageCount(path) > 1) {
+    OpenBook(path, BookKind::Tiff);
     return;
   }
   ListBookFolder(SplitPagePath(path).folder);
@@ -211,12 +231,24 @@ void TZelkView::ListZipBook(const QString& zipPath) {
   reading_.openBook(std::move(book));
 }
 
+void TZelkView::ListTiffBook(const QString& tiffPath) {
+  if (tiffPath == reading_.location()) return;
+  std::shared_ptr<Book> book = ListBook(tiffPath, BookKind::Tiff);
+  if (!book) {
+    dialogs().inform(this, tiffPath + QCoreApplication::translate("CommandLine", "\n文件不存在!"));
+    return;
+  }
+  reading_.openBook(std::move(book));
+}
+
 void TZelkView::btOpenZipClick(QObject*) {
-  const QStringList filters = {
-      tr("压缩图书(*.zip) (*.zip)"),
-      tr("PDG文件 (*.pdg)"),
-      tr("图像文件(*.jpg,*.gif) (*.jpg *.gif)"),
-  };
+  const QStringList filters =
+      QStringList{
+          tr("压缩图书(*.zip) (*.zip)"),
+          tr("PDG文件 (*.pdg)"),
+          tr("图像文件(*.jpg,*.gif) (*.jpg *.gif)"),
+      } +
+      BookOpenFilters();
   const QString path = RunOpenDialog(&filters);
   if (!path.isEmpty()) OpenPageFile(path);
 }
@@ -235,7 +267,7 @@ void TZelkView::SelectPageRow(const QString& path) {
 
 void TZelkView::btLoadBookClick(QObject*) {
   QString start = reading_.location();
-  if (reading_.kind() == BookKind::Zip) {
+  if (reading_.kind() != BookKind::Folder) {
     start = StripTrailingDelimiter(SplitPagePath(start).folder);
   }
   if (start.isEmpty() || !QFileInfo(start).isDir()) {

@@ -29,6 +29,7 @@
 #include "app/shell_commands.h"
 #include "app/zelk_view.h"
 #include "books/bookmarks.h"
+#include "books/tiff_file.h"
 #include "platform/configure_settings.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
@@ -390,9 +391,14 @@ void TZelkView::trHistoryMouseDown(QMouseEvent* event) {
       OpenPageFile(target.path);
       break;
     case BookmarkTarget::Kind::ZipPage: {
-      ListZipBook(target.path);
+      // A page of a book file: a multi-page TIFF file or a ZIP book.
+      const BookKind kind = IsTiffFile(target.path) ? BookKind::Tiff : BookKind::Zip;
+      if (kind == BookKind::Tiff)
+        ListTiffBook(target.path);
+      else
+        ListZipBook(target.path);
       // The book could not be listed; it has said why.
-      if (reading_.location() != target.path || reading_.kind() != BookKind::Zip) break;
+      if (reading_.location() != target.path || reading_.kind() != kind) break;
       const QString page = target.path + pathDelimiter() + target.pageName;
       LoadPageFile(page, false);
       SelectPageRow(page);

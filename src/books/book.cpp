@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "books/book_folder.h"
+#include "books/tiff_book.h"
+#include "books/tiff_file.h"
 #include "books/zip_book.h"
 #include "platform/local_files.h"
 
@@ -57,7 +59,7 @@ qsizetype Book::indexOf(const QString& fileName) const {
 
 QString Book::name() const {
   const QFileInfo file(location());
-  return kind() == BookKind::Zip ? file.completeBaseName() : file.fileName();
+  return kind() == BookKind::Folder ? file.fileName() : file.completeBaseName();
 }
 
 QString Book::pageFile(const ListedPage&) const {
@@ -78,18 +80,23 @@ std::shared_ptr<Book> ListBook(const QString& location, BookKind kind) {
       return ReadBookFolder(location);
     case BookKind::Zip:
       return ReadZipBook(location);
+    case BookKind::Tiff:
+      return ReadTiffBook(location);
   }
   return nullptr;
 }
 
 std::shared_ptr<Book> ListBookAt(const QString& path) {
-  return ListBook(path, QFileInfo(path).isFile() ? BookKind::Zip : BookKind::Folder);
+  if (!QFileInfo(path).isFile()) return ListBook(path, BookKind::Folder);
+  return ListBook(path, IsTiffFile(path) ? BookKind::Tiff : BookKind::Zip);
 }
 
 std::shared_ptr<Book> MakeListedBook(BookKind kind, const QString& location, TBookInfo info,
                                      std::vector<ListedPage> pages) {
   if (kind == BookKind::Zip)
     return std::make_shared<ZipBook>(location, std::move(info), std::move(pages));
+  if (kind == BookKind::Tiff)
+    return std::make_shared<TiffBook>(location, std::move(info), std::move(pages));
   return std::make_shared<FolderBook>(location, std::move(info), std::move(pages));
 }
 

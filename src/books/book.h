@@ -40,7 +40,8 @@ struct ListedPage {
   bool operator==(const ListedPage&) const = default;
 };
 
-// A book: where its pages come from (a folder of page files or a ZIP file),
+// A book: where its pages come from (a folder of page files, a ZIP file or a
+// multi-page TIFF file),
 // its ordered page list and its information.
 //
 // How to use it:
@@ -125,8 +126,9 @@ class Book {
 // such folder or file exists; throws zelk::Error when a ZIP file cannot be
 // read.
 std::shared_ptr<Book> ListBook(const QString& location, BookKind kind);
-// The book at `path` listed by what lies there: a regular file as a ZIP
-// book, anything else as a folder.
+// The book at `path` listed by what lies there: a TIFF file (by its first
+// bytes) as a TIFF book, any other regular file as a ZIP book, anything else
+// as a folder.
 std::shared_ptr<Book> ListBookAt(const QString& path);
 // A book with a listing the caller gives, read as a book of `kind` at
 // `location`: for a listing kept from before, and for tests.

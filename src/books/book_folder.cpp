@@ -3,12 +3,14 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
 #include <array>
 
+#include "books/tiff_book.h"
 #include "codecs/pdg_record.h"
 #include "platform/local_files.h"
 
@@ -100,14 +102,24 @@ int NaturalCompare(const QString& a, const QString& b) {
   return QString::compare(a, b, Qt::CaseSensitive);
 }
 
+QStringList ImagePageExtensions() {
+  static const QStringList kExtensions = [] {
+    QStringList extensions = {
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
+        QStringLiteral("jfif"), QStringLiteral("png"),  QStringLiteral("gif"),
+        QStringLiteral("bmp"),  QStringLiteral("tif"),  QStringLiteral("tiff")};
+    // WebP comes from an image format plug-in that may not be installed.
+    if (QImageReader::supportedImageFormats().contains("webp"))
+      extensions << QStringLiteral("webp");
+    return extensions;
+  }();
+  return kExtensions;
+}
+
 bool IsImagePageName(const QString& fileName) {
-  static const QStringList kExtensions = {
-      QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"), QStringLiteral("jfif"),
-      QStringLiteral("png"), QStringLiteral("gif"),  QStringLiteral("bmp"), QStringLiteral("webp"),
-      QStringLiteral("tif"), QStringLiteral("tiff")};
   if (fileName.startsWith(QLatin1String("._"))) return false;
   const qsizetype dot = fileName.lastIndexOf(u'.');
-  return dot > 0 && kExtensions.contains(fileName.mid(dot + 1), Qt::CaseInsensitive);
+  return dot > 0 && ImagePageExtensions().contains(fileName.mid(dot + 1), Qt::CaseInsensitive);
 }
 
 QStringList ListImageNames(const QString& folder) {
@@ -127,6 +139,11 @@ std::shared_ptr<Book> ReadBookFolder(const QString& folder) {
   QStringList names = ListPageNames(location);
   if (names.isEmpty()) {
     names = ListImageNames(location);
+    // A folder whose one image is a multi-page TIFF file is that file's book.
+    if (names.size() == 1 && IsTiffName(names.front())) {
+      const QString file = location + QLatin1Char(kPathDelimiter) + names.front();
+      if (TiffPageCount(file) > 1) return ReadTiffBook(file);
+    }
     if (!names.isEmpty() && info.title == QLatin1String(kUnknownText))
       info.title = QFileInfo(location).fileName();
   }
@@ -139,8 +156,9 @@ std::shared_ptr<Book> ReadBookFolder(const QString& folder) {
 QByteArray FormatBookListing(const Book& book, bool json) {
   const TBookInfo& info = book.info();
   const QStringList pages = book.pageNames();
-  const QString kind =
-      book.kind() == BookKind::Zip ? QStringLiteral("zip") : QStringLiteral("folder");
+  const QString kind = book.kind() == BookKind::Zip    ? QStringLiteral("zip")
+                       : book.kind() == BookKind::Tiff ? QStringLiteral("tiff")
+                                                       : QStringLiteral("folder");
   if (json) {
     const QJsonObject object{
         {QStringLiteral("location"), book.location()},

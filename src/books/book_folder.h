@@ -39,8 +39,13 @@ QStringList ListPageNames(const QString& folder);
 // equal so are ordered by their text. Negative, zero or positive.
 int NaturalCompare(const QString& a, const QString& b);
 
-// A file name an image book lists as a page, by its extension (any case):
-// JPEG, PNG, GIF, BMP, WebP or TIFF. Resource-fork copies ("._name") are not.
+// The extensions (lower case, no dot) of the files an image book lists as
+// pages: JPEG, PNG, GIF, BMP and TIFF, and WebP when the image reader here
+// reads it.
+QStringList ImagePageExtensions();
+
+// A file name an image book lists as a page, by its extension (any case,
+// see ImagePageExtensions). Resource-fork copies ("._name") are not.
 bool IsImagePageName(const QString& fileName);
 
 // The images of a folder (regular files, links to them included, by
@@ -56,7 +61,7 @@ std::shared_ptr<Book> ReadBookFolder(const QString& folder);
 
 // A book's listing as `zelk-pdg list` prints it: the book information, then
 // the pages in list order, one a line; or with `json` one object with the
-// keys location, kind ("folder" or "zip"), title, author, ssNumber,
+// keys location, kind ("folder", "zip" or "tiff"), title, author, ssNumber,
 // pageCount, downloadLocation and pages. UTF-8, ending with a line break.
 QByteArray FormatBookListing(const Book& book, bool json);
 

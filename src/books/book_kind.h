@@ -2,8 +2,9 @@
 
 namespace zelk {
 
-// How a book is kept: a folder of page files, or a ZIP file of them. The
-// values are stored (reading places) and kept as the page list's tag.
-enum class BookKind { Folder = 0, Zip = 1 };
+// How a book is kept: a folder of page files, a ZIP file of them, or a
+// multi-page TIFF file. The values are stored (reading places) and kept as
+// the page list's tag.
+enum class BookKind { Folder = 0, Zip = 1, Tiff = 2 };
 
 }  // namespace zelk

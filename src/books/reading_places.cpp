@@ -27,7 +27,8 @@ bool Keepable(const ReadingPlace& place) {
   return !place.location.isEmpty() && !place.page.isEmpty() &&
          place.location.size() <= ReadingPlaces::kMaxTextLength &&
          place.page.size() <= ReadingPlaces::kMaxTextLength &&
-         (place.kind == BookKind::Folder || place.kind == BookKind::Zip);
+         (place.kind == BookKind::Folder || place.kind == BookKind::Zip ||
+          place.kind == BookKind::Tiff);
 }
 
 }  // namespace

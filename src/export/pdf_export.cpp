@@ -28,6 +28,7 @@
 #include "pages/page_limits.h"
 #include "pages/page_loader.h"
 #include "pages/pdg_page.h"
+#include "pages/tiff_page.h"
 #include "platform/errors.h"
 #include "platform/output_file.h"
 
@@ -228,7 +229,13 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
 // One page being put together: its images and where they go, in page pixels.
 class PageBuilder {
  public:
-  PageBuilder(QPDF& pdf, int dpi) : pdf_(pdf), scale_(72.0 / dpi) {}
+  PageBuilder(QPDF& pdf, int dpi) : pdf_(pdf), scaleX_(72.0 / dpi), scaleY_(scaleX_) {}
+
+  // A page that gives its own resolution is as large as it says.
+  void setResolution(double xDpi, double yDpi) {
+    scaleX_ = 72.0 / xDpi;
+    scaleY_ = 72.0 / yDpi;
+  }
 
   void setBase(Handle image, int width, int height) {
     width_ = width;
@@ -243,16 +250,21 @@ class PageBuilder {
       name = "/Im" + std::to_string(names_.size() - 1);
       xobjects_.replaceKey(name, image);
     }
-    const double x = left * scale_;
-    const double y = (height_ - bottom) * scale_;
-    content_ += "q " + Num((right - left) * scale_) + " 0 0 " + Num((bottom - top) * scale_) + " " +
-                Num(x) + " " + Num(y) + " cm " + name + " Do Q\n";
+    const double x = left * scaleX_;
+    const double y = (height_ - bottom) * scaleY_;
+    content_ += "q " + Num((right - left) * scaleX_) + " 0 0 " + Num((bottom - top) * scaleY_) +
+                " " + Num(x) + " " + Num(y) + " cm " + name + " Do Q\n";
   }
   // The page's text, invisible, over its images.
   void addText(PdfTextLayer& layer, const PageText& text) {
-    const std::string drawn = layer.pageContent(text, width_, height_, scale_);
+    const std::string drawn = layer.pageContent(text, width_, height_, scaleX_);
     if (drawn.empty()) return;
-    content_ += drawn;
+    // Laid out at the horizontal scale; pixels that are not square stretch
+    // it to the vertical one.
+    if (scaleY_ != scaleX_)
+      content_ += "q 1 0 0 " + Num(scaleY_ / scaleX_) + " 0 0 cm\n" + drawn + "Q\n";
+    else
+      content_ += drawn;
     fonts_.replaceKey(PdfTextLayer::kFontResource, layer.font());
   }
   void add() {
@@ -262,7 +274,7 @@ class PageBuilder {
     Handle page = Handle::newDictionary();
     page.replaceKey("/Type", Handle::newName("/Page"));
     page.replaceKey("/MediaBox", Handle::newFromRectangle(
-                                     Handle::Rectangle(0, 0, width_ * scale_, height_ * scale_)));
+                                     Handle::Rectangle(0, 0, width_ * scaleX_, height_ * scaleY_)));
     page.replaceKey("/Resources", resources);
     page.replaceKey("/Contents", pdf_.newStream(content_));
     QPDFPageDocumentHelper(pdf_).addPage(QPDFPageObjectHelper(pdf_.makeIndirectObject(page)),
@@ -271,7 +283,8 @@ class PageBuilder {
 
  private:
   QPDF& pdf_;
-  double scale_;
+  double scaleX_;
+  double scaleY_;
   int width_ = 0, height_ = 0;
   std::map<QPDFObjGen, std::string> names_;
   Handle xobjects_ = Handle::newDictionary();
@@ -294,6 +307,72 @@ Handle JpegDict(const JpegHeader& header) {
     dict.replaceKey("/Decode", decode);
   }
   return dict;
+}
+
+// A bi-level TIFF page as a Group 4 image: its own strip as it is when that
+// is one strip of Group 4 most significant bit first, else the plane coded
+// by our coder. Any other TIFF page as a picture, losslessly. Sized by its
+// resolution when it gives one a PDF page can have.
+bool AddTiffPage(QPDF& pdf, const PdfExportOptions& options,
+                 const std::shared_ptr<BookStreams>& streams, int index, const QString& name,
+                 const QByteArray& data, PageBuilder& builder, QString* error) {
+  const TiffPlaneDecode decoded = DecodeTiffPlane(data, options.maxPageBytes);
+  const auto usable = [](double dpi) { return dpi >= kMinExportDpi && dpi <= kMaxExportDpi; };
+  if (options.pageResolution && usable(decoded.xDpi) && usable(decoded.yDpi))
+    builder.setResolution(decoded.xDpi, decoded.yDpi);
+  switch (decoded.status) {
+    case TiffPlaneDecode::Status::NotBiLevel: {
+      const QImage rgb = GifSamples(name, data, options.maxPageBytes, error);
+      if (rgb.isNull()) return false;
+      const StreamSource source{StreamSource::From::GifPage, index, 0,
+                                static_cast<qint64>(rgb.width()) * 3 * rgb.height()};
+      builder.setBase(
+          streams->newImage(pdf, streams, ImageDict(rgb.width(), rgb.height(), "/DeviceRGB", 8),
+                            source, Handle::newNull(), Handle::newNull()),
+          rgb.width(), rgb.height());
+      return true;
+    }
+    case TiffPlaneDecode::Status::TooLarge:
+      *error = PageTooLargeText(decoded.width, decoded.height);
+      return false;
+    case TiffPlaneDecode::Status::Failed:
+      *error = QStringLiteral("TIFF: ") + decoded.error;
+      return false;
+    case TiffPlaneDecode::Status::BiLevel:
+      break;
+  }
+  if (decoded.rowsFailed) {
+    *error = QCoreApplication::translate("PdfExport", "the TIFF page's data is damaged");
+    return false;
+  }
+  const BiLevelPlane& plane = decoded.plane;
+  StreamSource source;
+  bool blackIs1 = false;
+  if (const std::optional<TiffGroup4Strip> strip = FindTiffGroup4Strip(data)) {
+    source = {StreamSource::From::Page, index, strip->offset, strip->length};
+    blackIs1 = strip->blackIs1;
+  } else {
+    const std::vector<uint8_t> coded =
+        EncodeGroup4(plane.rows.get(), static_cast<int32_t>(plane.stride), plane.width,
+                     plane.height, static_cast<size_t>(plane.ByteSize()));
+    if (coded.empty()) {
+      *error = QCoreApplication::translate("PdfExport", "Group 4 coding failed");
+      return false;
+    }
+    const qint64 at = streams->spool(coded, error);
+    if (at < 0) return false;
+    source = {StreamSource::From::Spool, index, at, static_cast<qint64>(coded.size())};
+  }
+  Handle parms = Handle::newDictionary();
+  parms.replaceKey("/K", Handle::newInteger(-1));
+  parms.replaceKey("/Columns", Handle::newInteger(plane.width));
+  parms.replaceKey("/Rows", Handle::newInteger(plane.height));
+  parms.replaceKey("/BlackIs1", Handle::newBool(blackIs1));
+  builder.setBase(
+      streams->newImage(pdf, streams, ImageDict(plane.width, plane.height, "/DeviceGray", 1),
+                        source, Handle::newName("/CCITTFaxDecode"), parms),
+      plane.width, plane.height);
+  return true;
 }
 
 // Lays out page `index` of the book, read into `data`; its images' data
@@ -335,6 +414,9 @@ bool AddPage(QPDF& pdf, const PdfExportOptions& options,
           header.width, header.height);
       break;
     }
+    case PageFormat::Tiff:
+      if (!AddTiffPage(pdf, options, streams, index, name, data, builder, error)) return false;
+      break;
     case PageFormat::Gif:
     case PageFormat::Picture: {
       const QImage rgb = GifSamples(name, data, options.maxPageBytes, error);

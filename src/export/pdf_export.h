@@ -28,6 +28,9 @@ QString ProposedPdfPath(const Book& book);
 
 struct PdfExportOptions {
   int dpi = kDefaultExportDpi;
+  // A page that gives its own resolution (a TIFF page's resolution fields,
+  // from kMinExportDpi to kMaxExportDpi) is sized by it instead of `dpi`.
+  bool pageResolution = true;
   // The most decoded data a page may take, as in the viewer (see
   // kMaxPageDataBytes); smaller for tests and fuzzing.
   qint64 maxPageBytes = kMaxPageDataBytes;
@@ -62,9 +65,11 @@ struct PdfExportResult {
 // "-", a character device or a FIFO is written straight into (see
 // platform/output_file.h). With no page readable nothing is written.
 //
-// Bi-level PDG pages become Group 4 images, JPEG pages and a PDG page's JPEG
+// Bi-level PDG and TIFF pages become Group 4 images (a TIFF page's own
+// strip as it is when it is one strip of Group 4 with its first bit most
+// significant, else coded again losslessly), JPEG pages and a PDG page's JPEG
 // figures keep their own streams (up to their end marker), GIF pages and
-// other pictures (an image book's PNG, BMP, WebP or TIFF pages) are
+// other pictures (an image book's PNG, BMP or WebP, grey or colour TIFF pages) are
 // stored losslessly with Flate. A figure that several entries of a page name
 // (same stream) is stored once. A figure too large to decode is left out.
 //

@@ -15,6 +15,7 @@
 #include "codecs/pdg_record.h"
 #include "pages/jpeg_reader.h"
 #include "pages/pdg_page.h"
+#include "pages/tiff_page.h"
 #include "platform/errors.h"
 
 namespace zelk {
@@ -172,6 +173,38 @@ DecodedPage LoadPicture(const QByteArray& data, const PageLoadOptions& options, 
   return out;
 }
 
+// A bi-level TIFF page as a plane, like a PDG page's; any other through the
+// image reader. (The thumbnailer links a DecodeTiffPlane of its own that
+// leaves every TIFF page to the image reader: see tools/CMakeLists.txt.)
+DecodedPage LoadTiff(const QByteArray& data, const PageLoadOptions& options, DecodedPage out) {
+  TiffPlaneDecode decoded = DecodeTiffPlane(data, options.maxBytes);
+  out.info.formatName = QStringLiteral("TIFF");
+  switch (decoded.status) {
+    case TiffPlaneDecode::Status::NotBiLevel: {
+      DecodedPage picture = LoadPicture(data, options, std::move(out));
+      picture.info.formatName = QStringLiteral("TIFF");
+      return picture;
+    }
+    case TiffPlaneDecode::Status::TooLarge:
+      return TooLarge(std::move(out), decoded.width, decoded.height);
+    case TiffPlaneDecode::Status::Failed:
+      out.info.bitsPerPixel = 1;
+      out.fields |= Field::kFormat;
+      return Failed(std::move(out), QStringLiteral("TIFF: ") + decoded.error);
+    case TiffPlaneDecode::Status::BiLevel:
+      break;
+  }
+  out.info.bitsPerPixel = 1;
+  out.info.figureCount = 0;
+  out.page = PageModel(std::move(decoded.plane), {});
+  out.info.width = out.page.Width();
+  out.info.height = out.page.Height();
+  out.info.damage = decoded.rowsFailed ? PageDamage::RowsFailed : PageDamage::None;
+  out.fields |= Field::kFormat | Field::kFigures | Field::kSize | Field::kDamage;
+  out.status = DecodedPage::Status::Decoded;
+  return out;
+}
+
 DecodedPage LoadPdg(const QByteArray& data, const PageLoadOptions& options, DecodedPage out) {
   PdgPageBuild build = BuildPdgPage(reinterpret_cast<const uint8_t*>(data.constData()),
                                     static_cast<size_t>(data.size()), options.maxBytes);
@@ -215,8 +248,11 @@ PageFormat DetectPageFormat(const QByteArray& data, const QString& fileName) {
   // A GIF page is known by "GIF89a" alone, whatever its name: an older GIF
   // takes the PDG path and is refused, as it always was.
   if (starts("\xFF\xD8\xFF"_ba)) return PageFormat::Jpeg;
-  if (starts("\x89PNG\r\n\x1A\n"_ba) || starts("BM"_ba) || starts("II*\0"_ba) ||
-      starts("MM\0*"_ba) || (starts("RIFF"_ba) && starts("WEBP"_ba, 8)))
+  // Classic or BigTIFF, either byte order.
+  if (starts("II*\0"_ba) || starts("MM\0*"_ba) || starts("II+\0"_ba) || starts("MM\0+"_ba))
+    return PageFormat::Tiff;
+  if (starts("\x89PNG\r\n\x1A\n"_ba) || starts("BM"_ba) ||
+      (starts("RIFF"_ba) && starts("WEBP"_ba, 8)))
     return PageFormat::Picture;
   return format;
 }
@@ -270,6 +306,8 @@ DecodedPage DecodePage(const QByteArray& data, const PageLoadOptions& options,
       return LoadGif(data, options, std::move(out));
     case PageFormat::Picture:
       return LoadPicture(data, options, std::move(out));
+    case PageFormat::Tiff:
+      return LoadTiff(data, options, std::move(out));
     case PageFormat::Jpeg:
       return LoadJpeg(data, options, std::move(out));
     case PageFormat::Pdg:

@@ -19,8 +19,10 @@ struct PagePathParts {
 };
 PagePathParts SplitPagePath(const QString& path);
 
-// Picture: another picture the image reader decodes (PNG, BMP, WebP, TIFF).
-enum class PageFormat { Gif, Jpeg, Pdg, Picture };
+// Picture: another picture the image reader decodes (PNG, BMP, WebP).
+// Tiff: a TIFF file; a bi-level page decodes to a plane as a PDG page does
+// (see tiff_page.h), any other is a picture for the image reader.
+enum class PageFormat { Gif, Jpeg, Pdg, Picture, Tiff };
 
 // The format by the first 20 bytes, read as a zero-terminated text: "GIF89a"
 // from byte 0 makes a GIF, else "JFIF" from byte 6 a JPEG, else a PDG page.
@@ -29,7 +31,7 @@ PageFormat DetectPageFormat(const QByteArray& data);
 // The format of the page file `fileName`: for a name ending in ".pdg" (any
 // case) the rule above. Any other file (an image book's page) is what its
 // signature says where the rule above would take it for a PDG page: any GIF,
-// any JPEG, or a PNG, BMP, WebP or TIFF picture.
+// any JPEG, a PNG, BMP or WebP picture, or a TIFF file.
 PageFormat DetectPageFormat(const QByteArray& data, const QString& fileName);
 
 struct PageLoadOptions {

@@ -151,6 +151,23 @@ qint64 RegularFile::read(char* data, qint64 max) {
   }
 }
 
+qint64 RegularFile::readAt(qint64 offset, char* data, qint64 max) {
+  if (fd_ < 0 || offset < 0) return -1;
+  qint64 done = 0;
+  while (done < max && offset + done < size_) {
+    const qint64 want = std::min(max - done, size_ - offset - done);
+    const ssize_t n = ::pread(fd_, data + done, static_cast<size_t>(want), offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error_ = systemErrorText(errno);
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
 FileRead ReadRegularFile(const QByteArray& nativePath, qint64 cap, OverCap overCap) {
   FileRead result;
   RegularFile file;

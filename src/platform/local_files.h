@@ -62,6 +62,9 @@ class RegularFile {
   // Up to `max` bytes; 0 once the size at open is reached (or the file ends
   // early), -1 on a read error.
   qint64 read(char* data, qint64 max);
+  // Up to `max` bytes from `offset`, within the size at open, leaving the
+  // sequential reads where they were; -1 on a read error.
+  qint64 readAt(qint64 offset, char* data, qint64 max);
   // The system's text for the last failure.
   QString errorText() const { return error_; }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "pages/page_loader.h"
+
 namespace zelk {
 
 std::vector<TextSourcePage> BookTextPages(const std::shared_ptr<Book>& book) {
@@ -42,7 +44,9 @@ QueuedText ReadTextSourcePage(TextSourcePage& page, TextStore* store,
                              : read.error.simplified();
     return result;
   }
-  result.text = RecognizePageData(read.bytes, options);
+  // The page's name tells an image book's PNG or TIFF page from a PDG page.
+  const QString name = page.book ? page.listed.fileName : SplitPagePath(page.path).fileName;
+  result.text = RecognizePageData(read.bytes, options, name);
   page.identity.stamp = read.stamp;
   if (store && result.text.keepable())
     store->save(page.identity, engine, options.languages, result.text);

@@ -284,13 +284,16 @@ PageText RecognizePage(const PageModel& page, const RecognizeOptions& options) {
   return RecognizePicture(page.Picture(), options);
 }
 
-PageText RecognizePageData(const QByteArray& data, const RecognizeOptions& options) {
+PageText RecognizePageData(const QByteArray& data, const RecognizeOptions& options,
+                           const QString& fileName) {
   PageText text;
   if (data.isEmpty()) {
     text.note = TextNote::EmptyPage;
     return text;
   }
-  if (DetectPageFormat(data) == PageFormat::Pdg) {
+  const PageFormat format =
+      fileName.isEmpty() ? DetectPageFormat(data) : DetectPageFormat(data, fileName);
+  if (format == PageFormat::Pdg) {
     const PdgPlaneDecode decoded = DecodePdgPlane(
         reinterpret_cast<const uint8_t*>(data.constData()), static_cast<size_t>(data.size()));
     if (decoded.tooLarge) {
@@ -304,7 +307,7 @@ PageText RecognizePageData(const QByteArray& data, const RecognizeOptions& optio
     }
     return text;
   }
-  const DecodedPage decoded = DecodePage(data);
+  const DecodedPage decoded = DecodePage(data, {}, fileName);
   if (decoded.Failed()) {
     text.note = TextNote::DecodeFailed;
     text.detail = decoded.error;

@@ -56,9 +56,13 @@ PageText RecognizePicture(const QImage& picture, const RecognizeOptions& options
 // A page model: its bi-level plane (the figures drawn over it are left out)
 // or its picture.
 PageText RecognizePage(const PageModel& page, const RecognizeOptions& options);
-// A page file read into memory: a PDG page's plane is decoded alone, without
-// its figures; a GIF or JPEG page through the page loader. A page that cannot
-// be decoded gives TextNote::DecodeFailed.
-PageText RecognizePageData(const QByteArray& data, const RecognizeOptions& options);
+// A page file read into memory, of the format the page loader takes it for
+// under its file name `fileName` (see DetectPageFormat; without a name, by
+// its first bytes alone, so only PDG, GIF and JFIF JPEG pages): a PDG page's
+// plane is decoded alone, without its figures; any other page (an image
+// book's PNG or TIFF page too) through the page loader. A page that cannot be
+// decoded gives TextNote::DecodeFailed.
+PageText RecognizePageData(const QByteArray& data, const RecognizeOptions& options,
+                           const QString& fileName = QString());
 
 }  // namespace zelk

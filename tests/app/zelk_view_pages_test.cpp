@@ -25,6 +25,7 @@
 #include "testkit/page_fixtures.h"
 #include "testkit/raw_zips.h"
 #include "testkit/scripted_dialogs.h"
+#include "testkit/tiff_files.h"
 
 namespace zelk {
 namespace {
@@ -112,16 +113,69 @@ TEST_F(BookWindowTest, BeforeTheFirstPageNothingIsShownAndZoomIsDisabled) {
   EXPECT_TRUE(view->command("btFitWidth")->isChecked());
 }
 
+TEST_F(BookWindowTest, AMultiPageTiffOpensAsTheBookOfItsPagesAndAOnePageTiffAsAnImage) {
+  const QString fax = dir.filePath(QStringLiteral("Fax"));
+  ASSERT_TRUE(QDir().mkpath(fax));
+  std::vector<test::TiffPageSpec> specs;
+  for (const int width : {300, 410, 520}) {
+    const BiLevelImage image = BiLevel(width, 200, [](int x, int y) { return (x + y) % 9 == 0; });
+    test::TiffPageSpec spec;
+    spec.width = image.width;
+    spec.height = image.height;
+    spec.stride = image.stride;
+    spec.pixels = image.rows;
+    specs.push_back(spec);
+  }
+  const auto writeTiff = [](const QString& path, const std::vector<test::TiffPageSpec>& pages) {
+    const std::vector<uint8_t> bytes = test::WriteTiff(pages);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  };
+  writeTiff(QDir(fax).filePath("fax.tif"), specs);
+  writeTiff(QDir(fax).filePath("single.tif"), {specs[1]});
+
+  dialogs->queueText(QDir(fax).filePath("fax.tif"));
+  view->btLoadPDGClick(view->command("btLoadPDG"));
+  QStringList captions;
+  for (int i = 0; i < view->control<QTreeWidget>("lsFileList")->topLevelItemCount(); ++i)
+    captions << view->control<QTreeWidget>("lsFileList")->topLevelItem(i)->text(0);
+  EXPECT_EQ(captions, (QStringList{"0001.tif", "0002.tif", "0003.tif"}));
+  ASSERT_NE(shownPlane(), nullptr);
+  EXPECT_EQ(shownPlane()->width, 300);
+  EXPECT_EQ(panel(0), QStringLiteral("File:0001.tif"));
+  doubleClick(QStringLiteral("0003.tif"));
+  ASSERT_NE(shownPlane(), nullptr);
+  EXPECT_EQ(shownPlane()->width, 520);
+
+  // A TIFF file of one page is an image of its folder's image book.
+  dialogs->queueText(QDir(fax).filePath("single.tif"));
+  view->btLoadPDGClick(view->command("btLoadPDG"));
+  captions.clear();
+  for (int i = 0; i < view->control<QTreeWidget>("lsFileList")->topLevelItemCount(); ++i)
+    captions << view->control<QTreeWidget>("lsFileList")->topLevelItem(i)->text(0);
+  EXPECT_EQ(captions, (QStringList{"fax.tif", "single.tif"}));
+  ASSERT_NE(shownPlane(), nullptr);
+  EXPECT_EQ(shownPlane()->width, 410);
+  EXPECT_EQ(panel(0), QStringLiteral("File:single.tif"));
+}
+
 TEST_F(BookWindowTest, OpenDialogListsTheBookShowsThePageAndSelectsItsRow) {
   dialogs->queueText(page(QStringLiteral("000002.pdg")));
   view->btLoadPDGClick(view->command("btLoadPDG"));
   ASSERT_EQ(dialogs->shown().size(), 1u);
   EXPECT_EQ(dialogs->shown()[0].title, QStringLiteral("打开"));
-  ASSERT_EQ(dialogs->shown()[0].filters.size(), 3);
+  ASSERT_EQ(dialogs->shown()[0].filters.size(), 6);
   EXPECT_TRUE(dialogs->shown()[0].filters[0].endsWith(QStringLiteral("(*.pdg)")));
   EXPECT_EQ(dialogs->shown()[0].filters[1],
             QStringLiteral("Image files(*.jpg,*.gif) (*.jpg *.gif)"));
   EXPECT_EQ(dialogs->shown()[0].filters[2], QStringLiteral("Zipped book(*.zip) (*.zip)"));
+  // Then image books, comic-book archives and TIFF files.
+  EXPECT_TRUE(dialogs->shown()[0].filters[3].startsWith(QStringLiteral("图像页面 (*.jpg *.jpeg")));
+  for (const char* pattern : {"*.png", "*.gif", "*.bmp", "*.tif", "*.tiff"})
+    EXPECT_TRUE(dialogs->shown()[0].filters[3].contains(QLatin1String(pattern))) << pattern;
+  EXPECT_EQ(dialogs->shown()[0].filters[4], QStringLiteral("漫画书 (*.cbz)"));
+  EXPECT_EQ(dialogs->shown()[0].filters[5], QStringLiteral("TIFF文件 (*.tif *.tiff)"));
 
   QStringList captions;
   for (int i = 0; i < view->control<QTreeWidget>("lsFileList")->topLevelItemCount(); ++i) {

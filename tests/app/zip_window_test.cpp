@@ -92,10 +92,15 @@ TEST_F(ZipWindowTest, PagesInFoldersListByBareNameAndRowsOfOneNameShowTheirOwnEn
   dialogs->queueText(zip);
   view->btOpenZipClick(view->command("btOpenZip"));
   ASSERT_EQ(dialogs->shown().size(), 1u);
+  // The three of old first, then image pages, comic-book archives and TIFF files.
+  const QStringList filters = dialogs->shown()[0].filters;
+  ASSERT_EQ(filters.size(), 6);
   EXPECT_EQ(
-      dialogs->shown()[0].filters,
+      filters.mid(0, 3),
       (QStringList{QStringLiteral("压缩图书(*.zip) (*.zip)"), QStringLiteral("PDG文件 (*.pdg)"),
                    QStringLiteral("图像文件(*.jpg,*.gif) (*.jpg *.gif)")}));
+  EXPECT_EQ(filters.mid(4), (QStringList{QStringLiteral("漫画书 (*.cbz)"),
+                                         QStringLiteral("TIFF文件 (*.tif *.tiff)")}));
   EXPECT_EQ(captions(),
             (QStringList{"000001.pdg", "000002.pdg", "000002.pdg", QStringLiteral("封面.pdg")}));
   EXPECT_EQ(view->reading().kind(), BookKind::Zip);

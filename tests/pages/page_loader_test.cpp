@@ -192,7 +192,8 @@ TEST(DecodePage, ImageBookPagesAreReadByWhatTheyAre) {
       {"p.jpg", samples::WriteJpeg(picture, 90, false), PageFormat::Jpeg, "JPG"},
       {"p.png", Saved(picture, "PNG"), PageFormat::Picture, "PNG"},
       {"p.bmp", Saved(picture, "BMP"), PageFormat::Picture, "BMP"},
-      {"p.tif", Saved(picture, "TIFF"), PageFormat::Picture, "TIFF"},
+      // A colour TIFF page: a picture through the TIFF path.
+      {"p.tif", Saved(picture, "TIFF"), PageFormat::Tiff, "TIFF"},
       {"p.webp", Saved(picture, "WEBP"), PageFormat::Picture, "WEBP"},
       {"p.PDG", Saved(picture, "PNG"), PageFormat::Pdg, "PDG"},
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QPainter>
 #include <QSettings>
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/configure_settings.h"
 #include "testkit/page_fixtures.h"
 #include "testkit/text_pages.h"
+#include "testkit/tiff_files.h"
 
 namespace zelk {
 namespace {
@@ -147,6 +149,33 @@ TEST(RecognizePageData, ReadsAColourPageInGrey) {
   const PageText text = RecognizePageData(samples::WriteJpeg(picture, 90), RecognizeOptions{});
   ASSERT_EQ(text.note, TextNote::None) << text.detail.toStdString();
   EXPECT_EQ(text.plainText(), QStringLiteral("Colour page"));
+}
+
+TEST(RecognizePageData, AnImageBooksPngAndTiffPagesAreKnownByTheirNames) {
+  const BiLevelImage& image = SamplePage().image;
+  test::TiffPageSpec spec;
+  spec.width = image.width;
+  spec.height = image.height;
+  spec.stride = image.stride;
+  spec.pixels = image.rows;
+  const std::vector<uint8_t> tiffBytes = test::WriteTiff({spec});
+  const QByteArray tiff(reinterpret_cast<const char*>(tiffBytes.data()),
+                        static_cast<qsizetype>(tiffBytes.size()));
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(ComposePage(PageModel(PlaneOf(image), {}), RenderOptions{}).save(&buffer, "PNG"));
+  }
+  for (const auto& [name, data] :
+       {std::pair{QStringLiteral("0001.tif"), tiff}, std::pair{QStringLiteral("page1.png"), png}}) {
+    SCOPED_TRACE(name.toStdString());
+    const PageText text = RecognizePageData(data, RecognizeOptions{}, name);
+    ASSERT_EQ(text.note, TextNote::None) << text.detail.toStdString();
+    EXPECT_EQ(text.plainText(), kLines.join(u'\n'));
+    // By its first bytes alone such a page is taken for a PDG record.
+    EXPECT_EQ(RecognizePageData(data, RecognizeOptions{}).note, TextNote::DecodeFailed);
+  }
 }
 
 TEST(RecognizePageData, GivesNoTextAndANoteForPagesWithoutText) {

@@ -29,6 +29,7 @@
 #include "platform/version.h"
 #include "testkit/odd_files.h"
 #include "testkit/page_fixtures.h"
+#include "testkit/tiff_files.h"
 #include "testkit/zelk_pdg_run.h"
 #include "testkit/zip_books.h"
 
@@ -550,6 +551,62 @@ TEST_F(ZelkPdgTest, BothThumbnailersWriteTheViewersRendering) {
   const QImage thumb = QImage::fromData(files[0]).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(rendered.size(), thumb.size());
   EXPECT_EQ(rendered, thumb);
+}
+
+TEST_F(ZelkPdgTest, TiffBooksAreListedRenderedThumbnailedAndExported) {
+  // Three Group 4 pages: ink on the left half, a third, a quarter.
+  std::vector<test::TiffPageSpec> specs;
+  for (const int part : {2, 3, 4}) {
+    BiLevelImage image;
+    image.width = 400;
+    image.height = 200;
+    image.stride = 52;
+    image.rows.assign(static_cast<size_t>(image.stride) * image.height, 0xFF);
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width / part; ++x)
+        image.rows[static_cast<size_t>(y * image.stride + x / 8)] &=
+            static_cast<uint8_t>(~(0x80 >> (x % 8)));
+    test::TiffPageSpec spec;
+    spec.width = image.width;
+    spec.height = image.height;
+    spec.stride = image.stride;
+    spec.pixels = image.rows;
+    specs.push_back(spec);
+  }
+  const std::vector<uint8_t> tiff = test::WriteTiff(specs);
+  Write("fax.tif", QByteArray(reinterpret_cast<const char*>(tiff.data()),
+                              static_cast<qsizetype>(tiff.size())));
+
+  const ToolRun list = ZelkPdg({"list", "--json", Path("fax.tif")});
+  ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+  EXPECT_TRUE(list.out.contains("\"kind\":\"tiff\""));
+  EXPECT_TRUE(list.out.contains("\"pages\":[\"0001.tif\",\"0002.tif\",\"0003.tif\"]"));
+
+  // A page of the book by its path inside the file; the file alone is its
+  // first page.
+  ASSERT_EQ(
+      ZelkPdg({"render", "--width", "100", Path("fax.tif/0002.tif"), "-o", Path("2.png")}).exitCode,
+      0);
+  const QImage second(Path("2.png"));
+  ASSERT_EQ(second.size(), QSize(100, 50));
+  EXPECT_LT(qGray(second.pixel(20, 25)), 60);   // inside the ink of the left third
+  EXPECT_GT(qGray(second.pixel(50, 25)), 200);  // past it
+  EXPECT_NE(ZelkPdg({"render", Path("fax.tif/0009.tif"), "-o", Path("9.png")}).exitCode, 0);
+
+  for (const ThumbnailProgram& program : kThumbnailPrograms) {
+    SCOPED_TRACE(program.name);
+    const QString out = Path(QStringLiteral("fax-%1.png").arg(program.name).replace(u' ', u'-'));
+    const ToolRun r = RunThumbnail(program, {"-s", "100", Path("fax.tif"), out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage thumb(out);
+    ASSERT_EQ(thumb.size(), QSize(100, 50));
+    EXPECT_LT(qGray(thumb.pixel(30, 25)), 60);  // the first page's ink: the left half
+    EXPECT_GT(qGray(thumb.pixel(70, 25)), 200);
+  }
+
+  const ToolRun pdf = ZelkPdg({"pdf", Path("fax.tif"), "-o", Path("fax.pdf")});
+  EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+  EXPECT_TRUE(Read("fax.pdf").startsWith("%PDF"));
 }
 
 TEST_F(ZelkPdgTest, AThumbnailOfAnUnreadablePageFailsAndWritesNothing) {
