@@ -149,6 +149,15 @@ int ReadingModel::rowState(int index) const {
 QList<SessionPage> ReadingModel::neighbours() const {
   const int at = shownIndex();
   if (at < 0) return {};
+  if (spreads_) {
+    // The next spread's two pages first, then the pages before this spread
+    // (the page beside the one shown is in view and decoded already).
+    QList<SessionPage> pages;
+    for (const int row : {at + 2, at + 3, at + 1, at - 1, at - 2}) {
+      if (row >= 0 && row < pageCount()) pages << sessionPage(row);
+    }
+    return pages;
+  }
   QList<SessionPage> rows;
   rows.reserve(pageCount());
   for (int i = 0; i < pageCount(); ++i)

@@ -132,8 +132,9 @@ class ReadingModel : public QObject {
   void pageLoaded();
   int rowState(int index) const;
   // The pages to decode ahead of a turn from the page shown: the next two
-  // and the previous one, those that exist; nothing when no page of the
-  // list is shown.
+  // and the previous one, those that exist (in spreads: the two pages after
+  // the spread, the page beside the one shown and the two before); nothing
+  // when no page of the list is shown.
   QList<SessionPage> neighbours() const;
 
   // ---- Type codes ----

@@ -321,6 +321,10 @@ TEST_F(ReadingModelTest, NeighboursAreTheNextTwoAndThePreviousOneOfThePageShown)
   // Neighbours follow the page shown, not the selection.
   model_.select(3);
   EXPECT_EQ(model_.neighbours(), (QList<SessionPage>{page(1), page(2)}));
+  // In spreads the next spread's two pages come first: a turn shows both.
+  model_.setSpreads(true, true);
+  markShown(1);
+  EXPECT_EQ(model_.neighbours(), (QList<SessionPage>{page(3), page(4), page(2), page(0)}));
 }
 
 TEST_F(ReadingModelTest, TypeScanAddsATextPerScanAndSkipsUnreadablePages) {
