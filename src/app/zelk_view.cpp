@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QDockWidget>
 #include <QDir>
+#include <QDockWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
