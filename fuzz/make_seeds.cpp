@@ -337,27 +337,27 @@ void TiffPageSeeds(const std::filesystem::path& dir, std::mt19937& rng) {
   };
   int n = 0;
   for (const auto& c : codings) {
-    std::vector<zelk::test::TiffPageSpec> pages;
+    std::vector<zelk::test::TiffPageFields> pages;
     for (int k = 0; k < 1 + n % 3; ++k) {
       const int32_t w = 1 + static_cast<int32_t>(rng() % 200);
       const int32_t h = 1 + static_cast<int32_t>(rng() % 50);
       const zelk::BiLevelImage image = zelk::test::TextLikePage(rng, w, h);
-      zelk::test::TiffPageSpec spec;
-      spec.width = w;
-      spec.height = h;
-      spec.stride = image.stride;
-      spec.pixels = image.rows;
-      spec.compression = c.compression;
-      spec.faxOptions = c.options;
-      spec.fillOrder = c.fillOrder;
-      spec.photometric = c.photometric;
-      spec.rowsPerStrip = c.rowsPerStrip;
-      spec.xResolution = 204;
-      spec.yResolution = 98;
-      pages.push_back(spec);
+      zelk::test::TiffPageFields fields;
+      fields.width = w;
+      fields.height = h;
+      fields.stride = image.stride;
+      fields.pixels = image.rows;
+      fields.compression = c.compression;
+      fields.faxOptions = c.options;
+      fields.fillOrder = c.fillOrder;
+      fields.photometric = c.photometric;
+      fields.rowsPerStrip = c.rowsPerStrip;
+      fields.xResolution = 204;
+      fields.yResolution = 98;
+      pages.push_back(fields);
     }
     // A grey page among them.
-    zelk::test::TiffPageSpec grey;
+    zelk::test::TiffPageFields grey;
     grey.width = 9;
     grey.height = 5;
     grey.bitsPerSample = 8;

@@ -11,7 +11,7 @@
 namespace zelk::test {
 namespace {
 
-bool SetFields(TIFF* t, const TiffPageSpec& page, uint32_t pageIndex, uint32_t pageCount) {
+bool SetFields(TIFF* t, const TiffPageFields& page, uint32_t pageIndex, uint32_t pageCount) {
   const uint32_t rowsPerStrip =
       page.rowsPerStrip == 0 ? static_cast<uint32_t>(page.height) : page.rowsPerStrip;
   bool ok = TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(page.width)) &&
@@ -42,7 +42,7 @@ bool SetFields(TIFF* t, const TiffPageSpec& page, uint32_t pageIndex, uint32_t p
 }
 
 // The samples of one row as the file holds them.
-std::vector<uint8_t> SampleRow(const TiffPageSpec& page, int32_t y) {
+std::vector<uint8_t> SampleRow(const TiffPageFields& page, int32_t y) {
   if (page.bitsPerSample != 1) {
     const size_t bytes =
         static_cast<size_t>(page.width) * static_cast<size_t>(page.samplesPerPixel);
@@ -61,13 +61,13 @@ std::vector<uint8_t> SampleRow(const TiffPageSpec& page, int32_t y) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteTiff(const std::vector<TiffPageSpec>& pages) {
+std::vector<uint8_t> WriteTiff(const std::vector<TiffPageFields>& pages) {
   MemoryFile file;
   {
     TiffHandle tif = Open(file, "wm");
     if (!tif) return {};
     for (size_t i = 0; i < pages.size(); ++i) {
-      const TiffPageSpec& page = pages[i];
+      const TiffPageFields& page = pages[i];
       if (!SetFields(tif.get(), page, static_cast<uint32_t>(i),
                      static_cast<uint32_t>(pages.size())))
         return {};

@@ -12,7 +12,7 @@ namespace zelk::test {
 // (top-down, `stride` bytes apart, most significant bit first, 1 white);
 // the writer turns them into the photometric's samples. A grey or colour
 // page gives packed 8-bit samples, `samplesPerPixel` a pixel.
-struct TiffPageSpec {
+struct TiffPageFields {
   int32_t width = 0;
   int32_t height = 0;
   int32_t stride = 0;
@@ -32,7 +32,7 @@ struct TiffPageSpec {
 };
 
 // The file, or empty when libtiff refuses.
-std::vector<uint8_t> WriteTiff(const std::vector<TiffPageSpec>& pages);
+std::vector<uint8_t> WriteTiff(const std::vector<TiffPageFields>& pages);
 
 // The strips of directory `directory` as they are stored. Nothing when
 // libtiff cannot read them.

@@ -116,24 +116,24 @@ TEST_F(BookWindowTest, BeforeTheFirstPageNothingIsShownAndZoomIsDisabled) {
 TEST_F(BookWindowTest, AMultiPageTiffOpensAsTheBookOfItsPagesAndAOnePageTiffAsAnImage) {
   const QString fax = dir.filePath(QStringLiteral("Fax"));
   ASSERT_TRUE(QDir().mkpath(fax));
-  std::vector<test::TiffPageSpec> specs;
+  std::vector<test::TiffPageFields> pagesFields;
   for (const int width : {300, 410, 520}) {
     const BiLevelImage image = BiLevel(width, 200, [](int x, int y) { return (x + y) % 9 == 0; });
-    test::TiffPageSpec spec;
-    spec.width = image.width;
-    spec.height = image.height;
-    spec.stride = image.stride;
-    spec.pixels = image.rows;
-    specs.push_back(spec);
+    test::TiffPageFields fields;
+    fields.width = image.width;
+    fields.height = image.height;
+    fields.stride = image.stride;
+    fields.pixels = image.rows;
+    pagesFields.push_back(fields);
   }
-  const auto writeTiff = [](const QString& path, const std::vector<test::TiffPageSpec>& pages) {
+  const auto writeTiff = [](const QString& path, const std::vector<test::TiffPageFields>& pages) {
     const std::vector<uint8_t> bytes = test::WriteTiff(pages);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   };
-  writeTiff(QDir(fax).filePath("fax.tif"), specs);
-  writeTiff(QDir(fax).filePath("single.tif"), {specs[1]});
+  writeTiff(QDir(fax).filePath("fax.tif"), pagesFields);
+  writeTiff(QDir(fax).filePath("single.tif"), {pagesFields[1]});
 
   dialogs->queueText(QDir(fax).filePath("fax.tif"));
   view->btLoadPDGClick(view->command("btLoadPDG"));

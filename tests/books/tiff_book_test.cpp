@@ -27,26 +27,27 @@ std::vector<uint8_t> Vector(const QByteArray& b) {
   return {b.constData(), b.constData() + b.size()};
 }
 
-test::TiffPageSpec BiLevel(const BiLevelImage& image, uint16_t compression, uint32_t options = 0) {
-  test::TiffPageSpec spec;
-  spec.width = image.width;
-  spec.height = image.height;
-  spec.stride = image.stride;
-  spec.pixels = image.rows;
-  spec.compression = compression;
-  spec.faxOptions = options;
-  return spec;
+test::TiffPageFields BiLevel(const BiLevelImage& image, uint16_t compression,
+                             uint32_t options = 0) {
+  test::TiffPageFields fields;
+  fields.width = image.width;
+  fields.height = image.height;
+  fields.stride = image.stride;
+  fields.pixels = image.rows;
+  fields.compression = compression;
+  fields.faxOptions = options;
+  return fields;
 }
 
-test::TiffPageSpec Grey(int width, int height, uint16_t compression) {
-  test::TiffPageSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bitsPerSample = 8;
-  spec.photometric = 1;
-  spec.compression = compression;
-  for (int i = 0; i < width * height; ++i) spec.pixels.push_back(static_cast<uint8_t>(i * 5));
-  return spec;
+test::TiffPageFields Grey(int width, int height, uint16_t compression) {
+  test::TiffPageFields fields;
+  fields.width = width;
+  fields.height = height;
+  fields.bitsPerSample = 8;
+  fields.photometric = 1;
+  fields.compression = compression;
+  for (int i = 0; i < width * height; ++i) fields.pixels.push_back(static_cast<uint8_t>(i * 5));
+  return fields;
 }
 
 bool SamePixels(const PageModel& page, const BiLevelImage& image) {
@@ -65,18 +66,18 @@ class TiffBookTest : public testing::Test {
     std::mt19937 rng(2);
     first_ = test::TextLikePage(rng, 700, 300);
     second_ = test::RandomImage(rng, 333, 120, 0.3);
-    test::TiffPageSpec fax3 = BiLevel(second_, 3, 1);
+    test::TiffPageFields fax3 = BiLevel(second_, 3, 1);
     fax3.fillOrder = 2;
     fax3.rowsPerStrip = 50;
-    test::TiffPageSpec thumbnail = Grey(20, 10, 1);
+    test::TiffPageFields thumbnail = Grey(20, 10, 1);
     thumbnail.reduced = true;
-    test::TiffPageSpec colour = Grey(30, 20, 5);
+    test::TiffPageFields colour = Grey(30, 20, 5);
     colour.samplesPerPixel = 3;
     colour.photometric = 2;
     colour.pixels.clear();
     for (int i = 0; i < 30 * 20 * 3; ++i) colour.pixels.push_back(static_cast<uint8_t>(i));
-    specs_ = {BiLevel(first_, 4), thumbnail, fax3, Grey(50, 40, 5), colour};
-    file_ = Bytes(test::WriteTiff(specs_));
+    pages_ = {BiLevel(first_, 4), thumbnail, fax3, Grey(50, 40, 5), colour};
+    file_ = Bytes(test::WriteTiff(pages_));
     ASSERT_FALSE(file_.isEmpty());
     path_ = dir_.filePath("scan book.tif");
     test::WriteFile(path_, file_);
@@ -84,7 +85,7 @@ class TiffBookTest : public testing::Test {
 
   QTemporaryDir dir_;
   BiLevelImage first_, second_;
-  std::vector<test::TiffPageSpec> specs_;
+  std::vector<test::TiffPageFields> pages_;
   QByteArray file_;
   QString path_;
 };
@@ -120,10 +121,11 @@ TEST_F(TiffBookTest, ListsOnePagePerDirectoryButThumbnailsAndReadsEachAsItsOwnFi
       EXPECT_TRUE(SamePixels(page.page, i == 0 ? first_ : second_));
     }
     if (i >= 2) {
-      const test::TiffPageSpec& spec = specs_[static_cast<size_t>(directories[i])];
-      ASSERT_EQ(page.page.Picture().size(), QSize(spec.width, spec.height));
-      const uint8_t* p = spec.pixels.data() + (7 * spec.width + 9) * spec.samplesPerPixel;
-      const QRgb want = spec.samplesPerPixel == 1 ? qRgb(p[0], p[0], p[0]) : qRgb(p[0], p[1], p[2]);
+      const test::TiffPageFields& fields = pages_[static_cast<size_t>(directories[i])];
+      ASSERT_EQ(page.page.Picture().size(), QSize(fields.width, fields.height));
+      const uint8_t* p = fields.pixels.data() + (7 * fields.width + 9) * fields.samplesPerPixel;
+      const QRgb want =
+          fields.samplesPerPixel == 1 ? qRgb(p[0], p[0], p[0]) : qRgb(p[0], p[1], p[2]);
       EXPECT_EQ(page.page.Picture().pixel(9, 7), want);
     }
   }
@@ -143,7 +145,7 @@ TEST_F(TiffBookTest, AFileWrittenAnewIsLookedThroughAgain) {
   ASSERT_FALSE(before.isEmpty());
   // The same file with its first page dropped: page 3 is gone, page 1 is
   // what page 2 was.
-  std::vector<test::TiffPageSpec> fewer(specs_.begin() + 2, specs_.end());
+  std::vector<test::TiffPageFields> fewer(pages_.begin() + 2, pages_.end());
   test::WriteFile(path_, Bytes(test::WriteTiff(fewer)));
   test::Touch(path_, 5);
   EXPECT_EQ(book->readPage(qsizetype{3}).status, BookRead::Status::NotFound);

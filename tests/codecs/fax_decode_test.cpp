@@ -29,18 +29,18 @@ const Coded kCodings[] = {
     {"G4", kFax4, 0, FaxCoding::kGroup4},
 };
 
-test::TiffPageSpec Spec(const BiLevelImage& image, const Coded& coded, uint16_t fillOrder,
-                        uint32_t rowsPerStrip) {
-  test::TiffPageSpec spec;
-  spec.width = image.width;
-  spec.height = image.height;
-  spec.stride = image.stride;
-  spec.pixels = image.rows;
-  spec.compression = coded.compression;
-  spec.faxOptions = coded.options;
-  spec.fillOrder = fillOrder;
-  spec.rowsPerStrip = rowsPerStrip;
-  return spec;
+test::TiffPageFields Fields(const BiLevelImage& image, const Coded& coded, uint16_t fillOrder,
+                            uint32_t rowsPerStrip) {
+  test::TiffPageFields fields;
+  fields.width = image.width;
+  fields.height = image.height;
+  fields.stride = image.stride;
+  fields.pixels = image.rows;
+  fields.compression = coded.compression;
+  fields.faxOptions = coded.options;
+  fields.fillOrder = fillOrder;
+  fields.rowsPerStrip = rowsPerStrip;
+  return fields;
 }
 
 // libtiff's coder writes the strips; ours decodes each into its rows.
@@ -76,7 +76,7 @@ TEST(FaxDecodeTest, DecodesWhatLibtiffCodesInEveryCodingFillOrderAndStripLayout)
                        << coded.name << " fill order " << fillOrder << " rows per strip "
                        << rowsPerStrip << " width " << image->width);
           const std::vector<uint8_t> file =
-              test::WriteTiff({Spec(*image, coded, fillOrder, rowsPerStrip)});
+              test::WriteTiff({Fields(*image, coded, fillOrder, rowsPerStrip)});
           ASSERT_FALSE(file.empty());
           const auto strips = test::RawTiffStrips(file, 0);
           ASSERT_TRUE(strips);
@@ -101,7 +101,7 @@ TEST(FaxDecodeTest, DataThatEndsEarlyLeavesTheRowsBelowWhite) {
   const BiLevelImage image = test::TextLikePage(rng, 800, 200);
   for (const Coded& coded : kCodings) {
     SCOPED_TRACE(coded.name);
-    const auto strips = test::RawTiffStrips(test::WriteTiff({Spec(image, coded, 1, 0)}), 0);
+    const auto strips = test::RawTiffStrips(test::WriteTiff({Fields(image, coded, 1, 0)}), 0);
     ASSERT_TRUE(strips);
     std::vector<uint8_t> half((*strips)[0].begin(),
                               (*strips)[0].begin() + static_cast<long>((*strips)[0].size() / 2));
@@ -125,7 +125,7 @@ TEST(FaxDecodeTest, ABrokenGroup3RowIsSkippedToTheNextEndOfLine) {
   std::mt19937 rng(5);
   const BiLevelImage image = test::TextLikePage(rng, 600, 120);
   const Coded oneD = kCodings[2];  // G3 1-D with fill bits: every row starts on a byte
-  auto strips = test::RawTiffStrips(test::WriteTiff({Spec(image, oneD, 1, 0)}), 0);
+  auto strips = test::RawTiffStrips(test::WriteTiff({Fields(image, oneD, 1, 0)}), 0);
   ASSERT_TRUE(strips);
   std::vector<uint8_t>& data = (*strips)[0];
   // Spoil one byte in the middle: 0xFF has no run code of its own.

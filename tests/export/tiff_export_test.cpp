@@ -86,24 +86,24 @@ TEST(TiffExportTest, Group4DataIsCopiedOtherBiLevelPagesAreCodedAgainWithoutLoss
       {"G3 1-D fax, standard", 3, 0, 1, 0, 0, 204, 98, 2, false, 204, 98},
       {"uncompressed, per centimetre", 1, 0, 1, 1, 0, 100, 100, 3, false, 254, 254},
   };
-  std::vector<test::TiffPageSpec> specs;
+  std::vector<test::TiffPageFields> pagesFields;
   for (const Page& p : pages) {
-    test::TiffPageSpec spec;
-    spec.width = image.width;
-    spec.height = image.height;
-    spec.stride = image.stride;
-    spec.pixels = image.rows;
-    spec.compression = p.compression;
-    spec.faxOptions = p.options;
-    spec.fillOrder = p.fillOrder;
-    spec.photometric = p.photometric;
-    spec.rowsPerStrip = p.rowsPerStrip;
-    spec.xResolution = p.xRes;
-    spec.yResolution = p.yRes;
-    spec.resolutionUnit = p.unit;
-    specs.push_back(spec);
+    test::TiffPageFields fields;
+    fields.width = image.width;
+    fields.height = image.height;
+    fields.stride = image.stride;
+    fields.pixels = image.rows;
+    fields.compression = p.compression;
+    fields.faxOptions = p.options;
+    fields.fillOrder = p.fillOrder;
+    fields.photometric = p.photometric;
+    fields.rowsPerStrip = p.rowsPerStrip;
+    fields.xResolution = p.xRes;
+    fields.yResolution = p.yRes;
+    fields.resolutionUnit = p.unit;
+    pagesFields.push_back(fields);
   }
-  const std::vector<uint8_t> file = test::WriteTiff(specs);
+  const std::vector<uint8_t> file = test::WriteTiff(pagesFields);
   ASSERT_FALSE(file.empty());
   const QString tiffPath = dir.filePath("fax.tif");
   test::WriteFile(tiffPath, Bytes(file));
@@ -168,12 +168,12 @@ TEST(TiffExportTest, ADamagedTiffPageIsAFailedPageAndTheRestIsWritten) {
   ASSERT_TRUE(dir.isValid());
   std::mt19937 rng(4);
   const BiLevelImage image = test::TextLikePage(rng, 500, 300);
-  test::TiffPageSpec spec;
-  spec.width = image.width;
-  spec.height = image.height;
-  spec.stride = image.stride;
-  spec.pixels = image.rows;
-  QByteArray good = Bytes(test::WriteTiff({spec}));
+  test::TiffPageFields fields;
+  fields.width = image.width;
+  fields.height = image.height;
+  fields.stride = image.stride;
+  fields.pixels = image.rows;
+  QByteArray good = Bytes(test::WriteTiff({fields}));
   QByteArray spoilt = good;
   for (qsizetype i = 100; i < 160; ++i) spoilt[i] = static_cast<char>(0xFF);
   test::WriteFile(dir.filePath("1.tif"), good);

@@ -21,16 +21,16 @@ QByteArray Bytes(const std::vector<uint8_t>& v) {
   return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
 }
 
-test::TiffPageSpec BiLevelSpec(const BiLevelImage& image, uint16_t compression,
-                               uint32_t faxOptions = 0) {
-  test::TiffPageSpec spec;
-  spec.width = image.width;
-  spec.height = image.height;
-  spec.stride = image.stride;
-  spec.pixels = image.rows;
-  spec.compression = compression;
-  spec.faxOptions = faxOptions;
-  return spec;
+test::TiffPageFields BiLevelSpec(const BiLevelImage& image, uint16_t compression,
+                                 uint32_t faxOptions = 0) {
+  test::TiffPageFields fields;
+  fields.width = image.width;
+  fields.height = image.height;
+  fields.stride = image.stride;
+  fields.pixels = image.rows;
+  fields.compression = compression;
+  fields.faxOptions = faxOptions;
+  return fields;
 }
 
 // The plane's pixels inside the width against the image's.
@@ -104,13 +104,13 @@ TEST(TiffPageTest, EveryBiLevelCodingFillOrderPhotometricAndStripLayoutGivesTheP
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TiffPageSpec spec = BiLevelSpec(image, c.compression, c.options);
-    spec.fillOrder = c.fillOrder;
-    spec.photometric = c.photometric;
-    spec.rowsPerStrip = c.rowsPerStrip;
-    spec.xResolution = 204;
-    spec.yResolution = 196;
-    const QByteArray tiff = Bytes(test::WriteTiff({spec}));
+    test::TiffPageFields fields = BiLevelSpec(image, c.compression, c.options);
+    fields.fillOrder = c.fillOrder;
+    fields.photometric = c.photometric;
+    fields.rowsPerStrip = c.rowsPerStrip;
+    fields.xResolution = 204;
+    fields.yResolution = 196;
+    const QByteArray tiff = Bytes(test::WriteTiff({fields}));
     ASSERT_FALSE(tiff.isEmpty());
     const TiffPlaneDecode decoded = DecodeTiffPlane(tiff);
     ASSERT_EQ(decoded.status, TiffPlaneDecode::Status::BiLevel) << decoded.error.toStdString();
@@ -122,23 +122,23 @@ TEST(TiffPageTest, EveryBiLevelCodingFillOrderPhotometricAndStripLayoutGivesTheP
 }
 
 TEST(TiffPageTest, GreyAndColourPagesArePictures) {
-  test::TiffPageSpec grey;
+  test::TiffPageFields grey;
   grey.width = 40;
   grey.height = 30;
   grey.bitsPerSample = 8;
   grey.photometric = 1;  // min-is-black
   grey.compression = 5;
   for (int i = 0; i < 40 * 30; ++i) grey.pixels.push_back(static_cast<uint8_t>(i * 7));
-  test::TiffPageSpec colour = grey;
+  test::TiffPageFields colour = grey;
   colour.samplesPerPixel = 3;
   colour.photometric = 2;  // RGB
   colour.pixels.clear();
   for (int i = 0; i < 40 * 30; ++i)
     for (const int c : {i % 251, (i * 3) % 256, 200})
       colour.pixels.push_back(static_cast<uint8_t>(c));
-  for (const test::TiffPageSpec* spec : {&grey, &colour}) {
+  for (const test::TiffPageFields* fields : {&grey, &colour}) {
     const DecodedPage page =
-        DecodePage(Bytes(test::WriteTiff({*spec})), {}, QStringLiteral("scan.tiff"));
+        DecodePage(Bytes(test::WriteTiff({*fields})), {}, QStringLiteral("scan.tiff"));
     ASSERT_EQ(page.status, DecodedPage::Status::Decoded) << page.error.toStdString();
     ASSERT_FALSE(page.page.IsBiLevel());
     EXPECT_EQ(page.info.formatName, QStringLiteral("TIFF"));
@@ -146,8 +146,8 @@ TEST(TiffPageTest, GreyAndColourPagesArePictures) {
     ASSERT_EQ(picture.size(), QSize(40, 30));
     for (const QPoint p : {QPoint(0, 0), QPoint(13, 7), QPoint(39, 29)}) {
       const int i = p.y() * 40 + p.x();
-      const QRgb want = spec == &grey ? qRgb(i * 7 % 256, i * 7 % 256, i * 7 % 256)
-                                      : qRgb(i % 251, (i * 3) % 256, 200);
+      const QRgb want = fields == &grey ? qRgb(i * 7 % 256, i * 7 % 256, i * 7 % 256)
+                                        : qRgb(i % 251, (i * 3) % 256, 200);
       EXPECT_EQ(picture.pixel(p), want) << p.x() << "," << p.y();
     }
   }
@@ -238,11 +238,11 @@ TEST(TiffPageTest, OnlyAOneStripMostSignificantBitFirstGroup4PageOffersItsStrip)
   const BiLevelImage image = Page();
   const auto strip = [&](uint16_t compression, uint16_t fillOrder, uint32_t rowsPerStrip,
                          uint16_t photometric) {
-    test::TiffPageSpec spec = BiLevelSpec(image, compression);
-    spec.fillOrder = fillOrder;
-    spec.rowsPerStrip = rowsPerStrip;
-    spec.photometric = photometric;
-    return FindTiffGroup4Strip(Bytes(test::WriteTiff({spec})));
+    test::TiffPageFields fields = BiLevelSpec(image, compression);
+    fields.fillOrder = fillOrder;
+    fields.rowsPerStrip = rowsPerStrip;
+    fields.photometric = photometric;
+    return FindTiffGroup4Strip(Bytes(test::WriteTiff({fields})));
   };
   const std::optional<TiffGroup4Strip> g4 = strip(4, 1, 0, 0);
   ASSERT_TRUE(g4);

@@ -153,12 +153,12 @@ TEST(RecognizePageData, ReadsAColourPageInGrey) {
 
 TEST(RecognizePageData, AnImageBooksPngAndTiffPagesAreKnownByTheirNames) {
   const BiLevelImage& image = SamplePage().image;
-  test::TiffPageSpec spec;
-  spec.width = image.width;
-  spec.height = image.height;
-  spec.stride = image.stride;
-  spec.pixels = image.rows;
-  const std::vector<uint8_t> tiffBytes = test::WriteTiff({spec});
+  test::TiffPageFields fields;
+  fields.width = image.width;
+  fields.height = image.height;
+  fields.stride = image.stride;
+  fields.pixels = image.rows;
+  const std::vector<uint8_t> tiffBytes = test::WriteTiff({fields});
   const QByteArray tiff(reinterpret_cast<const char*>(tiffBytes.data()),
                         static_cast<qsizetype>(tiffBytes.size()));
   QByteArray png;

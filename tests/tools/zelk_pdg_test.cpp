@@ -555,7 +555,7 @@ TEST_F(ZelkPdgTest, BothThumbnailersWriteTheViewersRendering) {
 
 TEST_F(ZelkPdgTest, TiffBooksAreListedRenderedThumbnailedAndExported) {
   // Three Group 4 pages: ink on the left half, a third, a quarter.
-  std::vector<test::TiffPageSpec> specs;
+  std::vector<test::TiffPageFields> pagesFields;
   for (const int part : {2, 3, 4}) {
     BiLevelImage image;
     image.width = 400;
@@ -566,14 +566,14 @@ TEST_F(ZelkPdgTest, TiffBooksAreListedRenderedThumbnailedAndExported) {
       for (int x = 0; x < image.width / part; ++x)
         image.rows[static_cast<size_t>(y * image.stride + x / 8)] &=
             static_cast<uint8_t>(~(0x80 >> (x % 8)));
-    test::TiffPageSpec spec;
-    spec.width = image.width;
-    spec.height = image.height;
-    spec.stride = image.stride;
-    spec.pixels = image.rows;
-    specs.push_back(spec);
+    test::TiffPageFields fields;
+    fields.width = image.width;
+    fields.height = image.height;
+    fields.stride = image.stride;
+    fields.pixels = image.rows;
+    pagesFields.push_back(fields);
   }
-  const std::vector<uint8_t> tiff = test::WriteTiff(specs);
+  const std::vector<uint8_t> tiff = test::WriteTiff(pagesFields);
   Write("fax.tif", QByteArray(reinterpret_cast<const char*>(tiff.data()),
                               static_cast<qsizetype>(tiff.size())));
 
