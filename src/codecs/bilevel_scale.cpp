@@ -179,9 +179,12 @@ class AreaAcrossScaler {
     }
   }
 
-  // One target row made of `taps`, whose weights add up to 255: each pixel
-  // the blend for its white share (0 to 255).
-  void Row(const Tap* taps, const Tap* end, const std::array<Rgb, 256>& blend, Rgb* out) {
+  // Target columns [from, to) of one target row made of `taps`, whose
+  // weights add up to 255: each pixel the blend for its white share (0 to
+  // 255), `out` holding column `from` first. Only the bytes under those
+  // columns are read.
+  void Row(const Tap* taps, const Tap* end, const std::array<Rgb, 256>& blend, int from, int to,
+           Rgb* out) {
     // Lanes of the ink (0) bits of a byte.
     static const std::array<uint64_t, 256> kInkLanes = [] {
       std::array<uint64_t, 256> table{};
@@ -192,7 +195,11 @@ class AreaAcrossScaler {
       }
       return table;
     }();
-    std::fill(lanes_.begin(), lanes_.end(), 0);
+    // The bytes under the columns; the four-tap spans may read up to three
+    // pixels past their last one, with weight 0.
+    const int byteFrom = edges_[from].pixel >> 3;
+    const int byteTo = std::min(bytes_, ((edges_[to].pixel + 3) >> 3) + 1);
+    std::fill(lanes_.begin() + byteFrom, lanes_.begin() + byteTo, 0);
     uint64_t* lanes = lanes_.data();
     bool ink = false;
     for (const Tap* tap = taps; tap != end; ++tap) {
@@ -200,8 +207,8 @@ class AreaAcrossScaler {
       const uint64_t w = tap->weight;
       // Four bytes at a time, skipped when all white. Bits past the width
       // land in lanes that are never read.
-      int i = 0;
-      for (; i + 4 <= bytes_; i += 4) {
+      int i = byteFrom;
+      for (; i + 4 <= byteTo; i += 4) {
         uint32_t word;
         std::memcpy(&word, row + i, 4);
         if (word == 0xFFFFFFFFu) continue;
@@ -211,14 +218,14 @@ class AreaAcrossScaler {
         lanes[i + 2] += kInkLanes[row[i + 2]] * w;
         lanes[i + 3] += kInkLanes[row[i + 3]] * w;
       }
-      for (; i < bytes_; ++i) {
+      for (; i < byteTo; ++i) {
         if (row[i] == 0xFF) continue;
         ink = true;
         lanes[i] += kInkLanes[row[i]] * w;
       }
     }
     if (!ink) {
-      std::fill(out, out + d_, blend[255]);
+      std::fill(out, out + (to - from), blend[255]);
       return;
     }
     const auto* share = reinterpret_cast<const uint8_t*>(lanes);
@@ -227,31 +234,31 @@ class AreaAcrossScaler {
     const uint64_t whole = uint64_t{255} * static_cast<uint64_t>(s_);
     const Rgb paper = blend[255];
     if (fourTaps_) {
-      const Span* span = spans_.data();
-      for (int j = 0; j < d_; ++j, ++span) {
+      const Span* span = spans_.data() + from;
+      for (int j = from; j < to; ++j, ++span) {
         const uint8_t* at = share + span->first;
         const uint64_t count =
             uint64_t{at[0]} * span->weight[0] + uint64_t{at[1]} * span->weight[1] +
             uint64_t{at[2]} * span->weight[2] + uint64_t{at[3]} * span->weight[3];
-        out[j] = blend[((whole - count) * scale_ + (uint64_t{1} << 31)) >> 32];
+        out[j - from] = blend[((whole - count) * scale_ + (uint64_t{1} << 31)) >> 32];
       }
       return;
     }
-    for (int j = 0; j < d_; ++j) {
-      const Edge& from = edge[j];
-      const Edge& to = edge[j + 1];
+    for (int j = from; j < to; ++j) {
+      const Edge& start = edge[j];
+      const Edge& stop = edge[j + 1];
       // Paper when the one or two lane words it reads hold no ink.
-      const int first = from.pixel >> 3;
-      const int last = to.pixel >> 3;
+      const int first = start.pixel >> 3;
+      const int last = stop.pixel >> 3;
       if (last - first <= 1 && (lanes[first] | lanes[last]) == 0) {
-        out[j] = paper;
+        out[j - from] = paper;
         continue;
       }
       uint64_t between = 0;
-      for (int p = from.pixel; p < to.pixel; ++p) between += share[p];
-      const uint64_t count = d * between + uint64_t{to.remainder} * share[to.pixel] -
-                             uint64_t{from.remainder} * share[from.pixel];
-      out[j] = blend[((whole - count) * scale_ + (uint64_t{1} << 31)) >> 32];
+      for (int p = start.pixel; p < stop.pixel; ++p) between += share[p];
+      const uint64_t count = d * between + uint64_t{stop.remainder} * share[stop.pixel] -
+                             uint64_t{start.remainder} * share[start.pixel];
+      out[j - from] = blend[((whole - count) * scale_ + (uint64_t{1} << 31)) >> 32];
     }
   }
 
@@ -293,24 +300,34 @@ std::vector<int> NearestIndices(int s, int d, bool reversed) {
 
 bool ScaleBiLevelRows(const BiLevelRows& plane, int dw, int dh, const BiLevelScaleOptions& options,
                       uint32_t* base, ptrdiff_t line) {
+  return ScaleBiLevelRowsPart(plane, dw, dh, {0, 0, dw, dh}, options, base, line);
+}
+
+bool ScaleBiLevelRowsPart(const BiLevelRows& plane, int dw, int dh, const TargetPart& part,
+                          const BiLevelScaleOptions& options, uint32_t* base, ptrdiff_t line) {
   const Rgb ink = options.ink | 0xFF000000u;
   const Rgb paper = options.paper | 0xFF000000u;
   if (plane.width <= 0 || plane.height <= 0 || plane.rows == nullptr || dw <= 0 || dh <= 0 ||
-      base == nullptr) {
+      base == nullptr || part.width <= 0 || part.height <= 0 || part.x < 0 || part.y < 0 ||
+      part.x > dw - part.width || part.y > dh - part.height) {
     return false;
   }
+  const int x0 = part.x;
+  const int x1 = part.x + part.width;
+  // Part row i is target row y0 + i.
+  const int y0 = part.y;
   auto outRow = [&](int y) {
-    return reinterpret_cast<Rgb*>(reinterpret_cast<uint8_t*>(base) + y * line);
+    return reinterpret_cast<Rgb*>(reinterpret_cast<uint8_t*>(base) + (y - y0) * line);
   };
 
   if (!options.smooth) {
     const std::vector<int> xs = NearestIndices(plane.width, dw, options.acrossReversed);
     const std::vector<int> ys = NearestIndices(plane.height, dh, options.downReversed);
-    SplitRows(dh, dw, [&](int first, int last) {
-      for (int y = first; y < last; ++y) {
+    SplitRows(part.height, part.width, [&](int first, int last) {
+      for (int y = y0 + first; y < y0 + last; ++y) {
         const uint8_t* row = plane.Row(ys[y]);
         Rgb* px = outRow(y);
-        for (int x = 0; x < dw; ++x) px[x] = Bit(row, xs[x]) ? paper : ink;
+        for (int x = x0; x < x1; ++x) px[x - x0] = Bit(row, xs[x]) ? paper : ink;
       }
     });
     return true;
@@ -319,11 +336,11 @@ bool ScaleBiLevelRows(const BiLevelRows& plane, int dw, int dh, const BiLevelSca
   const std::array<Rgb, 256> blend = Blends(ink, paper);
   if (plane.width >= dw) {
     const AxisTaps down = SmoothTaps(plane.height, dh, kLaneOne);
-    SplitRows(dh, dw, [&](int first, int last) {
+    SplitRows(part.height, part.width, [&](int first, int last) {
       AreaAcrossScaler across(plane, dw);
-      for (int y = first; y < last; ++y) {
+      for (int y = y0 + first; y < y0 + last; ++y) {
         across.Row(down.taps.data() + down.first[y], down.taps.data() + down.first[y + 1], blend,
-                   outRow(y));
+                   x0, x1, outRow(y));
       }
     });
     return true;
@@ -332,25 +349,25 @@ bool ScaleBiLevelRows(const BiLevelRows& plane, int dw, int dh, const BiLevelSca
   // Growing across: each target pixel from at most two columns.
   const AxisTaps down = SmoothTaps(plane.height, dh, kOne);
   const AxisTaps across = LinearTaps(plane.width, dw, kOne);
-  SplitRows(dh, dw, [&](int first, int last) {
-    std::vector<uint64_t> sums(dw);
-    for (int y = first; y < last; ++y) {
+  SplitRows(part.height, part.width, [&](int first, int last) {
+    std::vector<uint64_t> sums(static_cast<size_t>(part.width));
+    for (int y = y0 + first; y < y0 + last; ++y) {
       std::fill(sums.begin(), sums.end(), 0);
       for (int k = down.first[y]; k < down.first[y + 1]; ++k) {
         const uint8_t* row = plane.Row(down.taps[k].index);
         const uint32_t wy = down.taps[k].weight;
-        for (int x = 0; x < dw; ++x) {
+        for (int x = x0; x < x1; ++x) {
           uint64_t h = 0;
           for (int c = across.first[x]; c < across.first[x + 1]; ++c) {
             if (Bit(row, across.taps[c].index)) h += across.taps[c].weight;
           }
-          sums[x] += wy * h;
+          sums[x - x0] += wy * h;
         }
       }
       Rgb* px = outRow(y);
-      for (int x = 0; x < dw; ++x) {
-        px[x] =
-            blend[(sums[x] * 255u + (uint64_t{1} << (2 * kWeightBits - 1))) >> (2 * kWeightBits)];
+      for (int i = 0; i < part.width; ++i) {
+        px[i] =
+            blend[(sums[i] * 255u + (uint64_t{1} << (2 * kWeightBits - 1))) >> (2 * kWeightBits)];
       }
     }
   });

@@ -45,4 +45,20 @@ std::vector<int> NearestIndices(int s, int d, bool reversed);
 bool ScaleBiLevelRows(const BiLevelRows& rows, int width, int height,
                       const BiLevelScaleOptions& options, uint32_t* out, ptrdiff_t outStride);
 
+// A rectangle of target pixels: columns [x, x + width), rows [y, y + height).
+struct TargetPart {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Only `part` of the drawing ScaleBiLevelRows makes at `width` x `height`,
+// each pixel exactly as the whole drawing has it, into `out` (the part's
+// top-left pixel first): the cost follows the part, not the whole. False,
+// nothing drawn, for an empty source or part, or a part not inside the
+// drawing.
+bool ScaleBiLevelRowsPart(const BiLevelRows& rows, int width, int height, const TargetPart& part,
+                          const BiLevelScaleOptions& options, uint32_t* out, ptrdiff_t outStride);
+
 }  // namespace zelk

@@ -9,49 +9,33 @@
 #include "pages/bilevel_scale.h"
 #include "pages/page_image.h"
 #include "pages/page_limits.h"
+#include "pages/page_tiles.h"
 
 namespace zelk {
 namespace {
 
-// Figures scaled into their rectangles as they land on an image of `size`
-// (the page's own orientation), then drawn over the plane.
-void DrawFiguresSmooth(const PageModel& page, QImage& image) {
-  const double sx = double(image.width()) / page.Width();
-  const double sy = double(image.height()) / page.Height();
-  QPainter painter(&image);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const PageFigure& figure : page.Figures()) {
-    const QRect& r = figure.rect;
-    const int left = int(std::lround(r.left() * sx));
-    const int top = int(std::lround(r.top() * sy));
-    const int right = int(std::lround((r.left() + r.width()) * sx));
-    const int bottom = int(std::lround((r.top() + r.height()) * sy));
-    if (right <= left || bottom <= top) continue;
-    // Scaled on its own first, so a shrunk figure is averaged, not sampled.
-    painter.drawImage(left, top,
-                      figure.picture.scaled(right - left, bottom - top, Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation));
-  }
-}
-
 // Without smoothing, each target pixel shows the page pixel under its centre,
-// figure or plane, picked as for the plane.
-void DrawFiguresNearest(const PageModel& page, QImage& image, const BiLevelScaleOptions& o) {
-  const std::vector<int> xs = NearestIndices(page.Width(), image.width(), o.acrossReversed);
-  const std::vector<int> ys = NearestIndices(page.Height(), image.height(), o.downReversed);
+// figure or plane, picked as for the plane. `image` is part `part` of the
+// upright picture of `upright`.
+void DrawFiguresNearest(const PageModel& page, QImage& image, const QSize& upright,
+                        const QRect& part, const BiLevelScaleOptions& o) {
+  const std::vector<int> xs = NearestIndices(page.Width(), upright.width(), o.acrossReversed);
+  const std::vector<int> ys = NearestIndices(page.Height(), upright.height(), o.downReversed);
   for (const PageFigure& figure : page.Figures()) {
     const QRect& r = figure.rect;
     const QImage picture = figure.picture.depth() == 32
                                ? figure.picture
                                : figure.picture.convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
-      if (!r.contains(r.left(), ys[y])) continue;
-      const int fy = int(int64_t{ys[y] - r.top()} * picture.height() / r.height());
+      const int py = ys[part.top() + y];
+      if (!r.contains(r.left(), py)) continue;
+      const int fy = int(int64_t{py - r.top()} * picture.height() / r.height());
       const auto* from = reinterpret_cast<const QRgb*>(picture.constScanLine(fy));
       auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
       for (int x = 0; x < image.width(); ++x) {
-        if (xs[x] < r.left() || xs[x] > r.right()) continue;
-        to[x] = from[int64_t{xs[x] - r.left()} * picture.width() / r.width()];
+        const int px = xs[part.left() + x];
+        if (px < r.left() || px > r.right()) continue;
+        to[x] = from[int64_t{px - r.left()} * picture.width() / r.width()];
       }
     }
   }
@@ -87,37 +71,85 @@ QImage TakeColours(const PageModel& page, const RenderOptions& options) {
 
 }  // namespace
 
-QImage RenderPage(const PageModel& page, const QSize& size, const RenderOptions& options) {
-  if (page.IsNull() || page.Width() <= 0 || page.Height() <= 0 || size.isEmpty()) return {};
+PagePartRenderer::PagePartRenderer(const PageModel& page, const QSize& size,
+                                   const RenderOptions& options)
+    : page_(page), size_(size), options_(options) {
+  if (page.IsNull() || page.Width() <= 0 || page.Height() <= 0 || size.isEmpty()) {
+    page_ = PageModel();
+    return;
+  }
   // Drawn in the page's own orientation at the size that orients to `size`.
-  const QSize upright = options.orientation.Apply(size);
+  upright_ = options.orientation.Apply(size);
+  if (page.Plane()) {
+    if (!options.smooth) return;
+    // Figures scaled into their rectangles as they land on the upright
+    // picture, each on its own first, so a shrunk figure is averaged, not
+    // sampled.
+    const double sx = double(upright_.width()) / page.Width();
+    const double sy = double(upright_.height()) / page.Height();
+    for (const PageFigure& figure : page.Figures()) {
+      const QRect& r = figure.rect;
+      const int left = int(std::lround(r.left() * sx));
+      const int top = int(std::lround(r.top() * sy));
+      const int right = int(std::lround((r.left() + r.width()) * sx));
+      const int bottom = int(std::lround((r.top() + r.height()) * sy));
+      if (right <= left || bottom <= top) continue;
+      figures_.push_back({QRect(left, top, right - left, bottom - top),
+                          figure.picture.scaled(right - left, bottom - top, Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation)});
+    }
+    return;
+  }
+  const QImage picture = TakeColours(page, options);
+  // Opaque pixels read the same as RGB32; seen that way, the scaler skips
+  // a premultiplying pass.
+  const QImage opaque = picture.format() == QImage::Format_ARGB32
+                            ? QImage(picture.constBits(), picture.width(), picture.height(),
+                                     picture.bytesPerLine(), QImage::Format_RGB32)
+                            : picture.convertToFormat(QImage::Format_RGB32);
+  picture_ = opaque.size() == upright_ ? opaque.copy()
+                                       : opaque.scaled(upright_, Qt::IgnoreAspectRatio,
+                                                       options.smooth ? Qt::SmoothTransformation
+                                                                      : Qt::FastTransformation);
+}
+
+QImage PagePartRenderer::render(const QRect& part) const {
+  if (page_.IsNull() || part.isEmpty() || !QRect(QPoint(), size_).contains(part)) return {};
+  const QRect upright = UprightRect(part, size_, options_.orientation);
   QImage image;
-  if (const BiLevelPlane* plane = page.Plane()) {
-    const PageOrientation o = options.orientation;
-    const BiLevelScaleOptions scale{options.ink, options.paper, options.smooth,
+  if (const BiLevelPlane* plane = page_.Plane()) {
+    const PageOrientation o = options_.orientation;
+    const BiLevelScaleOptions scale{options_.ink, options_.paper, options_.smooth,
                                     o.mirrored != (o.quarterTurns >= 2),
                                     o.quarterTurns == 1 || o.quarterTurns == 2};
-    image = ScaleBiLevelPlane(*plane, upright, scale);
-    if (image.isNull()) return image;
-    if (options.smooth) {
-      DrawFiguresSmooth(page, image);
-    } else {
-      DrawFiguresNearest(page, image, scale);
+    image = QImage(upright.size(), QImage::Format_RGB32);
+    if (image.isNull() ||
+        !ScaleBiLevelRowsPart(RowsOf(*plane), upright_.width(), upright_.height(),
+                              {upright.left(), upright.top(), upright.width(), upright.height()},
+                              scale, reinterpret_cast<uint32_t*>(image.bits()),
+                              image.bytesPerLine()))
+      return {};
+    if (options_.smooth) {
+      QPainter painter;
+      for (const ScaledFigure& figure : figures_) {
+        if (!figure.rect.intersects(upright)) continue;
+        if (!painter.isActive()) {
+          painter.begin(&image);
+          painter.setCompositionMode(QPainter::CompositionMode_Source);
+        }
+        painter.drawImage(figure.rect.topLeft() - upright.topLeft(), figure.picture);
+      }
+    } else if (!page_.Figures().empty()) {
+      DrawFiguresNearest(page_, image, upright_, upright, scale);
     }
   } else {
-    const QImage picture = TakeColours(page, options);
-    // Opaque pixels read the same as RGB32; seen that way, the scaler skips
-    // a premultiplying pass.
-    const QImage opaque = picture.format() == QImage::Format_ARGB32
-                              ? QImage(picture.constBits(), picture.width(), picture.height(),
-                                       picture.bytesPerLine(), QImage::Format_RGB32)
-                              : picture.convertToFormat(QImage::Format_RGB32);
-    image = opaque.size() == upright
-                ? opaque.copy()
-                : opaque.scaled(upright, Qt::IgnoreAspectRatio,
-                                options.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    image = upright == QRect(QPoint(), upright_) ? picture_ : picture_.copy(upright);
   }
-  return OrientImage(image, options.orientation);
+  return OrientImage(image, options_.orientation);
+}
+
+QImage RenderPage(const PageModel& page, const QSize& size, const RenderOptions& options) {
+  return PagePartRenderer(page, size, options).render(QRect(QPoint(), size));
 }
 
 QImage ComposePage(const PageModel& page, const RenderOptions& options) {

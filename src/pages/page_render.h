@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QRgb>
 #include <QSize>
+#include <vector>
 
 #include "pages/page_model.h"
 #include "pages/page_orientation.h"
@@ -24,6 +26,36 @@ struct RenderOptions {
 // plane and figures drawn straight at that size, never at full size first.
 // Opaque Format_RGB32; null for a null page or an empty size.
 QImage RenderPage(const PageModel& page, const QSize& size, const RenderOptions& options);
+
+// Draws parts of one page as RenderPage draws the whole at one size: each
+// part equals RenderPage(page, size, options).copy(part) pixel for pixel,
+// at a cost that follows the part. What every part shares (the figures at
+// that size; a colour picture scaled whole, which Qt's scaler cannot make
+// in parts) is made once, when the renderer is made. render() may be called
+// from several threads at once.
+class PagePartRenderer {
+ public:
+  PagePartRenderer() = default;
+  PagePartRenderer(const PageModel& page, const QSize& size, const RenderOptions& options);
+
+  const QSize& size() const { return size_; }
+  // Part `part` of the page as drawn at size(), opaque Format_RGB32; null
+  // for a null page, an empty size or a part not inside the picture.
+  QImage render(const QRect& part) const;
+
+ private:
+  struct ScaledFigure {
+    QRect rect;  // in the upright picture
+    QImage picture;
+  };
+
+  PageModel page_;
+  QSize size_;
+  QSize upright_;
+  RenderOptions options_;
+  std::vector<ScaledFigure> figures_;
+  QImage picture_;  // a colour page drawn whole, upright
+};
 
 // The whole page at its own size in opaque Format_ARGB32, colours applied,
 // figures drawn, then oriented: for printing and export. Null for a null page

@@ -222,6 +222,84 @@ TEST(RenderPage, LargeTargetsDrawnInTwoHalvesMatchAsWell) {
   }
 }
 
+// The picture cut into parts, each drawn on its own, is the whole picture
+// pixel for pixel: at every way of drawing (shrinking by up to three with
+// four taps, by more, 1:1, enlarging, nearest), in every orientation, with
+// figures and in colours. Parts of an odd size land on every bit offset.
+TEST(PagePartRenderer, PartsEqualTheWholePictureCutUp) {
+  const PageModel model = FixtureModel(FixtureRecord());
+  const PageModel picture(Gradient(90, 130).convertToFormat(QImage::Format_ARGB32));
+  const QSize zooms[] = {{100, 140}, {60, 84}, {111, 155}, {300, 420}, {600, 840}};
+  const std::vector<std::vector<PageTurn>> turnings = {
+      {},
+      {PageTurn::Clockwise},
+      {PageTurn::Clockwise, PageTurn::Clockwise},
+      {PageTurn::CounterClockwise},
+      {PageTurn::MirrorAcross},
+      {PageTurn::MirrorDown},
+      {PageTurn::MirrorAcross, PageTurn::Clockwise},
+      {PageTurn::CounterClockwise, PageTurn::MirrorAcross},
+  };
+  int caseNumber = 0;
+  for (const QSize& zoom : zooms) {
+    for (const auto& turns : turnings) {
+      for (bool smooth : {true, false}) {
+        for (const PageModel* page : {&model, &picture}) {
+          ++caseNumber;
+          const RenderOptions options{caseNumber % 2 ? qRgb(70, 40, 20) : kPageBlack,
+                                      caseNumber % 2 ? qRgb(250, 238, 200) : kPageWhite, smooth,
+                                      OrientationOf(turns)};
+          const QSize size = options.orientation.Apply(zoom);
+          const QImage whole = RenderPage(*page, size, options);
+          ASSERT_EQ(whole.size(), size);
+          const PagePartRenderer parts(*page, size, options);
+          const int step = 37 + caseNumber % 5;
+          for (int y = 0; y < size.height(); y += step) {
+            for (int x = 0; x < size.width(); x += step) {
+              const QRect part = QRect(x, y, step, step).intersected(QRect(QPoint(), size));
+              const QImage drawn = parts.render(part);
+              ASSERT_EQ(drawn.format(), QImage::Format_RGB32);
+              ASSERT_TRUE(drawn == whole.copy(part))
+                  << "case " << caseNumber << ", " << size.width() << "x" << size.height() << ", "
+                  << turns.size() << " turns, " << (smooth ? "smooth" : "nearest")
+                  << (page == &picture ? ", colour picture" : "") << ", part at " << x << "," << y;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(PagePartRenderer, LargePartsDrawnOnTwoThreadsAndWideStripsMatchToo) {
+  const QByteArray record =
+      test::PdgPage(test::BiLevel(1200, 900, [](int x, int y) { return Ink(x % 300, y % 420); }));
+  const PageModel model = FixtureModel(record, 0);
+  for (const QSize size : {QSize(720, 540), QSize(1500, 1125)}) {
+    for (bool smooth : {true, false}) {
+      const RenderOptions options{kPageBlack, kPageWhite, smooth, {}};
+      const QImage whole = RenderPage(model, size, options);
+      const PagePartRenderer parts(model, size, options);
+      // A band past the size drawn on two threads, and a narrow column.
+      for (const QRect part : {QRect(0, 3, size.width(), 400), QRect(333, 0, 9, size.height())}) {
+        EXPECT_TRUE(parts.render(part) == whole.copy(part))
+            << size.width() << (smooth ? " smooth " : " nearest ") << part.width();
+      }
+    }
+  }
+}
+
+TEST(PagePartRenderer, PartsOutsideThePictureAndNullPagesGiveNothing) {
+  const PageModel model = FixtureModel(FixtureRecord());
+  const PagePartRenderer parts(model, {100, 140}, {});
+  EXPECT_TRUE(parts.render(QRect(90, 0, 20, 10)).isNull());
+  EXPECT_TRUE(parts.render(QRect(-1, 0, 5, 5)).isNull());
+  EXPECT_TRUE(parts.render(QRect()).isNull());
+  EXPECT_FALSE(parts.render(QRect(99, 139, 1, 1)).isNull());
+  EXPECT_TRUE(PagePartRenderer(PageModel(), {10, 10}, {}).render(QRect(0, 0, 5, 5)).isNull());
+  EXPECT_TRUE(PagePartRenderer().render(QRect(0, 0, 5, 5)).isNull());
+}
+
 TEST(RenderPage, ShrunkStrokesTurnGreyInsteadOfDroppingOut) {
   // A one-pixel line in every third row, shown at a third: each target row
   // covers one line, so the whole page is a third ink.
