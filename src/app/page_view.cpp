@@ -5,8 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace zelk {
 namespace {
@@ -18,6 +21,17 @@ const QColor kNoteText(110, 110, 110);
 constexpr int kPageShadow = 3;
 // An empty page with a note is laid out as a page of A4's proportions.
 constexpr QSize kStandInPage{1240, 1754};
+// Tiles are made this far round the part in view (device pixels), ready
+// for scrolling.
+constexpr int kTileMargin = kTileSize / 2;
+// Tiles of this many pixels together are drawn on two threads.
+constexpr qint64 kTwoThreadPixels = 250'000;
+
+// Whether two sets of options draw the same pixels.
+bool SameDrawing(const RenderOptions& a, const RenderOptions& b) {
+  return a.ink == b.ink && a.paper == b.paper && a.smooth == b.smooth &&
+         a.orientation == b.orientation;
+}
 
 // One shadow strip of the sheet, drawn rather than loaded: a soft edge that
 // fades from the shadow colour into the scroll box's colour. The right strip
@@ -53,7 +67,11 @@ PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::ClickFocus);
+  static std::atomic<quint64> views{0};
+  storeId_ = ++views;
 }
+
+PageImageView::~PageImageView() = default;
 
 void PageImageView::setPage(const PageModel& page, const RenderOptions& colours) {
   page_ = page;
@@ -93,39 +111,208 @@ void PageImageView::setOrientation(PageOrientation orientation) {
   update();
 }
 
-const QImage& PageImageView::scaledImage() {
+void PageImageView::setTileStore(std::shared_ptr<PageWorker> store) {
+  store_ = std::move(store);
+}
+
+QImage PageImageView::wholeImage() const {
   const qreal ratio = devicePixelRatioF();
   const QSize target(qRound(width() * ratio), qRound(height() * ratio));
-  if (page_.IsNull() || target.isEmpty()) {
-    scaled_ = QImage();
-    scaledSerial_ = 0;
-    return scaled_;
+  QImage image = RenderPage(page_, target, options_);
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
+bool PageImageView::TileSet::sameAs(const TileSet& other) const {
+  return serial == other.serial && size == other.size && ratio == other.ratio &&
+         SameDrawing(options, other.options);
+}
+
+PageImageView::TileSet& PageImageView::currentTiles() {
+  const qreal ratio = devicePixelRatioF();
+  TileSet now;
+  now.serial = pageSerial_;
+  now.size = QSize(qRound(width() * ratio), qRound(height() * ratio));
+  now.ratio = ratio;
+  now.options = options_;
+  if (current_.sameAs(now)) return current_;
+  // The same page drawn the same way at another size: its tiles stay to be
+  // shown scaled until the new ones are made.
+  const auto samePage = [&](const TileSet& set) {
+    return set.serial == now.serial && set.ratio == now.ratio &&
+           SameDrawing(set.options, now.options);
+  };
+  if (samePage(current_) && !current_.tiles.empty()) {
+    earlier_ = std::move(current_);
+  } else if (!samePage(earlier_)) {
+    earlier_ = TileSet();
   }
-  if (scaledSerial_ != pageSerial_ || scaled_.size() != target ||
-      scaled_.devicePixelRatio() != ratio || scaledOptions_.smooth != options_.smooth ||
-      scaledOptions_.orientation != options_.orientation || scaledOptions_.ink != options_.ink ||
-      scaledOptions_.paper != options_.paper) {
-    scaled_ = RenderPage(page_, target, options_);
-    scaled_.setDevicePixelRatio(ratio);
-    scaledSerial_ = pageSerial_;
-    scaledOptions_ = options_;
-    ++scaledCopies_;
+  current_ = std::move(now);
+  return current_;
+}
+
+QString PageImageView::tileKey(const TileSet& set, const QPoint& tile) const {
+  const PageOrientation& o = set.options.orientation;
+  return QStringLiteral("tile ") + QString::number(storeId_) + QLatin1Char(' ') +
+         QString::number(set.serial) + QLatin1Char(' ') + QString::number(set.size.width()) +
+         QLatin1Char('x') + QString::number(set.size.height()) + QLatin1Char(' ') +
+         QString::number(set.options.ink, 16) + QLatin1Char(' ') +
+         QString::number(set.options.paper, 16) + QLatin1Char(' ') +
+         QString::number(int(set.options.smooth) * 8 + int(o.mirrored) * 4 + o.quarterTurns) +
+         QLatin1Char(' ') + QString::number(tile.x()) + QLatin1Char(',') +
+         QString::number(tile.y());
+}
+
+QImage PageImageView::findTile(const QPoint& tile) {
+  const auto at = current_.tiles.find({tile.x(), tile.y()});
+  if (at != current_.tiles.end()) return at->second;
+  if (!store_) return {};
+  QImage kept = store_->picture(tileKey(current_, tile));
+  if (!kept.isNull()) current_.tiles[{tile.x(), tile.y()}] = kept;
+  return kept;
+}
+
+void PageImageView::renderTiles(const std::vector<QPoint>& tiles) {
+  if (tiles.empty() || current_.size.isEmpty()) return;
+  if (!current_.renderer)
+    current_.renderer =
+        std::make_shared<const PagePartRenderer>(page_, current_.size, current_.options);
+  const PagePartRenderer& renderer = *current_.renderer;
+  const QSize size = current_.size;
+  std::vector<QImage> made(tiles.size());
+  const auto render = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) made[i] = renderer.render(TileRect(size, tiles[i]));
+  };
+  qint64 pixels = 0;
+  for (const QPoint& tile : tiles) {
+    const QRect r = TileRect(size, tile);
+    pixels += qint64{r.width()} * r.height();
   }
-  return scaled_;
+  // Many tiles are drawn on two threads, as a page turn waits for them.
+  if (pixels >= kTwoThreadPixels && tiles.size() > 1 && std::thread::hardware_concurrency() > 1) {
+    std::thread second(render, tiles.size() / 2, tiles.size());
+    render(0, tiles.size() / 2);
+    second.join();
+  } else {
+    render(0, tiles.size());
+  }
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    if (made[i].isNull()) continue;
+    made[i].setDevicePixelRatio(current_.ratio);
+    current_.tiles[{tiles[i].x(), tiles[i].y()}] = made[i];
+    if (store_) store_->keepPicture(tileKey(current_, tiles[i]), made[i]);
+    ++tilesRendered_;
+  }
+}
+
+bool PageImageView::drawScaledTiles(QPainter* painter, const QRect& area) const {
+  if (earlier_.tiles.empty() || earlier_.size.isEmpty() || current_.size.isEmpty()) return false;
+  const double fx = double(current_.size.width()) / earlier_.size.width();
+  const double fy = double(current_.size.height()) / earlier_.size.height();
+  if (!painter) {
+    // The earlier picture's pixels under the area, every one of them held.
+    const QRect under =
+        QRectF(area.x() / fx, area.y() / fy, area.width() / fx, area.height() / fy)
+            .toAlignedRect();
+    for (const QPoint& tile : TilesCovering(earlier_.size, under)) {
+      if (earlier_.tiles.count({tile.x(), tile.y()}) == 0) return false;
+    }
+    return true;
+  }
+  for (const auto& [at, tile] : earlier_.tiles) {
+    const QRect r = TileRect(earlier_.size, QPoint(at.first, at.second));
+    const QRectF scaled(r.x() * fx, r.y() * fy, r.width() * fx, r.height() * fy);
+    painter->drawImage(QRectF(scaled.topLeft() / current_.ratio, scaled.size() / current_.ratio),
+                       tile, QRectF(QPointF(), QSizeF(tile.size())));
+  }
+  return true;
+}
+
+QRect PageImageView::deviceRectInView() const {
+  // The control cut by each of its parents up to the window: the scroll box
+  // shows only part of a large sheet.
+  QRect r = rect();
+  for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+    r &= QRect(mapFrom(w, QPoint()), w->size());
+    if (w->isWindow()) break;
+  }
+  return DeviceRect(r, devicePixelRatioF());
+}
+
+void PageImageView::completeTiles() {
+  if (page_.IsNull()) return;
+  TileSet& set = currentTiles();
+  const QRect view = deviceRectInView().intersected(QRect(QPoint(), set.size));
+  if (view.isEmpty()) return;
+  std::vector<QPoint> missing;
+  if (scaledShown_) {
+    // The tiles in view first, then painted; the margin comes after.
+    for (const QPoint& tile : TilesCovering(set.size, view)) {
+      if (findTile(tile).isNull()) missing.push_back(tile);
+    }
+    renderTiles(missing);
+    earlier_ = TileSet();
+    scaledShown_ = false;
+    update();
+    scheduleTiles();
+    return;
+  }
+  for (const QPoint& tile : TilesCovering(set.size, WithMargin(view, kTileMargin, set.size))) {
+    if (findTile(tile).isNull()) missing.push_back(tile);
+  }
+  renderTiles(missing);
+  earlier_ = TileSet();
+  // Tiles far from the view are left to the store.
+  const QRect near = WithMargin(view, 2 * kTileSize, set.size);
+  for (auto it = set.tiles.begin(); it != set.tiles.end();) {
+    if (!TileRect(set.size, QPoint(it->first.first, it->first.second)).intersects(near)) {
+      it = set.tiles.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void PageImageView::scheduleTiles() {
+  if (tilesScheduled_) return;
+  tilesScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    tilesScheduled_ = false;
+    completeTiles();
+  });
 }
 
 void PageImageView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  const QImage& scaled = scaledImage();
-  if (scaled.isNull()) {
+  TileSet& set = currentTiles();
+  if (page_.IsNull() || set.size.isEmpty()) {
     p.fillRect(event->rect(), Qt::white);
-  } else {
-    // The copy is in device pixels: the painted part, scaled by the ratio.
-    const QRectF r = event->rect();
-    const qreal ratio = scaled.devicePixelRatio();
-    p.drawImage(r, scaled, QRectF(r.topLeft() * ratio, r.size() * ratio));
+    if (!note_.isEmpty()) paintNote(p);
+    return;
+  }
+  const QRect area = DeviceRect(event->rect(), set.ratio).intersected(QRect(QPoint(), set.size));
+  const std::vector<QPoint> needed = TilesCovering(set.size, area);
+  std::vector<QPoint> missing;
+  for (const QPoint& tile : needed) {
+    if (findTile(tile).isNull()) missing.push_back(tile);
+  }
+  if (!missing.empty()) {
+    if (drawScaledTiles(nullptr, area)) {
+      // A zoom: the earlier tiles scaled at once, the new ones after.
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      drawScaledTiles(&p, area);
+      scaledShown_ = true;
+    } else {
+      renderTiles(missing);
+    }
+  }
+  for (const QPoint& tile : needed) {
+    const auto at = set.tiles.find({tile.x(), tile.y()});
+    if (at == set.tiles.end()) continue;
+    p.drawImage(QPointF(TileRect(set.size, tile).topLeft()) / set.ratio, at->second);
   }
   if (!note_.isEmpty()) paintNote(p);
+  scheduleTiles();
 }
 
 void PageImageView::paintNote(QPainter& p) {

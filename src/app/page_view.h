@@ -7,10 +7,13 @@
 #include <QSize>
 #include <QString>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "pages/page_model.h"
 #include "pages/page_render.h"
+#include "pages/page_tiles.h"
+#include "pages/page_worker.h"
 #include "reading/page_layout.h"
 
 class QPainter;
@@ -24,15 +27,22 @@ inline constexpr int kZoomBarInitialBlueWidth = 80;
 inline constexpr int kShadowWidth = 9;
 
 // The page image control `imPDGImage`: draws the page stretched to its own
-// size. The page is rendered from its model straight at the control's size in
-// device pixels (sharp on high-density screens) with the colours it was
-// loaded with, then turned and mirrored. The rendered copy is kept and reused
-// until the size, the page, the colours, the orientation or the smoothing
-// changes, so painting never resamples the page.
+// size. The page is drawn in tiles (pages/page_tiles.h) rendered from its
+// model straight at the control's size in device pixels (sharp on
+// high-density screens) with the colours it was loaded with, turned and
+// mirrored; only the tiles of the part in view are rendered, and those of a
+// margin round it after painting. Tiles are kept for the page, size,
+// colours, orientation and smoothing they were made at: here for the part
+// in view, and in the page worker's cache (setTileStore) within its one
+// budget, so scrolling back and forth renders nothing again. A new size of
+// the same page (a zoom) first shows the tiles of the old size scaled, when
+// they cover what is in view, and the new tiles once they are made; a new
+// page is shown whole at once.
 class PageImageView : public QWidget {
   Q_OBJECT
  public:
   explicit PageImageView(QWidget* parent = nullptr);
+  ~PageImageView() override;
 
   // A new page, upright, drawn with `colours`' ink and paper.
   void setPage(const PageModel& page, const RenderOptions& colours);
@@ -55,11 +65,20 @@ class PageImageView : public QWidget {
   bool smoothing() const { return options_.smooth; }
   void setOrientation(PageOrientation orientation);
   PageOrientation orientation() const { return options_.orientation; }
-  // How many rendered copies were made so far.
-  int scaledCopies() const { return scaledCopies_; }
-  // The rendered copy for the present size (made if needed), in device
-  // pixels with the screen's pixel ratio set.
-  const QImage& scaledImage();
+
+  // Where tiles are kept beside the ones in view: the page worker's cache,
+  // whose budget they share with the decoded pages. None keeps only the
+  // tiles in view and near it.
+  void setTileStore(std::shared_ptr<PageWorker> store);
+  // Tiles rendered so far.
+  int tilesRendered() const { return tilesRendered_; }
+  // The whole page rendered at the control's size in device pixels, with
+  // the screen's pixel ratio set: what the tiles show together. Made on
+  // each call; painting never makes it.
+  QImage wholeImage() const;
+  // True while the view shows tiles of an earlier size scaled, until the
+  // tiles of the present size are made.
+  bool showsScaledTiles() const { return scaledShown_; }
 
  signals:
   void mousePressed(QPoint pos);
@@ -77,16 +96,49 @@ class PageImageView : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  // The tiles of one page at one size, ratio and set of options.
+  struct TileSet {
+    quint64 serial = 0;
+    QSize size;  // the whole picture in device pixels
+    qreal ratio = 1;
+    RenderOptions options;
+    std::shared_ptr<const PagePartRenderer> renderer;
+    std::map<std::pair<int, int>, QImage> tiles;
+    bool sameAs(const TileSet& other) const;
+  };
+
   void paintNote(QPainter& painter);
+  // The tile set for the page as it is to be shown now; an earlier one of
+  // the same page at another size is kept for a scaled first view.
+  TileSet& currentTiles();
+  QImage findTile(const QPoint& tile);
+  // Renders these tiles of the current set (two threads for many) and keeps
+  // them.
+  void renderTiles(const std::vector<QPoint>& tiles);
+  QString tileKey(const TileSet& set, const QPoint& tile) const;
+  // Whether the earlier size's tiles cover `area` (device pixels now);
+  // draws them there scaled when `painter` is given.
+  bool drawScaledTiles(QPainter* painter, const QRect& area) const;
+  // The device pixels of the control in view (its part inside the scroll
+  // box), and the tiles around them to have ready.
+  QRect deviceRectInView() const;
+  // Renders the tiles in view still missing and those of the margin, then
+  // forgets tiles far from the view.
+  void completeTiles();
+  // completeTiles() once the events waiting now are handled.
+  void scheduleTiles();
 
   PageModel page_;
   QString note_;
   RenderOptions options_;
   quint64 pageSerial_ = 0;  // changes with every page set
-  QImage scaled_;
-  quint64 scaledSerial_ = 0;
-  RenderOptions scaledOptions_;
-  int scaledCopies_ = 0;
+  TileSet current_;
+  TileSet earlier_;  // the same page at the size shown before
+  bool scaledShown_ = false;
+  bool tilesScheduled_ = false;
+  std::shared_ptr<PageWorker> store_;
+  quint64 storeId_ = 0;  // this view's tiles in the store
+  int tilesRendered_ = 0;
 };
 
 // The page sheet `plBase`: a white panel whose right and bottom edges carry
@@ -183,6 +235,11 @@ class PageView : public QAbstractScrollArea {
   void rotatePage(bool clockwise);
   // Mirrors the page left to right or top to bottom; smoothing goes off.
   void mirrorPage(bool horizontal);
+
+  // Where the page image keeps its tiles (PageImageView::setTileStore).
+  void setTileStore(std::shared_ptr<PageWorker> store) {
+    imPDGImage->setTileStore(std::move(store));
+  }
 
   // The scroll ranges (the sheet's size when laid out).
   QSize scrollRange() const { return range_; }

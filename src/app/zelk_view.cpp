@@ -302,6 +302,7 @@ void TZelkView::buildControls() {
   pageThumbnails_ = new PageThumbnails(lsFileList, &reading_);
 
   scBookPanel = new PageView;
+  scBookPanel->setTileStore(reading_.session().worker());
   // The window's tag tells whether the pointer is over the page image.
   connect(scBookPanel, &PageView::imageMouseEntered, this, [this] { setProperty("tag", 1); });
   connect(scBookPanel, &PageView::imageMouseLeft, this, [this] { setProperty("tag", 0); });

@@ -7,6 +7,7 @@
 
 #include "app/page_view.h"
 #include "pages/page_image.h"
+#include "shown_page.h"
 
 namespace zelk {
 namespace {
@@ -94,25 +95,92 @@ TEST_F(PageViewTest, FitWidthLaysTheSheetOutAndShowsIt) {
   EXPECT_EQ(view.plBase->Panel1->geometry(), QRect(0, 1116, 745, 9));
 }
 
-TEST_F(PageViewTest, ScaledCopyIsReusedUntilSizePageOrSmoothingChanges) {
-  view.setPageImage(Page(1000, 1500));
+// Only the tiles in view and a margin round them are rendered; painting
+// again, and scrolling back, renders nothing; a new drawing renders again.
+TEST_F(PageViewTest, TilesAreRenderedForTheViewAndReusedUntilTheDrawingChanges) {
+  view.setZoomMode(ZoomMode::FullSize);
+  view.setPage(test::StrokedPage(2000, 3000), {});
   view.showPage();
   PageImageView* image = view.imPDGImage;
-  image->scaledImage();
-  const int made = image->scaledCopies();
+  image->repaint();
+  QCoreApplication::processEvents();  // the margin
+  const int made = image->tilesRendered();
+  // A view of 750 × 480 and a margin of half a tile need at most 5 × 4 tiles
+  // of the page's 8 × 12.
+  EXPECT_GT(made, 0);
+  EXPECT_LE(made, 20);
   image->repaint();
   image->repaint();
-  EXPECT_EQ(image->scaledCopies(), made);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(image->tilesRendered(), made);
+
+  // Scrolling down a screen renders the tiles that come into view; back up,
+  // nothing.
+  view.verticalScrollBar()->setValue(480);
+  image->repaint();
+  QCoreApplication::processEvents();
+  const int scrolled = image->tilesRendered();
+  EXPECT_GT(scrolled, made);
+  EXPECT_LE(scrolled - made, 8);
+  view.verticalScrollBar()->setValue(0);
+  image->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(image->tilesRendered(), scrolled);
+
   view.setSmoothing(false);
-  image->scaledImage();
-  EXPECT_EQ(image->scaledCopies(), made + 1);
-  view.setZoomMode(ZoomMode::Zoom);
-  view.layOutSheet();
-  image->scaledImage();
-  EXPECT_EQ(image->scaledCopies(), made + 2);
-  view.setPageImage(Page(1000, 1500));
-  image->scaledImage();
-  EXPECT_EQ(image->scaledCopies(), made + 3);
+  image->repaint();
+  EXPECT_GT(image->tilesRendered(), scrolled);
+  const int nearest = image->tilesRendered();
+  view.setPage(test::StrokedPage(2000, 3000), {});
+  image->repaint();
+  EXPECT_GT(image->tilesRendered(), nearest);
+}
+
+// The scroll box shows exactly the pixels of the whole page rendered at
+// once, wherever it is scrolled, at every zoom, turned, mirrored, in other
+// colours and without smoothing.
+TEST_F(PageViewTest, AScrolledViewShowsThePixelsOfTheWholePage) {
+  const struct {
+    const char* name;
+    ZoomMode zoom;
+    int quarterTurns;
+    bool mirror;
+    bool smooth;
+    QRgb ink, paper;
+    QPoint scroll;  // as fractions of the range, in thousandths
+  } cases[] = {
+      {"fit width", ZoomMode::FitWidth, 0, false, true, kPageBlack, kPageWhite, {0, 400}},
+      {"full size", ZoomMode::FullSize, 0, false, true, kPageBlack, kPageWhite, {530, 610}},
+      {"full size, nearest", ZoomMode::FullSize, 0, false, false, kPageBlack, kPageWhite, {999, 0}},
+      {"zoom, turned", ZoomMode::Zoom, 1, false, true, kPageBlack, kPageWhite, {300, 700}},
+      {"full size, turned back and mirrored",
+       ZoomMode::FullSize,
+       3,
+       true,
+       true,
+       qRgb(70, 40, 20),
+       qRgb(250, 238, 200),
+       {250, 1000}},
+      {"fit height, half turn", ZoomMode::FitHeight, 2, false, true, kPageWhite, kPageBlack, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.setZoomMode(c.zoom);
+    view.setPage(test::StrokedPage(1300, 1900), {c.ink, c.paper, true, {}});
+    view.showPage();
+    view.setSmoothing(c.smooth);
+    for (int i = 0; i < c.quarterTurns; ++i) view.rotatePage(true);
+    if (c.mirror) view.mirrorPage(true);
+    view.setSmoothing(c.smooth);
+    view.layOutSheet();
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum() * c.scroll.x() /
+                                         1000);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() * c.scroll.y() / 1000);
+    QCoreApplication::processEvents();
+    const test::ShownPart s = test::ShownAndWhole(view);
+    ASSERT_FALSE(s.part.isEmpty());
+    EXPECT_TRUE(s.shown == s.whole) << s.part.x() << "," << s.part.y();
+  }
 }
 
 TEST_F(PageViewTest, RotationSwapsTheSheetAndSwitchesSmoothingOff) {

@@ -68,10 +68,10 @@ class ReadingModes : public ::testing::Test {
     return view;
   }
 
-  // What the page view paints: its rendered copy, sampled at a point given
+  // What the page view paints: the whole page as its tiles show it, sampled at a point given
   // as fractions of the page (the page fills the control).
   static QRgb shownAt(TZelkView& view, double fx, double fy) {
-    const QImage& shown = view.control<PageImageView>("imPDGImage")->scaledImage();
+    const QImage& shown = view.control<PageImageView>("imPDGImage")->wholeImage();
     EXPECT_FALSE(shown.isNull());
     if (shown.isNull()) return 0;
     return shown.pixel(static_cast<int>(fx * shown.width()), static_cast<int>(fy * shown.height()));

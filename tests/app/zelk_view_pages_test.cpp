@@ -354,7 +354,7 @@ TEST_F(BookWindowTest, APageThatCannotBeDecodedSaysSoOnItsSheet) {
 }
 
 // An A4 page at 300 dpi is shown from its one-bit rows: the window never
-// makes its 35 MB 32-bit image, only the copy at the size shown.
+// makes its 35 MB 32-bit image, only the tiles in view at the size shown.
 TEST_F(BookWindowTest, AnA4PageIsShownWithoutAFullSizeImage) {
   write(QStringLiteral("000009.pdg"),
         PdgPage(BiLevel(2480, 3508, [](int x, int y) { return (x / 3 + y / 5) % 7 == 0; })));
@@ -367,7 +367,7 @@ TEST_F(BookWindowTest, AnA4PageIsShownWithoutAFullSizeImage) {
     shown->repaint();
   });
   ASSERT_EQ(view->pageInfo.width, 2480);
-  const QImage& rendered = shown->scaledImage();
+  const QImage& rendered = shown->wholeImage();
   EXPECT_EQ(rendered.size(), shown->size() * shown->devicePixelRatioF());
   EXPECT_LT(rendered.width(), 2480);
   if (test::kCountsAllocations) {
