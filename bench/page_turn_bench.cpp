@@ -4,6 +4,15 @@
 // percentile, slowest) and the process's peak resident memory.
 //
 //   page_turn_bench [--pages N] [--pause-ms MS] [--burst N]
+//                   [--zoom fitwidth|fullsize] [--window WxH] [--sizes]
+//
+// --zoom turns the pages at that zoom (fit width by default) and --window
+// gives the window's size (1024x768 by default). --sizes turns them three
+// times in one run, each in a process of its own, and prints the CPU per
+// turn of each as a ratio to the first: at fit width in a window of 1280 ×
+// 900, at full size in the same window, and at fit width on a screen of two
+// device pixels to the pixel (QT_SCALE_FACTOR=2) in a window of 1600 × 1000,
+// that is 3200 × 2000 device pixels.
 //
 // With --burst N the turns come as a burst instead: N Page Down presses
 // queued at once at fit height, as a reader holding the key; it prints the
@@ -113,6 +122,57 @@ int Burst(zelk::TZelkView& view, const QString& book, int presses) {
   return 0;
 }
 
+struct SizeCase {
+  const char* name;
+  const char* zoom;
+  const char* window;
+  const char* scale;  // QT_SCALE_FACTOR, or null for none
+};
+
+// Runs this program once per case on `book` and prints the CPU per turn of
+// each against the first.
+int CompareSizes(const QString& program, const QString& book, int pages, int pauseMs) {
+  const SizeCase cases[] = {
+      {"fit width, 1280x900", "fitwidth", "1280x900", nullptr},
+      {"full size, 1280x900", "fullsize", "1280x900", nullptr},
+      {"fit width, 3200x2000 at scale 2", "fitwidth", "1600x1000", "2"},
+  };
+  std::vector<double> cpu;
+  for (const SizeCase& c : cases) {
+    QProcess turner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (c.scale) {
+      env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.scale));
+    } else {
+      env.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    }
+    turner.setProcessEnvironment(env);
+    turner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    turner.start(
+        program,
+        {QStringLiteral("--pages"), QString::number(pages), QStringLiteral("--pause-ms"),
+         QString::number(pauseMs), QStringLiteral("--book"), book, QStringLiteral("--zoom"),
+         QString::fromLatin1(c.zoom), QStringLiteral("--window"), QString::fromLatin1(c.window)});
+    turner.waitForFinished(-1);
+    const QByteArray out = turner.readAllStandardOutput();
+    std::printf("== %s\n%s", c.name, out.constData());
+    if (turner.exitStatus() != QProcess::NormalExit || turner.exitCode() != 0) return 1;
+    double ms = -1;
+    for (const QByteArray& line : out.split('\n')) {
+      const int at = line.indexOf("CPU per turn ");
+      if (at >= 0) ms = line.mid(at + 13).split(' ').value(0).toDouble();
+    }
+    if (ms <= 0) return 1;
+    cpu.push_back(ms);
+  }
+  std::printf("CPU per paced turn against fit width at 1280x900 (%.1f ms):\n", cpu[0]);
+  std::printf("  full size, 1280x900:              %.1f ms, %.2f x (target at most 1.5)\n", cpu[1],
+              cpu[1] / cpu[0]);
+  std::printf("  fit width, 3200x2000 at scale 2:  %.1f ms, %.2f x (target at most 6)\n", cpu[2],
+              cpu[2] / cpu[0]);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +183,9 @@ int main(int argc, char** argv) {
   int pages = 300;
   int pauseMs = 100;
   int burst = 0;
+  bool sizes = false;
+  QString zoom = QStringLiteral("fitwidth");
+  QSize window(1024, 768);
   QString book;
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); ++i) {
@@ -130,7 +193,13 @@ int main(int argc, char** argv) {
     if (args[i] == QLatin1String("--pause-ms")) pauseMs = std::max(0, args[i + 1].toInt());
     if (args[i] == QLatin1String("--book")) book = args[i + 1];
     if (args[i] == QLatin1String("--burst")) burst = std::max(1, args[i + 1].toInt());
+    if (args[i] == QLatin1String("--zoom")) zoom = args[i + 1];
+    if (args[i] == QLatin1String("--window")) {
+      const QStringList wh = args[i + 1].split(QLatin1Char('x'));
+      window = QSize(wh.value(0).toInt(), wh.value(1).toInt()).expandedTo(QSize(200, 200));
+    }
   }
+  sizes = args.contains(QStringLiteral("--sizes"));
   if (burst > 0) pages = std::max(pages, burst + 1);
 
   if (book.isEmpty()) {
@@ -140,12 +209,15 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot write the book\n");
       return 1;
     }
+    if (sizes) return CompareSizes(app.applicationFilePath(), book, pages, pauseMs);
     QProcess turner;
     turner.setProcessChannelMode(QProcess::ForwardedChannels);
     QStringList turnerArgs = {QStringLiteral("--pages"),    QString::number(pages),
                               QStringLiteral("--pause-ms"), QString::number(pauseMs),
                               QStringLiteral("--book"),     book};
     if (burst > 0) turnerArgs << QStringLiteral("--burst") << QString::number(burst);
+    turnerArgs << QStringLiteral("--zoom") << zoom << QStringLiteral("--window")
+               << QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
     turner.start(app.applicationFilePath(), turnerArgs);
     turner.waitForFinished(-1);
     return turner.exitStatus() == QProcess::NormalExit ? turner.exitCode() : 1;
@@ -153,10 +225,17 @@ int main(int argc, char** argv) {
   const long before = PeakResidentKb();
 
   zelk::TZelkView view({QStringLiteral("zelk-viewer")});
-  view.resize(1024, 768);
+  view.resize(window);
   view.show();
   if (!QTest::qWaitForWindowExposed(&view)) return 1;
   view.OpenPageFile(book + QStringLiteral("/000001.pdg"));
+  if (burst == 0) {
+    QAction* zoomCommand =
+        view.command(zoom == QLatin1String("fullsize") ? QStringLiteral("btFullSize")
+                                                       : QStringLiteral("btFitWidth"));
+    if (!zoomCommand) return 1;
+    zoomCommand->trigger();
+  }
   QWidget* page = view.control<zelk::PageView>(QStringLiteral("scBookPanel"))->imPDGImage;
   QAction* next = view.command(QStringLiteral("btNext"));
   page->repaint();
@@ -180,8 +259,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the turns did not reach the last page\n");
     return 1;
   }
-  std::printf("page turns: %zu A4 pages at 300 dpi, window %dx%d, %s, %d ms between turns\n",
-              turns.size(), view.width(), view.height(), qPrintable(app.platformName()), pauseMs);
+  std::printf(
+      "page turns: %zu A4 pages at 300 dpi, %s, window %dx%d at %.2f device pixels to the pixel, "
+      "%s, %d ms between turns\n",
+      turns.size(), qPrintable(zoom), view.width(), view.height(), view.devicePixelRatioF(),
+      qPrintable(app.platformName()), pauseMs);
   std::printf("  median %7.2f ms (target at most 8)\n", Percentile(turns, 0.5));
   std::printf("  p95    %7.2f ms (target at most 16)\n", Percentile(turns, 0.95));
   std::printf("  max    %7.2f ms\n", Percentile(turns, 1.0));
