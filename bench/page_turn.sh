@@ -2,7 +2,7 @@
 # Page turns and peak memory of the viewer on a book of A4 pages: once with
 # the offscreen platform, once on an X server (Xvfb). Builds the release
 # configuration first.
-#   bench/page_turn.sh [--pages N] [--pause-ms MS]
+#   bench/page_turn.sh [--pages N] [--pause-ms MS] [--zoom fullsize] [--window WxH] [--sizes]
 set -eu
 cd "$(dirname "$0")/.."
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELK_BUILD_BENCH=ON >/dev/null
@@ -11,4 +11,4 @@ bench=build/release/bench/page_turn_bench
 echo "== offscreen"
 QT_QPA_PLATFORM=offscreen "$bench" "$@"
 echo "== Xvfb"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" "$@"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 3200x2000x24" "$bench" "$@"
