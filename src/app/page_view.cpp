@@ -27,6 +27,31 @@ constexpr int kTileMargin = kTileSize / 2;
 // Tiles of this many pixels together are drawn on two threads.
 constexpr qint64 kTwoThreadPixels = 250'000;
 
+// A part of a page to render.
+struct PartJob {
+  const PagePartRenderer* renderer;
+  QRect part;
+};
+
+// Renders the parts, on two threads when there are many pixels: a page
+// turn or a scroll waits for them.
+std::vector<QImage> RenderParts(const std::vector<PartJob>& jobs) {
+  std::vector<QImage> made(jobs.size());
+  const auto render = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) made[i] = jobs[i].renderer->render(jobs[i].part);
+  };
+  qint64 pixels = 0;
+  for (const PartJob& job : jobs) pixels += qint64{job.part.width()} * job.part.height();
+  if (pixels >= kTwoThreadPixels && jobs.size() > 1 && std::thread::hardware_concurrency() > 1) {
+    std::thread second(render, jobs.size() / 2, jobs.size());
+    render(0, jobs.size() / 2);
+    second.join();
+  } else {
+    render(0, jobs.size());
+  }
+  return made;
+}
+
 // Whether two sets of options draw the same pixels.
 bool SameDrawing(const RenderOptions& a, const RenderOptions& b) {
   return a.ink == b.ink && a.paper == b.paper && a.smooth == b.smooth &&
@@ -177,25 +202,11 @@ void PageImageView::renderTiles(const std::vector<QPoint>& tiles) {
   if (!current_.renderer)
     current_.renderer =
         std::make_shared<const PagePartRenderer>(page_, current_.size, current_.options);
-  const PagePartRenderer& renderer = *current_.renderer;
-  const QSize size = current_.size;
-  std::vector<QImage> made(tiles.size());
-  const auto render = [&](size_t from, size_t to) {
-    for (size_t i = from; i < to; ++i) made[i] = renderer.render(TileRect(size, tiles[i]));
-  };
-  qint64 pixels = 0;
-  for (const QPoint& tile : tiles) {
-    const QRect r = TileRect(size, tile);
-    pixels += qint64{r.width()} * r.height();
-  }
-  // Many tiles are drawn on two threads, as a page turn waits for them.
-  if (pixels >= kTwoThreadPixels && tiles.size() > 1 && std::thread::hardware_concurrency() > 1) {
-    std::thread second(render, tiles.size() / 2, tiles.size());
-    render(0, tiles.size() / 2);
-    second.join();
-  } else {
-    render(0, tiles.size());
-  }
+  std::vector<PartJob> jobs;
+  jobs.reserve(tiles.size());
+  for (const QPoint& tile : tiles)
+    jobs.push_back({current_.renderer.get(), TileRect(current_.size, tile)});
+  std::vector<QImage> made = RenderParts(jobs);
   for (size_t i = 0; i < tiles.size(); ++i) {
     if (made[i].isNull()) continue;
     made[i].setDevicePixelRatio(current_.ratio);
@@ -212,8 +223,7 @@ bool PageImageView::drawScaledTiles(QPainter* painter, const QRect& area) const 
   if (!painter) {
     // The earlier picture's pixels under the area, every one of them held.
     const QRect under =
-        QRectF(area.x() / fx, area.y() / fy, area.width() / fx, area.height() / fy)
-            .toAlignedRect();
+        QRectF(area.x() / fx, area.y() / fy, area.width() / fx, area.height() / fy).toAlignedRect();
     for (const QPoint& tile : TilesCovering(earlier_.size, under)) {
       if (earlier_.tiles.count({tile.x(), tile.y()}) == 0) return false;
     }
@@ -658,8 +668,8 @@ void PageView::setBookPages(int count) {
 void PageView::setPageAt(int index, const PageModel& page) {
   if (index < 0 || index >= bookPages()) return;
   Held& held = held_[index];
+  held = Held();
   held.page = page;
-  held.rendered = QImage();
   QSize& known = sizes_[static_cast<size_t>(index)];
   const QSize size = page.IsNull() ? QSize() : page.Size();
   if (size.isEmpty() || size == known) {
@@ -744,26 +754,6 @@ RenderOptions PageView::pageOptions() const {
   return options;
 }
 
-const QImage& PageView::renderedPage(int index, const QSize& size) {
-  static const QImage none;
-  const auto it = held_.find(index);
-  if (it == held_.end() || it->second.page.IsNull()) return none;
-  Held& held = it->second;
-  const qreal ratio = viewport()->devicePixelRatioF();
-  const QSize target(qRound(size.width() * ratio), qRound(size.height() * ratio));
-  const RenderOptions options = pageOptions();
-  const RenderOptions& was = held.renderedWith;
-  if (held.rendered.size() != target || held.rendered.devicePixelRatio() != ratio ||
-      was.ink != options.ink || was.paper != options.paper || was.smooth != options.smooth ||
-      was.orientation != options.orientation) {
-    held.rendered = RenderPage(held.page, target, options);
-    held.rendered.setDevicePixelRatio(ratio);
-    held.renderedWith = options;
-    ++pageRenders_;
-  }
-  return held.rendered;
-}
-
 void PageView::paintEvent(QPaintEvent* event) {
   if (!multiPage()) {
     QAbstractScrollArea::paintEvent(event);
@@ -778,16 +768,75 @@ void PageView::paintPages(QPainter& painter, const QRect& area) {
   const QColor paper = QColor::fromRgb(imPDGImage->paper());
   // On a dark surround the shadow is darker still.
   const QColor shadow = surround().lightness() < 80 ? QColor(Qt::black) : kShadow;
+  const qreal ratio = viewport()->devicePixelRatioF();
+  const RenderOptions options = pageOptions();
+  const QRect inView = viewport()->rect();
+  // Each page in view gets the tiles of its painted part, all rendered
+  // together; tiles far from the view are forgotten.
+  std::vector<PartJob> jobs;
+  std::vector<std::pair<Held*, QPoint>> missing;
+  for (const PagePlace& place : pageLayout_.places) {
+    const QRect r = place.rect.translated(-origin);
+    const auto it = held_.find(place.index);
+    if (it == held_.end() || it->second.page.IsNull()) continue;
+    Held& held = it->second;
+    const QSize size(qRound(r.width() * ratio), qRound(r.height() * ratio));
+    if (held.size != size || held.ratio != ratio || !SameDrawing(held.options, options)) {
+      held.size = size;
+      held.ratio = ratio;
+      held.options = options;
+      held.renderer.reset();
+      held.tiles.clear();
+    }
+    const QRect near =
+        WithMargin(DeviceRect(QRectF(r.intersected(inView).translated(-r.topLeft())), ratio),
+                   2 * kTileSize, size);
+    for (auto tile = held.tiles.begin(); tile != held.tiles.end();) {
+      if (!TileRect(size, QPoint(tile->first.first, tile->first.second)).intersects(near)) {
+        tile = held.tiles.erase(tile);
+      } else {
+        ++tile;
+      }
+    }
+    const QRect painted = r.intersected(area);
+    if (painted.isEmpty()) continue;
+    const QRect device = DeviceRect(QRectF(painted.translated(-r.topLeft())), ratio);
+    for (const QPoint& tile : TilesCovering(size, device)) {
+      if (held.tiles.count({tile.x(), tile.y()}) != 0) continue;
+      if (!held.renderer)
+        held.renderer = std::make_shared<const PagePartRenderer>(held.page, size, options);
+      jobs.push_back({held.renderer.get(), TileRect(size, tile)});
+      missing.emplace_back(&held, tile);
+    }
+  }
+  const std::vector<QImage> made = RenderParts(jobs);
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (made[i].isNull()) continue;
+    QImage tile = made[i];
+    tile.setDevicePixelRatio(ratio);
+    missing[i].first->tiles[{missing[i].second.x(), missing[i].second.y()}] = tile;
+    ++pageTilesRendered_;
+  }
+
   for (const PagePlace& place : pageLayout_.places) {
     const QRect r = place.rect.translated(-origin);
     // The page and its shadow, below and to the right.
     if (!r.adjusted(0, 0, kPageShadow, kPageShadow).intersects(area)) continue;
     painter.fillRect(r.translated(kPageShadow, kPageShadow), shadow);
-    const QImage& image = renderedPage(place.index, r.size());
-    if (image.isNull()) {
+    const auto it = held_.find(place.index);
+    if (it == held_.end() || it->second.page.IsNull()) {
       painter.fillRect(r, paper);
-    } else {
-      painter.drawImage(r.topLeft(), image);
+      continue;
+    }
+    const Held& held = it->second;
+    const QRect painted = r.intersected(area);
+    if (painted.isEmpty()) continue;
+    const QRect device = DeviceRect(QRectF(painted.translated(-r.topLeft())), ratio);
+    for (const QPoint& tile : TilesCovering(held.size, device)) {
+      const auto at = held.tiles.find({tile.x(), tile.y()});
+      if (at == held.tiles.end()) continue;
+      painter.drawImage(QPointF(r.topLeft()) + QPointF(TileRect(held.size, tile).topLeft()) / ratio,
+                        at->second);
     }
   }
 }

@@ -286,8 +286,8 @@ class PageView : public QAbstractScrollArea {
   // Where the layout put the view when it last went to the shown page: the
   // reader has scrolled when the position differs.
   int placedPosition() const { return placed_; }
-  // Rendered copies made of the pages of the continuous and spread layouts.
-  int pageRenders() const { return pageRenders_; }
+  // Tiles rendered of the pages of the continuous and spread layouts.
+  int pageTilesRendered() const { return pageTilesRendered_; }
 
   PageSheet* plBase = nullptr;
   PageImageView* imPDGImage = nullptr;
@@ -317,7 +317,6 @@ class PageView : public QAbstractScrollArea {
   // `keepPlace` the page at the top of the view stays where it was.
   void layOutPages(bool keepPlace);
   void paintPages(QPainter& painter, const QRect& area);
-  const QImage& renderedPage(int index, const QSize& size);
   RenderOptions pageOptions() const;
 
  protected:
@@ -345,10 +344,14 @@ class PageView : public QAbstractScrollArea {
   // The orientation of every page in the continuous and spread layouts.
   PageOrientation orientation_;
   std::vector<QSize> sizes_;  // each page's size once known, else empty
+  // A page handed over and the tiles of it drawn at one size.
   struct Held {
     PageModel page;
-    QImage rendered;
-    RenderOptions renderedWith;
+    QSize size;  // the picture in device pixels
+    qreal ratio = 1;
+    RenderOptions options;
+    std::shared_ptr<const PagePartRenderer> renderer;
+    std::map<std::pair<int, int>, QImage> tiles;
   };
   std::map<int, Held> held_;
   int shown_ = -1;
@@ -356,7 +359,7 @@ class PageView : public QAbstractScrollArea {
   int placed_ = 0;
   PageLayout pageLayout_;
   bool layingOut_ = false;
-  int pageRenders_ = 0;
+  int pageTilesRendered_ = 0;
 };
 
 }  // namespace zelk

@@ -183,6 +183,59 @@ TEST_F(PageViewTest, AScrolledViewShowsThePixelsOfTheWholePage) {
   }
 }
 
+// The continuous and spread layouts draw their pages in tiles too: what is
+// in view equals each page rendered whole at its place.
+TEST_F(PageViewTest, PagesOfTheContinuousAndSpreadLayoutsShowTheWholePagesPixels) {
+  const struct {
+    PageLayoutKind layout;
+    ZoomMode zoom;
+    int quarterTurns;
+    int scroll;  // thousandths of the vertical range
+  } cases[] = {
+      {PageLayoutKind::Continuous, ZoomMode::FullSize, 0, 400},
+      {PageLayoutKind::Continuous, ZoomMode::FitWidth, 1, 900},
+      {PageLayoutKind::Spread, ZoomMode::FullSize, 0, 300},
+  };
+  const PageModel pages[] = {test::StrokedPage(900, 1300), test::StrokedPage(1000, 1400),
+                             test::StrokedPage(950, 1250)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.layout));
+    view.setLayout(c.layout);
+    view.setZoomMode(c.zoom);
+    view.setBookPages(3);
+    view.setPage(pages[0], {});
+    for (int i = 0; i < 3; ++i) view.setPageAt(i, pages[i]);
+    for (int i = 0; i < c.quarterTurns; ++i) view.rotatePage(true);
+    view.setSmoothing(true);
+    view.setShownIndex(1, true);
+    view.showPage();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() * c.scroll / 1000);
+    view.viewport()->repaint();
+    const int made = view.pageTilesRendered();
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Painting again renders nothing.
+    EXPECT_EQ(view.pageTilesRendered(), made);
+    const QPoint origin(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+    RenderOptions options;
+    options.orientation = PageOrientation().Rotated(true);
+    if (c.quarterTurns == 0) options.orientation = PageOrientation();
+    int compared = 0;
+    for (const PagePlace& place : view.pageLayout().places) {
+      const QRect r = place.rect.translated(-origin);
+      const QRect visible = r.intersected(view.viewport()->rect());
+      if (visible.isEmpty()) continue;
+      const QImage whole = RenderPage(pages[place.index], r.size(), options);
+      EXPECT_TRUE(shown.copy(visible) == whole.copy(visible.translated(-r.topLeft())))
+          << "page " << place.index;
+
+      ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    // The pages of these layouts keep their orientation: turned back.
+    for (int i = 0; i < c.quarterTurns; ++i) view.rotatePage(false);
+  }
+}
+
 TEST_F(PageViewTest, RotationSwapsTheSheetAndSwitchesSmoothingOff) {
   QImage page = Page(1000, 1500);
   page.setPixel(999, 0, kPageBlack);
