@@ -96,7 +96,9 @@ PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
   storeId_ = ++views;
 }
 
-PageImageView::~PageImageView() = default;
+PageImageView::~PageImageView() {
+  if (store_) store_->dropPictures(tilePrefix());
+}
 
 void PageImageView::setPage(const PageModel& page, const RenderOptions& colours) {
   page_ = page;
@@ -137,7 +139,14 @@ void PageImageView::setOrientation(PageOrientation orientation) {
 }
 
 void PageImageView::setTileStore(std::shared_ptr<PageWorker> store) {
+  if (store_) store_->dropPictures(tilePrefix());
   store_ = std::move(store);
+}
+
+QString PageImageView::tilePrefix(std::optional<quint64> serial) const {
+  QString prefix = QStringLiteral("tile ") + QString::number(storeId_) + QLatin1Char(' ');
+  if (serial) prefix += QString::number(*serial) + QLatin1Char(' ');
+  return prefix;
 }
 
 QImage PageImageView::wholeImage() const {
@@ -167,6 +176,10 @@ PageImageView::TileSet& PageImageView::currentTiles() {
     return set.serial == now.serial && set.ratio == now.ratio &&
            SameDrawing(set.options, now.options);
   };
+  // The tiles of a page no longer shown are never shown again (a page shown
+  // again is a new page): the store forgets them.
+  if (store_ && current_.serial != 0 && current_.serial != now.serial)
+    store_->dropPictures(tilePrefix(current_.serial));
   if (samePage(current_) && !current_.tiles.empty()) {
     earlier_ = std::move(current_);
   } else if (!samePage(earlier_)) {
@@ -178,9 +191,8 @@ PageImageView::TileSet& PageImageView::currentTiles() {
 
 QString PageImageView::tileKey(const TileSet& set, const QPoint& tile) const {
   const PageOrientation& o = set.options.orientation;
-  return QStringLiteral("tile ") + QString::number(storeId_) + QLatin1Char(' ') +
-         QString::number(set.serial) + QLatin1Char(' ') + QString::number(set.size.width()) +
-         QLatin1Char('x') + QString::number(set.size.height()) + QLatin1Char(' ') +
+  return tilePrefix(set.serial) + QString::number(set.size.width()) + QLatin1Char('x') +
+         QString::number(set.size.height()) + QLatin1Char(' ') +
          QString::number(set.options.ink, 16) + QLatin1Char(' ') +
          QString::number(set.options.paper, 16) + QLatin1Char(' ') +
          QString::number(int(set.options.smooth) * 8 + int(o.mirrored) * 4 + o.quarterTurns) +

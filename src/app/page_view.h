@@ -8,6 +8,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "pages/page_model.h"
@@ -116,6 +117,9 @@ class PageImageView : public QWidget {
   // them.
   void renderTiles(const std::vector<QPoint>& tiles);
   QString tileKey(const TileSet& set, const QPoint& tile) const;
+  // The start of the keys of this view's tiles in the store, of one page
+  // (by its serial) or of all.
+  QString tilePrefix(std::optional<quint64> serial = std::nullopt) const;
   // Whether the earlier size's tiles cover `area` (device pixels now);
   // draws them there scaled when `painter` is given.
   bool drawScaledTiles(QPainter* painter, const QRect& area) const;

@@ -267,6 +267,16 @@ QImage PageWorker::picture(const QString& key) const {
   return it == cache_.end() ? QImage() : it->second.picture;
 }
 
+void PageWorker::dropPictures(const QString& prefix) {
+  const QString full = QStringLiteral("picture\n") + prefix;
+  std::lock_guard lock(mutex_);
+  std::vector<QString> gone;
+  for (const auto& [key, entry] : cache_) {
+    if (!entry.page && key.startsWith(full)) gone.push_back(key);
+  }
+  for (const QString& key : gone) drop(key);
+}
+
 int PageWorker::decodeCount() const {
   std::lock_guard lock(mutex_);
   return decodes_;

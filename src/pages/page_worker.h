@@ -97,6 +97,8 @@ class PageWorker {
   // A picture made from a page (a thumbnail), under a key of the caller's.
   void keepPicture(const QString& key, const QImage& picture);
   QImage picture(const QString& key) const;
+  // Forgets the pictures whose keys begin with `prefix`.
+  void dropPictures(const QString& prefix);
   // Pages decoded (successfully) since the worker was made, all and this one.
   int decodeCount() const;
   int timesDecoded(const PageKey& key) const;

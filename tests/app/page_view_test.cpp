@@ -136,6 +136,44 @@ TEST_F(PageViewTest, TilesAreRenderedForTheViewAndReusedUntilTheDrawingChanges) 
   EXPECT_GT(image->tilesRendered(), nearest);
 }
 
+// Tiles go to the page worker's cache, within its budget, and scrolling
+// back takes them from there; a new page's tiles replace the old page's.
+TEST_F(PageViewTest, TilesAreKeptInThePageWorkersCacheForThePageShown) {
+  const auto worker = std::make_shared<PageWorker>(64 << 20);
+  view.setTileStore(worker);
+  view.setZoomMode(ZoomMode::FullSize);
+  view.setPage(test::StrokedPage(2000, 6000), {});
+  view.showPage();
+  PageImageView* image = view.imPDGImage;
+  image->repaint();
+  QCoreApplication::processEvents();
+  const qint64 tileBytes = 256 * 256 * 4;
+  EXPECT_EQ(worker->usedBytes(), image->tilesRendered() * tileBytes);
+  // Far down and back: the tiles at the top were let go by the view and
+  // come back from the cache.
+  view.verticalScrollBar()->setValue(4000);
+  image->repaint();
+  QCoreApplication::processEvents();
+  const int rendered = image->tilesRendered();
+  view.verticalScrollBar()->setValue(0);
+  image->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(image->tilesRendered(), rendered);
+
+  view.setPage(test::StrokedPage(2000, 6000), {});
+  image->repaint();
+  QCoreApplication::processEvents();
+  const int second = image->tilesRendered() - rendered;
+  EXPECT_GT(second, 0);
+  EXPECT_EQ(worker->usedBytes(), second * tileBytes);
+  // A small budget holds what fits, oldest out first.
+  worker->setBudget(3 * tileBytes);
+  view.verticalScrollBar()->setValue(2000);
+  image->repaint();
+  QCoreApplication::processEvents();
+  EXPECT_LE(worker->usedBytes(), 3 * tileBytes);
+}
+
 // The scroll box shows exactly the pixels of the whole page rendered at
 // once, wherever it is scrolled, at every zoom, turned, mirrored, in other
 // colours and without smoothing.

@@ -115,6 +115,24 @@ class PageWorkerTest : public ::testing::Test {
   PageLoadOptions builtIn_;
 };
 
+// Pictures are forgotten by the start of their keys, and their bytes with
+// them; other pictures and the pages stay.
+TEST_F(PageWorkerTest, PicturesAreDroppedByTheStartOfTheirKeys) {
+  PageWorker worker(1 << 20);
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (const char* key : {"tile 1 7 a", "tile 1 7 b", "tile 1 71 a", "tile 2 7 a"})
+    worker.keepPicture(QString::fromLatin1(key), picture);
+  const qint64 one = picture.sizeInBytes();
+  ASSERT_EQ(worker.usedBytes(), 4 * one);
+  worker.dropPictures(QStringLiteral("tile 1 7 "));
+  EXPECT_TRUE(worker.picture(QStringLiteral("tile 1 7 a")).isNull());
+  EXPECT_TRUE(worker.picture(QStringLiteral("tile 1 7 b")).isNull());
+  EXPECT_FALSE(worker.picture(QStringLiteral("tile 1 71 a")).isNull());
+  EXPECT_FALSE(worker.picture(QStringLiteral("tile 2 7 a")).isNull());
+  EXPECT_EQ(worker.usedBytes(), 2 * one);
+}
+
 TEST_F(PageWorkerTest, APageIsDecodedOnceForTheReaderAndItsThumbnailInEitherOrder) {
   ReadingSession session;
   session.setBook(OpenFolderBook(dir_.path()));
