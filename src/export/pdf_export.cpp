@@ -28,6 +28,7 @@
 #include "pages/page_limits.h"
 #include "pages/page_loader.h"
 #include "pages/pdg_page.h"
+#include "pages/square_pixels.h"
 #include "pages/tiff_page.h"
 #include "platform/errors.h"
 #include "platform/output_file.h"
@@ -351,7 +352,7 @@ bool AddTiffPage(QPDF& pdf, const PdfExportOptions& options,
     return false;
   }
   const BiLevelPlane& plane = decoded.plane;
-  builder.setTextRowRepeat(TiffRowRepeat(decoded.xDpi, decoded.yDpi));
+  builder.setTextRowRepeat(RowRepeatForSquarePixels(decoded.xDpi, decoded.yDpi));
   StreamSource source;
   bool blackIs1 = false;
   if (const std::optional<TiffGroup4Strip> strip = FindTiffGroup4Strip(data)) {

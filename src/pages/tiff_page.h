@@ -41,15 +41,6 @@ struct TiffPlaneDecode {
 
 TiffPlaneDecode DecodeTiffPlane(const QByteArray& data, qint64 maxBytes = kMaxPageDataBytes);
 
-// How many times each row of a bi-level page of this resolution is shown so
-// that its pixels come out square: a fax page of standard resolution (204 x
-// 98 dpi) shows each row twice. 1 when the pixels are square or nearly so,
-// taller than wide, or the resolution is not known; at most 4.
-int TiffRowRepeat(double xDpi, double yDpi);
-
-// `plane` with each row `times` over; empty when that is past `maxBytes`.
-BiLevelPlane RepeatRows(const BiLevelPlane& plane, int times, qint64 maxBytes);
-
 // A bi-level page whose data is one strip of T.6 with the first bit of each
 // byte its most significant (fill order 1), as a PDF's CCITTFaxDecode filter
 // takes it (K -1): where the strip lies in the file.

@@ -11,6 +11,7 @@
 #include "codecs/pdg_encode.h"
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
+#include "pages/square_pixels.h"
 #include "testkit/test_images.h"
 #include "testkit/tiff_files.h"
 
@@ -130,7 +131,7 @@ TEST(TiffPageTest, RowsTallerThanThePixelsAreWideAreRepeatedToMakeThemSquare) {
       {800, 100, 4}, {100, 200, 1}, {0, 98, 1},    {204, 0, 1},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(TiffRowRepeat(c.x, c.y), c.repeat) << c.x << " x " << c.y << " dpi";
+    EXPECT_EQ(RowRepeatForSquarePixels(c.x, c.y), c.repeat) << c.x << " x " << c.y << " dpi";
 
   // A fax page of standard resolution shows each row twice.
   const BiLevelImage image = Page();
