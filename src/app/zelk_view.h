@@ -116,11 +116,10 @@ class TZelkView : public QMainWindow {
   void forgetBook();
 
   // What is being read: the open book, the reading position, the page and
-  // book records and the session that decodes pages. The page list, the
-  // status bar and the caption show it; page turns go to it.
-  // The current page record (written only by the page loader) and the book
-  // information record (written by the book listings) are the model's
-  // (ReadingModel::pageInfo, bookInfo).
+  // book records (ReadingModel::pageInfo, written only by the page loader,
+  // and bookInfo, written by the book listings) and the session that
+  // decodes pages. The page list, the status bar and the caption show it;
+  // page turns go to it.
   ReadingModel& reading() { return reading_; }
   const ReadingModel& reading() const { return reading_; }
 

@@ -2,8 +2,8 @@
 // and the last books read, the window's layout across runs, books named on
 // the command line, the page counter, going to a page by its number, zoom
 // steps from the keyboard and the wheel, and the page list's thumbnail mode.
-// The rules live in reading_places, navigation and page_thumbnails; these
-// handlers read their senders and call them.
+// The rules live in place_keeper, window_settings, navigation and
+// page_thumbnails; these handlers read their senders and call them.
 
 #include <QAction>
 #include <QGuiApplication>

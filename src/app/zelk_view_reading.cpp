@@ -1,8 +1,9 @@
 // The main window's reading commands: page turns, scrolling, keys and the
 // wheel, auto-scroll, hiding the page list, full screen, the one-second
 // timer, bookmarks, printing, new windows, web links and the file
-// association. The rules live in navigation, bookmarks, print_page and the
-// platform's shell; these handlers read their senders and call them.
+// association. The rules live in navigation, auto_scroll, full_screen_modes,
+// bookmark_list, print_page and the platform's shell; these handlers read
+// their senders and call them.
 
 #include <QAction>
 #include <QApplication>
