@@ -35,11 +35,15 @@
 
 #include "app/page_view.h"
 #include "app/zelk_view.h"
+#include "bench_stats.h"
 #include "codecs/pdg_encode.h"
 #include "dense_text_page.h"
 #include "page_writers.h"
 
 namespace {
+
+using zelk::bench::PeakResidentKb;
+using zelk::bench::Percentile;
 
 // One dense text page with two figures, written under every page name.
 bool WriteBook(const QString& folder, int pages) {
@@ -53,21 +57,6 @@ bool WriteBook(const QString& folder, int pages) {
     file.write(reinterpret_cast<const char*>(record.data()), static_cast<qint64>(record.size()));
   }
   return true;
-}
-
-long PeakResidentKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  }
-  return -1;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  const size_t at = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  return v[at];
 }
 
 QString PageName(int page) {
