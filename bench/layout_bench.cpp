@@ -101,7 +101,7 @@ struct Window {
     pane->viewport()->repaint();
     pane->imPDGImage->repaint();
     openMs = Ms(clock);
-    return view.pageInfo.fileName == PageName(1);
+    return view.reading().pageInfo().fileName == PageName(1);
   }
 };
 

@@ -85,7 +85,7 @@ int Burst(zelk::TZelkView& view, const QString& book, int presses) {
     QCoreApplication::postEvent(
         window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier));
   }
-  while (view.pageInfo.fileName != last) {
+  while (view.reading().pageInfo().fileName != last) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (clock.elapsed() > 60000) {
       std::fprintf(stderr, "the burst did not reach %s\n", qPrintable(last));
@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
     page->repaint();
     turns.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }
-  if (view.pageInfo.fileName != QStringLiteral("%1.pdg").arg(pages, 6, 10, QLatin1Char('0'))) {
+  if (view.reading().pageInfo().fileName !=
+      QStringLiteral("%1.pdg").arg(pages, 6, 10, QLatin1Char('0'))) {
     std::fprintf(stderr, "the turns did not reach the last page\n");
     return 1;
   }
