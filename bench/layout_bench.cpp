@@ -35,10 +35,14 @@
 
 #include "app/page_view.h"
 #include "app/zelk_view.h"
+#include "bench_stats.h"
 #include "codecs/pdg_encode.h"
 #include "dense_text_page.h"
 
 namespace {
+
+using zelk::bench::PeakResidentKb;
+using zelk::bench::Percentile;
 
 QString PageName(int page) {
   return QStringLiteral("%1.pdg").arg(page, 6, 10, QLatin1Char('0'));
@@ -61,22 +65,6 @@ bool WriteBook(const QString& folder, int pages) {
       return false;
   }
   return true;
-}
-
-long PeakResidentKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  }
-  return -1;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t at = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  return v[at];
 }
 
 void Result(const char* name, double value) {
@@ -113,7 +101,7 @@ struct Window {
     pane->viewport()->repaint();
     pane->imPDGImage->repaint();
     openMs = Ms(clock);
-    return view.pageInfo.fileName == PageName(1);
+    return view.reading().pageInfo().fileName == PageName(1);
   }
 };
 

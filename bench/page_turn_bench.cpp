@@ -44,11 +44,15 @@
 
 #include "app/page_view.h"
 #include "app/zelk_view.h"
+#include "bench_stats.h"
 #include "codecs/pdg_encode.h"
 #include "dense_text_page.h"
 #include "page_writers.h"
 
 namespace {
+
+using zelk::bench::PeakResidentKb;
+using zelk::bench::Percentile;
 
 // One dense text page with two figures, written under every page name.
 bool WriteBook(const QString& folder, int pages) {
@@ -62,21 +66,6 @@ bool WriteBook(const QString& folder, int pages) {
     file.write(reinterpret_cast<const char*>(record.data()), static_cast<qint64>(record.size()));
   }
   return true;
-}
-
-long PeakResidentKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  }
-  return -1;
-}
-
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  const size_t at = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  return v[at];
 }
 
 QString PageName(int page) {
@@ -105,7 +94,7 @@ int Burst(zelk::TZelkView& view, const QString& book, int presses) {
     QCoreApplication::postEvent(
         window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier));
   }
-  while (view.pageInfo.fileName != last) {
+  while (view.reading().pageInfo().fileName != last) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (clock.elapsed() > 60000) {
       std::fprintf(stderr, "the burst did not reach %s\n", qPrintable(last));
@@ -255,7 +244,8 @@ int main(int argc, char** argv) {
     page->repaint();
     turns.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }
-  if (view.pageInfo.fileName != QStringLiteral("%1.pdg").arg(pages, 6, 10, QLatin1Char('0'))) {
+  if (view.reading().pageInfo().fileName !=
+      QStringLiteral("%1.pdg").arg(pages, 6, 10, QLatin1Char('0'))) {
     std::fprintf(stderr, "the turns did not reach the last page\n");
     return 1;
   }

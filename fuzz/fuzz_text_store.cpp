@@ -66,11 +66,16 @@ void CheckLayout(const PageText& text, const uint8_t* data, size_t size) {
   CHECK(offsets.size() == count);
   for (size_t i = 0; i < count; ++i)
     CHECK(plain.mid(offsets[i], text.words[i].text.size()) == text.words[i].text);
+  const QString search = text.searchText(&offsets);
+  CHECK(offsets.size() == count);
+  for (size_t i = 0; i < count; ++i)
+    CHECK(search.mid(offsets[i], text.words[i].text.size()) == text.words[i].text);
 
-  // A query cut from the page's own text is found, in the words it covers.
-  if (!plain.isEmpty() && size >= 2) {
-    const qsizetype from = data[0] % plain.size();
-    const QString query = plain.mid(from, 1 + data[1] % 6);
+  // A query cut from the text find looks through is found, in the words it
+  // covers.
+  if (!search.isEmpty() && size >= 2) {
+    const qsizetype from = data[0] % search.size();
+    const QString query = search.mid(from, 1 + data[1] % 6);
     const std::vector<int> words = MatchWords(text, query);
     CHECK(SortedUnique(words, count));
     if (!query.trimmed().isEmpty()) CHECK(!words.empty());

@@ -1441,15 +1441,33 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
         <source>识别 %1/%2 页</source>
         <translation>Recognised %1 of %2 pages</translation>
     </message>
-    <message>
-        <source>%1 (%2处)
-%3</source>
-        <translation>%1 (%2 matches)
-%3</translation>
+    <message numerus="yes">
+        <source>%1 (%n处)
+%2</source>
+        <translation>
+            <numerusform>%1 (%n match)
+%2</numerusform>
+            <numerusform>%1 (%n matches)
+%2</numerusform>
+        </translation>
     </message>
     <message>
-        <source>%1页中共%2处</source>
-        <translation>%2 matches on %1 pages</translation>
+        <source>%1中共%2</source>
+        <translation>%2 on %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n页</source>
+        <translation>
+            <numerusform>%n page</numerusform>
+            <numerusform>%n pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n处</source>
+        <translation>
+            <numerusform>%n match</numerusform>
+            <numerusform>%n matches</numerusform>
+        </translation>
     </message>
 </context>
 <context>

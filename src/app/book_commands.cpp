@@ -2,11 +2,10 @@
 
 #include <QCoreApplication>
 
-#include "app/bookmark_tree.h"
 #include "app/export_pdf.h"
-#include "books/book_folder.h"
 #include "books/bookmarks.h"
 #include "platform/dialogs.h"
+#include "reading/bookmark_list.h"
 #include "reading/reading_model.h"
 
 namespace zelk {
@@ -37,7 +36,7 @@ void BookCommands::exportPdf() {
   ExportListedBookToPdf(parent_, reading_.book());
 }
 
-void BookCommands::addBookmark(QTreeWidget& list) {
+void BookCommands::addBookmark(BookmarkList& bookmarks) {
   const TPageInfo& page = reading_.pageInfo();
   if (page.fileName.isEmpty()) return;
   const QString path = page.folder + page.fileName;
@@ -55,27 +54,7 @@ void BookCommands::addBookmark(QTreeWidget& list) {
     dialogs().inform(parent_, Text(kBookmarkNameBreakText));
     return;
   }
-  AddBookmark(list, *name, path);
-}
-
-bool BookCommands::rememberShownPage() {
-  if (!places_.enabled()) return false;
-  const QString location = reading_.location();
-  const TPageInfo& page = reading_.pageInfo();
-  if (location.isEmpty() || page.folder != location + QLatin1Char(kPathDelimiter)) return false;
-  const QList<ReadingPlace> before = places_.all();
-  places_.remember({location, reading_.kind(), reading_.bookInfo().title, page.fileName, {}});
-  return places_.all() != before;
-}
-
-int BookCommands::startPage() const {
-  if (reading_.pageCount() == 0) return -1;
-  int at = -1;
-  if (places_.enabled()) {
-    if (const ReadingPlace* place = places_.find(reading_.location(), reading_.kind()))
-      at = reading_.indexOfName(place->page);
-  }
-  return at >= 0 ? at : 0;
+  bookmarks.add(*name, path);
 }
 
 }  // namespace zelk

@@ -85,13 +85,17 @@ void FindBar::setHits(const QList<Row>& rows) {
   int matches = 0;
   for (const Row& hit : rows) {
     auto* item = new QListWidgetItem(
-        tr("%1 (%2处)\n%3").arg(hit.page).arg(hit.matches).arg(hit.snippet), lsFindHits);
+        tr("%1 (%n处)\n%2", nullptr, hit.matches).arg(hit.page, hit.snippet), lsFindHits);
     item->setToolTip(hit.snippet);
     matches += hit.matches;
   }
   showing_ = false;
-  lbFindCount->setText(
-      query().trimmed().isEmpty() ? QString() : tr("%1页中共%2处").arg(rows.size()).arg(matches));
+  lbFindCount->setText(query().trimmed().isEmpty()
+                           ? QString()
+                           //: %1 is "<n> pages" (...页), %2 "<n> matches" (...处).
+                           : tr("%1中共%2")
+                                 .arg(tr("%n页", nullptr, static_cast<int>(rows.size())),
+                                      tr("%n处", nullptr, matches)));
 }
 
 void FindBar::setCurrentHit(int hit) {

@@ -70,18 +70,6 @@ int ParsePageNumber(const QString& text, int pages) {
   return ok && number >= 1 && number <= pages ? number : 0;
 }
 
-bool AutoScrollIntervalValid(int interval) {
-  return interval >= kMinAutoScrollInterval && interval <= kMaxAutoScrollInterval;
-}
-
-bool AutoScrollTimerRuns(bool buttonDown, int interval) {
-  return buttonDown && interval > 0;
-}
-
-bool AutoScrollTurns(int before, int after) {
-  return after == before;
-}
-
 bool AdvanceAnimationCounter(qint32& counter) {
   const qint32 c = counter;
   counter = c + 1;

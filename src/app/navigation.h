@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "reading/auto_scroll.h"
 #include "reading/page_turn.h"
 
 namespace zelk {
@@ -63,19 +64,6 @@ enum class KeyAction {
 // `key` is a Qt::Key. The table goes by the key whatever the modifiers; a
 // combination bound to a command never reaches it.
 KeyAction KeyActionFor(int key);
-
-// The auto-scroll speed edit's range, in milliseconds per pixel.
-inline constexpr int kMinAutoScrollInterval = 0;
-inline constexpr int kMaxAutoScrollInterval = 10000;
-// Whether the auto-scroll timer takes `interval`.
-bool AutoScrollIntervalValid(int interval);
-// Whether the auto-scroll timer should run: the button is down and the
-// interval is not 0 (speed 0 leaves the button down and the timer idle).
-bool AutoScrollTimerRuns(bool buttonDown, int interval);
-// One auto-scroll tick moved the page from `before` to `after` (the view keeps
-// the position within its range): true when it could not move, so the page
-// turns forward.
-bool AutoScrollTurns(int before, int after);
 
 // The one-second timer's counter of ticks, kept in the tag of `btVec`.
 inline constexpr qint32 kAnimationEvery = 300;

@@ -61,6 +61,13 @@ void ViewCommands::zoomBarMoved() {
   layOut();
 }
 
+void ViewCommands::paneWidthChanged() {
+  const ZoomMode mode = zoomMode();
+  QAction* fitWidth = c_.zoomButtons.value(static_cast<int>(ZoomMode::FitWidth));
+  if (fitWidth && fitWidth->isEnabled() && (mode == ZoomMode::FitWidth || mode == ZoomMode::Zoom))
+    layOut();
+}
+
 void ViewCommands::stepZoom(int direction) {
   const QList<int> sizes = c_.zoomSplitter->sizes();
   if (sizes.size() != 2) return;

@@ -65,6 +65,10 @@ class ViewCommands {
   void showLoadedPage();
   // The zoom bar's blue part was dragged: zoom becomes the mode.
   void zoomBarMoved();
+  // The page's pane changed its width (the page list beside it moved, was
+  // hidden or shown): a page fitted to the width or zoomed to it is laid
+  // out again.
+  void paneWidthChanged();
   // A zoom step (1 in, -1 out) by a quarter of the blue part.
   void stepZoom(int direction);
   // The zoom bar may be dragged only while zoom is enabled.

@@ -1,6 +1,7 @@
 #include "app/window_settings.h"
 
 #include <QSettings>
+#include <algorithm>
 #include <iterator>
 
 namespace zelk {
@@ -31,6 +32,9 @@ const Row& RowOf(WindowSetting setting) {
   return kRows[0];
 }
 
+// A visible page list is never narrower than this once dragged.
+constexpr int kPageListLeastWidth = 10;
+
 }  // namespace
 
 QString WindowSettingKey(WindowSetting setting) {
@@ -47,6 +51,49 @@ QVariant ReadWindowSetting(const QSettings& settings, WindowSetting setting) {
 
 void WriteWindowSetting(QSettings& settings, WindowSetting setting, const QVariant& value) {
   settings.setValue(WindowSettingKey(setting), value);
+}
+
+ViewSettings ReadViewSettings(QSettings& settings, bool writable) {
+  ViewSettings view;
+  // The memory kept for decoded pages ahead of page turns, in megabytes.
+  const int defaultCacheMB = WindowSettingDefault(WindowSetting::CacheMB).toInt();
+  bool number = false;
+  const int cacheMB = ReadWindowSetting(settings, WindowSetting::CacheMB).toInt(&number);
+  view.cacheMB = number ? cacheMB : defaultCacheMB;
+  if (!settings.contains(WindowSettingKey(WindowSetting::CacheMB)) && writable)
+    WriteWindowSetting(settings, WindowSetting::CacheMB, defaultCacheMB);
+  view.thumbnails = ReadWindowSetting(settings, WindowSetting::Thumbnails).toBool();
+  view.night = ReadWindowSetting(settings, WindowSetting::Night).toBool();
+  view.coverAlone = ReadWindowSetting(settings, WindowSetting::CoverAlone).toBool();
+  view.rightToLeft = ReadWindowSetting(settings, WindowSetting::RightToLeft).toBool();
+  view.trimMargins = ReadWindowSetting(settings, WindowSetting::TrimMargins).toBool();
+  view.layout = PageLayoutFromName(ReadWindowSetting(settings, WindowSetting::Layout).toString())
+                    .value_or(PageLayoutKind::Single);
+  return view;
+}
+
+void WriteViewSettings(QSettings& settings, const ViewSettings& view) {
+  WriteWindowSetting(settings, WindowSetting::Thumbnails, view.thumbnails);
+  WriteWindowSetting(settings, WindowSetting::Night, view.night);
+  WriteWindowSetting(settings, WindowSetting::Layout, PageLayoutName(view.layout));
+  WriteWindowSetting(settings, WindowSetting::RightToLeft, view.rightToLeft);
+  WriteWindowSetting(settings, WindowSetting::CoverAlone, view.coverAlone);
+  WriteWindowSetting(settings, WindowSetting::TrimMargins, view.trimMargins);
+}
+
+QList<int> PageListSizesAfterMove(const QList<int>& sizes, bool listVisible) {
+  if (!listVisible || sizes.size() != 2 || sizes[0] != 0) return {};
+  return {kPageListLeastWidth, std::max(0, sizes[1] - kPageListLeastWidth)};
+}
+
+int PageListWidthToKeep(const QList<int>& sizes, bool listHidden) {
+  if (listHidden || sizes.isEmpty() || sizes.first() <= 0) return 0;
+  return sizes.first();
+}
+
+QList<int> RestoredPageListSizes(int kept, int windowWidth, int handleWidth) {
+  if (kept <= 0 || kept >= windowWidth) return {};
+  return {kept, windowWidth - kept - handleWidth};
 }
 
 }  // namespace zelk

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+
+#include "reading/page_layout.h"
 
 class QSettings;
 
@@ -29,5 +32,37 @@ QVariant WindowSettingDefault(WindowSetting setting);
 // The stored value, or the default when the file has none.
 QVariant ReadWindowSetting(const QSettings& settings, WindowSetting setting);
 void WriteWindowSetting(QSettings& settings, WindowSetting setting, const QVariant& value);
+
+// The view's settings kept across runs, as the window takes them at start.
+struct ViewSettings {
+  int cacheMB = 64;
+  bool thumbnails = false;
+  bool night = false;
+  PageLayoutKind layout = PageLayoutKind::Single;
+  bool rightToLeft = false;
+  bool coverAlone = true;
+  bool trimMargins = false;
+
+  bool operator==(const ViewSettings&) const = default;
+};
+// Reads them, each missing one as its default; a cache size that is not a
+// number counts as the default, and so does a layout of no known name. With
+// no cache size in the file and `writable`, the default is written out, so
+// that the setting can be found and changed.
+ViewSettings ReadViewSettings(QSettings& settings, bool writable);
+// Writes them, all but the cache size, which only a hand edit changes.
+void WriteViewSettings(QSettings& settings, const ViewSettings& view);
+
+// The splitter between the page list and the page, as (list, page) widths.
+// A visible list dragged to nothing keeps 10 pixels: the sizes to set, or
+// none when they stay.
+QList<int> PageListSizesAfterMove(const QList<int>& sizes, bool listVisible);
+// The list's width to keep across runs; 0 when there is none to keep (the
+// list hidden or at nothing).
+int PageListWidthToKeep(const QList<int>& sizes, bool listHidden);
+// The sizes that give back a kept width in a window `windowWidth` wide whose
+// splitter handle is `handleWidth`; none when nothing was kept or it does not
+// fit.
+QList<int> RestoredPageListSizes(int kept, int windowWidth, int handleWidth);
 
 }  // namespace zelk

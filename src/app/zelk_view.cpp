@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -32,10 +33,12 @@
 
 #include "about/about_window.h"
 #include "app/book_commands.h"
+#include "app/bookmark_tree.h"
 #include "app/color_panel.h"
 #include "app/command_line.h"
 #include "app/find_bar.h"
 #include "app/find_commands.h"
+#include "app/full_screen_modes.h"
 #include "app/page_list.h"
 #include "app/page_status.h"
 #include "app/page_thumbnails.h"
@@ -47,6 +50,9 @@
 #include "platform/configure_settings.h"
 #include "platform/dialogs.h"
 #include "platform/handler_guard.h"
+#include "reading/auto_scroll.h"
+#include "reading/bookmark_list.h"
+#include "reading/place_keeper.h"
 #include "stroke/stroke_split_window.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
@@ -72,7 +78,6 @@ constexpr int kSpeedAtDesign = 100;
 constexpr QSize kColorPanelSize{25, 22};
 constexpr QSize kToolBar1Button{24, 24};
 constexpr int kToolBar2ButtonWidth = 25;
-constexpr int kAutoScrollInterval = 300;
 constexpr int kClockInterval = 1000;
 constexpr int kHistoryIndent = 19;
 constexpr int kClockPanel = 8;
@@ -239,6 +244,7 @@ TZelkView::TZelkView(const QStringList& arguments, QWidget* parent) : QMainWindo
   // before it shows its page, so a burst of turns shows only its last page.
   reading_.setWaitingTurns([] { QCoreApplication::processEvents(); });
   bookCommands_ = std::make_unique<BookCommands>(reading_, this);
+  placeKeeper_ = new PlaceKeeper(reading_, this);
   buildControls();
   FormCreate(arguments);
   // Hidden until a decoder control is made; lives as long as the window.
@@ -365,31 +371,40 @@ void TZelkView::buildControls() {
   trHistory->setIndentation(design::kHistoryIndent);
   trHistory->hide();
 
-  tmAutoSc = new QTimer(this);
-  tmAutoSc->setObjectName(QStringLiteral("tmAutoSc"));
-  tmAutoSc->setInterval(design::kAutoScrollInterval);
+  bookmarks_ = new BookmarkList(this);
+  connect(bookmarks_, &BookmarkList::loaded, this,
+          [this] { FillBookmarkList(*trHistory, bookmarks_->tree()); });
+  connect(bookmarks_, &BookmarkList::added, this,
+          [this](const BookmarkNode& node) { AddBookmark(*trHistory, node.name, node.path); });
+
+  autoScroll_ = new AutoScroll(
+      reading_,
+      {[this] { return scBookPanel->verticalScrollBar()->value(); },
+       [this](int position) { scBookPanel->verticalScrollBar()->setValue(position); }},
+      this);
+  tmAutoSc = autoScroll_->timer();
   connect(tmAutoSc, &QTimer::timeout, this,
           [this] { runHandler(&TZelkView::tmAutoScTimer, tmAutoSc); });
+  connect(autoScroll_, &AutoScroll::switched, this, [this](bool on) { setAutoScrollMarks(on); });
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(design::kClockInterval);
   connect(Timer1, &QTimer::timeout, this, [this] { runHandler(&TZelkView::Timer1Timer, Timer1); });
   Timer1->start();
 
-  pointerTimer_ = new QTimer(this);
-  pointerTimer_->setObjectName(QStringLiteral("pointerTimer"));
-  pointerTimer_->setSingleShot(true);
-  pointerTimer_->setInterval(kPointerStillMs);
-  connect(pointerTimer_, &QTimer::timeout, this, [this] {
-    if (pageOnly_) scBookPanel->setPointerHidden(true);
-  });
-
-  placeSaveTimer_ = new QTimer(this);
-  placeSaveTimer_->setObjectName(QStringLiteral("placeSaveTimer"));
-  placeSaveTimer_->setSingleShot(true);
-  placeSaveTimer_->setInterval(kPlaceSaveDelayMs);
-  connect(placeSaveTimer_, &QTimer::timeout, this,
-          [this] { runGuarded([this] { savePlaces(); }); });
+  FullScreenModes::Window window;
+  window.showFullScreen = [this] { showFullScreen(); };
+  window.showNormal = [this] { showNormal(); };
+  window.windowState = [this] { return windowState(); };
+  window.setWindowState = [this](Qt::WindowStates states) { setWindowState(states); };
+  window.setToolBarsVisible = [this](bool visible) { setToolbarAreaVisible(visible); };
+  window.hideAroundPage = [this] { hideAroundPage(); };
+  window.showAroundPage = [this] { showAroundPage(); };
+  window.setPageAlone = [this](bool on) { setPageAlone(on); };
+  window.setPointerHidden = [this](bool hidden) { scBookPanel->setPointerHidden(hidden); };
+  window.showState = [this] { showFullScreenState(); };
+  window.layOut = [this] { Splitter1Moved(nullptr); };
+  fullScreen_ = new FullScreenModes(std::move(window), this);
 
   // Key preview: the window sees keys and wheel steps before the control
   // that has the focus or lies under the pointer.
@@ -795,7 +810,8 @@ bool TZelkView::eventFilter(QObject* watched, QEvent* event) {
       return handled;
     }
     case QEvent::MouseMove:
-      if (pageOnly_ && isInside(watched, this)) pointerMoved();
+      if (fullScreen_ && fullScreen_->pageOnly() && isInside(watched, this))
+        fullScreen_->pointerMoved();
       break;
     case QEvent::MouseButtonDblClick:
       if (lsFileList && watched == lsFileList->viewport())

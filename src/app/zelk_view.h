@@ -37,8 +37,12 @@ class QWheelEvent;
 
 namespace zelk {
 
+class AutoScroll;
+class BookmarkList;
 class ColorPanel;
 class FindCommands;
+class FullScreenModes;
+class PlaceKeeper;
 class PageThumbnails;
 class PageView;
 class BookCommands;
@@ -95,13 +99,6 @@ class TZelkView : public QMainWindow {
   // from its loop and the settings are written when the window is destroyed.
   void closeForSessionEnd();
 
-  // The reading places are written this long after a change, at most once
-  // per such span, so that a crash costs seconds of reading, not the session.
-  static constexpr int kPlaceSaveDelayMs = 3000;
-  // In the full screen that shows only the page, the pointer is hidden once
-  // it has been still this long.
-  static constexpr int kPointerStillMs = 2000;
-
   // Opens the page named on the command line: lists its book, shows the page
   // and selects its row.
   virtual void openCommandLinePage(const QString& path);
@@ -119,14 +116,12 @@ class TZelkView : public QMainWindow {
   void forgetBook();
 
   // What is being read: the open book, the reading position, the page and
-  // book records and the session that decodes pages. The page list, the
-  // status bar and the caption show it; page turns go to it.
+  // book records (ReadingModel::pageInfo, written only by the page loader,
+  // and bookInfo, written by the book listings) and the session that
+  // decodes pages. The page list, the status bar and the caption show it;
+  // page turns go to it.
   ReadingModel& reading() { return reading_; }
   const ReadingModel& reading() const { return reading_; }
-  // The current page record (written only by the page loader) and the book
-  // information record (written by the book listings), kept by the model.
-  TPageInfo& pageInfo = reading_.pageInfo();
-  TBookInfo& bookInfo = reading_.bookInfo();
 
   // Showing a book: loading a page (`force` skips the test for the page
   // already shown), opening a page file the user chose, listing a book
@@ -297,21 +292,19 @@ class TZelkView : public QMainWindow {
   void setAutoScrollMarks(bool on);
   void assignStartShortcuts();
 
-  // Reading places and the window's layout, kept apart from the settings.
+  // Reading places, the view's settings and the window's layout, kept apart
+  // from the design's settings.
   void loadReadingState();
   void saveReadingState();
-  // Writes the reading places now; schedulePlaceSave() has it done once
-  // kPlaceSaveDelayMs after the first change since the last write.
-  void savePlaces();
-  void schedulePlaceSave();
   bool restoreWindowState();
-  void rememberShownPage();
   void showBookStart();
   // Loads the model's selected page: what page turns, a double-click and the
   // reload command come to.
   void showSelectedPage(bool force);
   bool openRememberedBook();
   void fillRecentBooks();
+  // Lists the book file `location` and shows its page `pageName`.
+  void openBookPage(const QString& location, BookKind kind, const QString& pageName);
   void stepZoom(int direction);
 
   // The layouts. The view's book of pages follows the reading model's.
@@ -427,31 +420,29 @@ class TZelkView : public QMainWindow {
   stroke::StrokeSession strokeSession_;
   // The page view's commands: zoom, smoothing, orientation, colours.
   std::unique_ptr<ViewCommands> viewCommands_;
-  // The commands on the open book: compress, export, bookmarks, places.
+  // The commands on the open book: compress, export, bookmarks.
   std::unique_ptr<BookCommands> bookCommands_;
+  // Where the reader stopped in each book, and the last books read.
+  PlaceKeeper* placeKeeper_ = nullptr;
+  // The bookmark list that trHistory shows.
+  BookmarkList* bookmarks_ = nullptr;
+  AutoScroll* autoScroll_ = nullptr;
+  FullScreenModes* fullScreen_ = nullptr;
   // Finding and copying the pages' text; its bar takes its own keys.
   std::unique_ptr<FindCommands> findCommands_;
-  ReadingPlaces& places();
   PageThumbnails* pageThumbnails_ = nullptr;
-  // The bookmark list as loaded, in its stored form: tells whether the user
-  // changed it.
-  StoredBookmarks loadedBookmarks_;
   QString pathDelimiter_;
   QList<QLabel*> sbInfoPanels_;
-  QTimer* placeSaveTimer_ = nullptr;
   // Closing for the end of the session: nothing may wait for the user.
   bool closingQuietly_ = false;
 
-  // The full screen that shows only the page: what it hid and the window's
-  // state before it, given back when it is left.
-  void setPageOnly(bool on);
-  void updateEscapeItem();
-  void pointerMoved();
-  bool pageOnly_ = false;
-  Qt::WindowStates statesBeforePageOnly_;
+  // What the full screens do to the window's parts (FullScreenModes decides).
+  void showFullScreenState();
+  void hideAroundPage();
+  void showAroundPage();
+  void setPageAlone(bool on);
+  // The parts the full screen that shows only the page hid.
   QList<QPointer<QWidget>> hiddenForPageOnly_;
-  // Hides the pointer over the page once it has been still for a while.
-  QTimer* pointerTimer_ = nullptr;
 };
 
 }  // namespace zelk

@@ -2,11 +2,10 @@
 // and the last books read, the window's layout across runs, books named on
 // the command line, the page counter, going to a page by its number, zoom
 // steps from the keyboard and the wheel, and the page list's thumbnail mode.
-// The rules live in reading_places, navigation and page_thumbnails; these
-// handlers read their senders and call them.
+// The rules live in place_keeper, window_settings, navigation and
+// page_thumbnails; these handlers read their senders and call them.
 
 #include <QAction>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -26,22 +25,10 @@
 #include "platform/dialogs.h"
 #include "platform/errors.h"
 #include "platform/handler_guard.h"
+#include "reading/place_keeper.h"
 
 namespace zelk {
 namespace {
-
-// A menu item shows this much of a book's title.
-constexpr qsizetype kMenuTitleLength = 80;
-
-// The shown name of a remembered book: its title, or its file or folder name
-// when the book has no title of its own.
-QString BookMenuText(const ReadingPlace& place) {
-  QString title = place.title;
-  if (title.isEmpty() || title == QLatin1String(kUnknownText))
-    title = QFileInfo(place.location).fileName();
-  if (title.size() > kMenuTitleLength) title = title.left(kMenuTitleLength) + QChar(0x2026);
-  return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 bool OnSomeScreen(const QRect& frame) {
   for (const QScreen* screen : QGuiApplication::screens())
@@ -55,46 +42,39 @@ bool OnSomeScreen(const QRect& frame) {
 
 void TZelkView::loadReadingState() {
   QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
-  places().load(settings);
-  RememberPlace1->setChecked(places().enabled());
-  // The memory kept for decoded pages ahead of page turns, in megabytes.
-  const int defaultCacheMB = WindowSettingDefault(WindowSetting::CacheMB).toInt();
-  bool number = false;
-  const int cacheMB = ReadWindowSetting(settings, WindowSetting::CacheMB).toInt(&number);
-  reading_.session().setCacheBudget(PageCacheBytes(number ? cacheMB : defaultCacheMB));
-  // Written out so that the setting can be found and changed.
-  if (!settings.contains(WindowSettingKey(WindowSetting::CacheMB)) && settingsFileReadable())
-    WriteWindowSetting(settings, WindowSetting::CacheMB, defaultCacheMB);
-  const bool thumbnails = ReadWindowSetting(settings, WindowSetting::Thumbnails).toBool();
-  Thumbnails1->setChecked(thumbnails);
-  pageThumbnails_->setOn(thumbnails);
-  viewCommands_->setNight(ReadWindowSetting(settings, WindowSetting::Night).toBool());
-  viewCommands_->setCoverAlone(ReadWindowSetting(settings, WindowSetting::CoverAlone).toBool());
-  viewCommands_->setRightToLeft(ReadWindowSetting(settings, WindowSetting::RightToLeft).toBool());
-  viewCommands_->setTrimMargins(ReadWindowSetting(settings, WindowSetting::TrimMargins).toBool());
-  setPageLayout(PageLayoutFromName(ReadWindowSetting(settings, WindowSetting::Layout).toString())
-                    .value_or(PageLayoutKind::Single));
+  placeKeeper_->load(settings);
+  RememberPlace1->setChecked(placeKeeper_->enabled());
+  const ViewSettings view = ReadViewSettings(settings, settingsFileReadable());
+  reading_.session().setCacheBudget(PageCacheBytes(view.cacheMB));
+  Thumbnails1->setChecked(view.thumbnails);
+  pageThumbnails_->setOn(view.thumbnails);
+  viewCommands_->setNight(view.night);
+  viewCommands_->setCoverAlone(view.coverAlone);
+  viewCommands_->setRightToLeft(view.rightToLeft);
+  viewCommands_->setTrimMargins(view.trimMargins);
+  setPageLayout(view.layout);
 }
 
 void TZelkView::saveReadingState() {
-  placeSaveTimer_->stop();
+  placeKeeper_->saveTimer()->stop();
   if (!settingsFileReadable()) return;
   QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
-  places().save(settings);
-  WriteWindowSetting(settings, WindowSetting::Thumbnails, pageThumbnails_->isOn());
-  WriteWindowSetting(settings, WindowSetting::Night, viewCommands_->night());
-  WriteWindowSetting(settings, WindowSetting::Layout, PageLayoutName(viewCommands_->layout()));
-  WriteWindowSetting(settings, WindowSetting::RightToLeft, viewCommands_->rightToLeft());
-  WriteWindowSetting(settings, WindowSetting::CoverAlone, viewCommands_->coverAlone());
-  WriteWindowSetting(settings, WindowSetting::TrimMargins, viewCommands_->trimMargins());
+  placeKeeper_->save(settings);
+  ViewSettings view;
+  view.thumbnails = pageThumbnails_->isOn();
+  view.night = viewCommands_->night();
+  view.layout = viewCommands_->layout();
+  view.rightToLeft = viewCommands_->rightToLeft();
+  view.coverAlone = viewCommands_->coverAlone();
+  view.trimMargins = viewCommands_->trimMargins();
+  WriteViewSettings(settings, view);
   // Full screen hides the bars and the frame; the layout to keep is the one
   // from before it.
   if (isFullScreen()) return;
   WriteWindowSetting(settings, WindowSetting::Geometry, saveGeometry());
   WriteWindowSetting(settings, WindowSetting::State, saveState());
-  const QList<int> sizes = Splitter1->sizes();
-  if (!lsFileList->isHidden() && !sizes.isEmpty() && sizes.first() > 0)
-    WriteWindowSetting(settings, WindowSetting::PageListWidth, sizes.first());
+  if (const int listWidth = PageListWidthToKeep(Splitter1->sizes(), lsFileList->isHidden()))
+    WriteWindowSetting(settings, WindowSetting::PageListWidth, listWidth);
 }
 
 bool TZelkView::restoreWindowState() {
@@ -104,9 +84,10 @@ bool TZelkView::restoreWindowState() {
   restoreState(ReadWindowSetting(settings, WindowSetting::State).toByteArray());
   // The splitter is not laid out before the window shows: share out the
   // restored width as the window's building does with the design width.
-  const int listWidth = ReadWindowSetting(settings, WindowSetting::PageListWidth).toInt();
-  if (listWidth > 0 && listWidth < width())
-    Splitter1->setSizes({listWidth, width() - listWidth - Splitter1->handleWidth()});
+  const QList<int> sizes =
+      RestoredPageListSizes(ReadWindowSetting(settings, WindowSetting::PageListWidth).toInt(),
+                            width(), Splitter1->handleWidth());
+  if (!sizes.isEmpty()) Splitter1->setSizes(sizes);
   // A screen that was there when the window closed may be gone now.
   if (!OnSomeScreen(frameGeometry())) {
     if (const QScreen* s = QGuiApplication::primaryScreen())
@@ -115,37 +96,14 @@ bool TZelkView::restoreWindowState() {
   return true;
 }
 
-void TZelkView::savePlaces() {
-  placeSaveTimer_->stop();
-  if (!settingsFileReadable()) return;
-  QSettings settings(RegsConfigure::kOrganization, RegsConfigure::kApplication);
-  places().save(settings);
-}
-
-void TZelkView::schedulePlaceSave() {
-  // Not restarted by later changes: a reader turning pages steadily still
-  // has them written every few seconds.
-  if (!placeSaveTimer_->isActive()) placeSaveTimer_->start();
-}
-
 const ReadingPlaces& TZelkView::readingPlaces() const {
-  return bookCommands_->places();
-}
-
-ReadingPlaces& TZelkView::places() {
-  return bookCommands_->places();
-}
-
-void TZelkView::rememberShownPage() {
-  if (bookCommands_->rememberShownPage()) schedulePlaceSave();
+  return placeKeeper_->places();
 }
 
 void TZelkView::RememberPlace1Click(QObject*) {
   const bool on = !RememberPlace1->isChecked();
   RememberPlace1->setChecked(on);
-  places().setEnabled(on);
-  if (on && scBookPanel->hasPage()) rememberShownPage();
-  schedulePlaceSave();
+  placeKeeper_->setEnabled(on, scBookPanel->hasPage());
 }
 
 void TZelkView::Thumbnails1Click(QObject*) {
@@ -176,19 +134,15 @@ void TZelkView::OpenBook(const QString& location, BookKind kind) {
 }
 
 void TZelkView::showBookStart() {
-  const int at = bookCommands_->startPage();
+  const int at = placeKeeper_->startPage();
   if (at >= 0) reading_.goTo(at);
 }
 
 bool TZelkView::openRememberedBook() {
-  const ReadingPlace* last = places().enabled() ? places().last() : nullptr;
-  if (!last) return true;
-  const ReadingPlace place = *last;
-  const QFileInfo book(place.location);
-  // A book that is gone is passed over quietly: nobody asked for it this time.
-  if (place.kind == BookKind::Folder ? !book.isDir() : !book.isFile()) return true;
+  const std::optional<ReadingPlace> place = placeKeeper_->bookToReopen();
+  if (!place) return true;
   try {
-    OpenBook(place.location, place.kind);
+    OpenBook(place->location, place->kind);
   } catch (...) {
     reportCurrentException();
     return false;
@@ -198,13 +152,13 @@ bool TZelkView::openRememberedBook() {
 
 void TZelkView::fillRecentBooks() {
   RecentBooks1->clear();
-  const QList<ReadingPlace> books = places().enabled() ? places().recent() : QList<ReadingPlace>();
-  for (const ReadingPlace& place : books) {
-    QAction* item = RecentBooks1->addAction(BookMenuText(place));
-    item->setToolTip(place.location);
-    item->setStatusTip(place.location);
+  const QList<RecentBook> books = placeKeeper_->recentBooks();
+  for (const RecentBook& book : books) {
+    QAction* item = RecentBooks1->addAction(book.text);
+    item->setToolTip(book.location);
+    item->setStatusTip(book.location);
     connect(item, &QAction::triggered, this,
-            [this, place] { runGuarded([&] { OpenBook(place.location, place.kind); }); });
+            [this, book] { runGuarded([&] { OpenBook(book.location, book.kind); }); });
   }
   if (books.isEmpty()) RecentBooks1->addAction(tr("(无)"))->setEnabled(false);
 }

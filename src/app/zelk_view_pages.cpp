@@ -26,6 +26,7 @@
 #include "app/page_status.h"
 #include "app/page_view.h"
 #include "app/view_commands.h"
+#include "app/window_settings.h"
 #include "app/zelk_view.h"
 #include "books/book_folder.h"
 #include "books/tiff_book.h"
@@ -37,6 +38,7 @@
 #include "pages/page_render.h"
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "reading/place_keeper.h"
 
 namespace zelk {
 namespace {
@@ -100,7 +102,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
       if (outside.result == OutsideRender::Bitmap) {
         // The status bar shows the size of the page received; the chosen
         // colours go on when the page is rendered.
-        outside.decoded.UpdateRecord(pageInfo, path, entry);
+        outside.decoded.UpdateRecord(reading_.pageInfo(), path, entry);
         scBookPanel->setPage(outside.decoded.page, colours);
         scBookPanel->setNote(QString());
         raise();
@@ -112,7 +114,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
       scBookPanel->setPage(shownPageOf(page, {path, entry}), colours);
       // A page the decoder could not take stays empty and says nothing in a
       // box, but its sheet tells that it is damaged, not blank.
-      scBookPanel->setNote(DamagedPageNote(pageInfo.damage));
+      scBookPanel->setNote(DamagedPageNote(reading_.pageInfo().damage));
       break;
   }
   // The neighbours are decoded while the reader looks at this page.
@@ -136,7 +138,7 @@ void TZelkView::LoadPageFile(const QString& path, bool force, qint64 entry) {
 
 void TZelkView::OpenPageFile(const QString& path) {
   if (IsZipBookName(path)) {
-    if (places().enabled()) {
+    if (placeKeeper_->enabled()) {
       OpenBook(path, BookKind::Zip);
     } else {
       ListZipBook(path);
@@ -280,7 +282,7 @@ void TZelkView::btLoadBookClick(QObject*) {
     activateWindow();
     return;
   }
-  if (places().enabled()) {
+  if (placeKeeper_->enabled()) {
     OpenBook(chosen, BookKind::Folder);
   } else {
     ListBookFolder(chosen);
@@ -306,14 +308,9 @@ void TZelkView::FormResize(QObject*) {
 }
 
 void TZelkView::Splitter1Moved(QObject*) {
-  QList<int> sizes = Splitter1->sizes();
-  if (lsFileList->isVisible() && sizes.size() == 2 && sizes[0] == 0) {
-    Splitter1->setSizes({10, std::max(0, sizes[1] - 10)});
-  }
-  const ZoomMode mode = viewCommands_->zoomMode();
-  if (btFitWidth->isEnabled() && (mode == ZoomMode::FitWidth || mode == ZoomMode::Zoom)) {
-    btFullSizeClick(nullptr);
-  }
+  const QList<int> sizes = PageListSizesAfterMove(Splitter1->sizes(), lsFileList->isVisible());
+  if (!sizes.isEmpty()) Splitter1->setSizes(sizes);
+  viewCommands_->paneWidthChanged();
 }
 
 void TZelkView::Splitter2Moved(QObject*) {
@@ -371,11 +368,11 @@ void TZelkView::Night1Click(QObject*) {
 // ---- Status bar and caption ----
 
 void TZelkView::UpdatePageStatus() {
-  const QString caption = PageCaption(bookInfo);
+  const QString caption = PageCaption(reading_.bookInfo());
   // The caption stays on this window: an application display name would be
   // appended to every other window's title too.
   setWindowTitle(caption);
-  const QStringList texts = PageStatusTexts(pageInfo, bookInfo);
+  const QStringList texts = PageStatusTexts(reading_.pageInfo(), reading_.bookInfo());
   for (int i = 0; i < texts.size(); ++i) sbInfoPanel(i)->setText(texts[i]);
   // The shown page's own row. (Marking the selected row instead would mark
   // the wrong page when a page is opened by name, since its row is selected
@@ -386,7 +383,7 @@ void TZelkView::UpdatePageStatus() {
   sbInfoPanel(kPageCounterPanel)
       ->setText(shown >= 0 ? PageCounterText(shown + 1, reading_.pageCount()) : QString());
   layOutStatusPanels();
-  rememberShownPage();
+  placeKeeper_->rememberShownPage();
 }
 
 void TZelkView::sbInfoDrawPanel(QPainter& painter, int panel, const QRect& rect) {

@@ -1,8 +1,9 @@
 // The main window's reading commands: page turns, scrolling, keys and the
 // wheel, auto-scroll, hiding the page list, full screen, the one-second
 // timer, bookmarks, printing, new windows, web links and the file
-// association. The rules live in navigation, bookmarks, print_page and the
-// platform's shell; these handlers read their senders and call them.
+// association. The rules live in navigation, auto_scroll, full_screen_modes,
+// bookmark_list, print_page and the platform's shell; these handlers read
+// their senders and call them.
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,7 @@
 
 #include "app/book_commands.h"
 #include "app/bookmark_tree.h"
+#include "app/full_screen_modes.h"
 #include "app/navigation.h"
 #include "app/page_list.h"
 #include "app/page_view.h"
@@ -29,10 +31,11 @@
 #include "app/shell_commands.h"
 #include "app/zelk_view.h"
 #include "books/bookmarks.h"
-#include "books/tiff_file.h"
 #include "platform/configure_settings.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
+#include "reading/auto_scroll.h"
+#include "reading/bookmark_list.h"
 
 namespace zelk {
 namespace {
@@ -212,21 +215,10 @@ void TZelkView::setAutoScrollMarks(bool on) {
 }
 
 void TZelkView::btAutoScrollClick(QObject*) {
-  const bool down = !btAutoScroll->isChecked();
-  btAutoScroll->setChecked(down);
-  const int interval = edSpeed->value();
-  if (AutoScrollIntervalValid(interval)) {
-    tmAutoSc->setInterval(interval);
-  } else {
-    edSpeed->setValue(tmAutoSc->interval());
+  autoScroll_->toggle(edSpeed->value(), [this](int kept) {
+    edSpeed->setValue(kept);
     dialogs().inform(this, tr(kInvalidNumberText));
-  }
-  if (AutoScrollTimerRuns(down, tmAutoSc->interval())) {
-    tmAutoSc->start();
-  } else {
-    tmAutoSc->stop();
-  }
-  setAutoScrollMarks(down);
+  });
 }
 
 void TZelkView::AutoScroll1Click(QObject* sender) {
@@ -234,16 +226,12 @@ void TZelkView::AutoScroll1Click(QObject* sender) {
 }
 
 void TZelkView::edSpeedChange(QObject*) {
-  tmAutoSc->stop();
-  setAutoScrollMarks(false);
+  autoScroll_->stop();
   settings().Interval = edSpeed->value();
 }
 
 void TZelkView::tmAutoScTimer(QObject*) {
-  QScrollBar* bar = scBookPanel->verticalScrollBar();
-  const int before = bar->value();
-  bar->setValue(before + 1);
-  if (AutoScrollTurns(before, bar->value())) reading_.turn(kTurnNext);
+  autoScroll_->tick();
 }
 
 // ---- Page list, full screen, the one-second timer ----
@@ -256,24 +244,7 @@ void TZelkView::btHidePagesClick(QObject*) {
 }
 
 void TZelkView::btFullScreenClick(QObject*) {
-  const bool down = !btFullScreen->isChecked();
-  btFullScreen->setChecked(down);
-  FullScreen1->setChecked(down);
-  if (down) {
-    showFullScreen();
-  } else {
-    showNormal();
-  }
-  setToolbarAreaVisible(!down);
-  updateEscapeItem();
-}
-
-// Esc and its pop-up item serve whichever full screen is on.
-void TZelkView::updateEscapeItem() {
-  const bool on = pageOnly_ || btFullScreen->isChecked();
-  Escapefullscreenmode1->setEnabled(on);
-  Escapefullscreenmode1->setVisible(on);
-  N7->setVisible(on);
+  fullScreen_->toggleFullScreen();
 }
 
 void TZelkView::FullScreen1Click(QObject* sender) {
@@ -281,52 +252,50 @@ void TZelkView::FullScreen1Click(QObject* sender) {
 }
 
 void TZelkView::Escapefullscreenmode1Click(QObject*) {
-  if (pageOnly_) {
-    setPageOnly(false);
-  } else {
-    btFullScreenClick(nullptr);
-  }
+  fullScreen_->escape();
 }
 
 void TZelkView::PageOnly1Click(QObject*) {
-  setPageOnly(!PageOnly1->isChecked());
+  fullScreen_->setPageOnly(!fullScreen_->pageOnly());
 }
 
-void TZelkView::setPageOnly(bool on) {
-  if (pageOnly_ == on) return;
-  pageOnly_ = on;
-  PageOnly1->setChecked(on);
+void TZelkView::showFullScreenState() {
+  btFullScreen->setChecked(fullScreen_->fullScreen());
+  FullScreen1->setChecked(fullScreen_->fullScreen());
+  PageOnly1->setChecked(fullScreen_->pageOnly());
+  // Esc and its pop-up item serve whichever full screen is on.
+  const bool escape = fullScreen_->escapeEnabled();
+  Escapefullscreenmode1->setEnabled(escape);
+  Escapefullscreenmode1->setVisible(escape);
+  N7->setVisible(escape);
+}
+
+void TZelkView::hideAroundPage() {
+  hiddenForPageOnly_.clear();
+  QList<QWidget*> parts{menuBar(), lsFileList, sbInfo};
+  for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) parts.append(bar);
+  for (QWidget* part : parts) {
+    if (part->isHidden()) continue;
+    part->hide();
+    hiddenForPageOnly_.append(part);
+  }
+}
+
+void TZelkView::showAroundPage() {
+  for (const QPointer<QWidget>& part : std::as_const(hiddenForPageOnly_))
+    if (part) part->show();
+  hiddenForPageOnly_.clear();
+}
+
+void TZelkView::setPageAlone(bool on) {
   if (on) {
-    statesBeforePageOnly_ = windowState();
-    hiddenForPageOnly_.clear();
-    QList<QWidget*> parts{menuBar(), lsFileList, sbInfo};
-    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) parts.append(bar);
-    for (QWidget* part : parts) {
-      if (part->isHidden()) continue;
-      part->hide();
-      hiddenForPageOnly_.append(part);
-    }
-    showFullScreen();
     scBookPanel->setFullScreenSurround(true);
     scBookPanel->setPointerTracking(true);
-    pointerTimer_->start();
   } else {
-    pointerTimer_->stop();
     scBookPanel->setPointerHidden(false);
     scBookPanel->setPointerTracking(false);
     scBookPanel->setFullScreenSurround(false);
-    setWindowState(statesBeforePageOnly_);
-    for (const QPointer<QWidget>& part : std::as_const(hiddenForPageOnly_))
-      if (part) part->show();
-    hiddenForPageOnly_.clear();
   }
-  updateEscapeItem();
-  Splitter1Moved(nullptr);
-}
-
-void TZelkView::pointerMoved() {
-  scBookPanel->setPointerHidden(false);
-  pointerTimer_->start();
 }
 
 void TZelkView::Timer1Timer(QObject*) {
@@ -343,27 +312,19 @@ void TZelkView::Timer1Timer(QObject*) {
 // ---- Bookmarks ----
 
 void TZelkView::LoadBookmarks() {
-  FillBookmarkList(*trHistory, LoadBookmarkTree(settings().ReadHistory, settings().HistoryAddr));
-  loadedBookmarks_ = StoreBookmarks(ReadBookmarkList(*trHistory));
+  bookmarks_->load(settings());
 }
 
 void TZelkView::SaveBookmarks() {
-  const StoredBookmarks stored = StoreBookmarks(ReadBookmarkList(*trHistory));
-  // With one half of the stored pair unreadable the list shows less than is
-  // stored; unless the user changed the list, both halves stay as stored.
-  if (stored == loadedBookmarks_ &&
-      (settings().unreadableAtStart("ReadHistory") || settings().unreadableAtStart("HistoryAddr")))
-    return;
-  settings().ReadHistory = stored.readHistory;
-  settings().HistoryAddr = stored.historyAddr;
+  bookmarks_->save(settings());
 }
 
 void TZelkView::ReleaseBookmarkData() {
-  // The list's items own their paths.
+  // The bookmark list owns its paths.
 }
 
 void TZelkView::btBookmarkClick(QObject*) {
-  bookCommands_->addBookmark(*trHistory);
+  bookCommands_->addBookmark(*bookmarks_);
 }
 
 void TZelkView::btShowHistoryClick(QObject*) {
@@ -383,28 +344,29 @@ void TZelkView::trHistoryMouseDown(QMouseEvent* event) {
     trHistory->hide();
     return;
   }
-  const BookmarkTarget target = ResolveBookmark(BookmarkPath(*item));
-  switch (target.kind) {
-    case BookmarkTarget::Kind::None:
+  const BookmarkPlace place = LocateBookmark(BookmarkPath(*item));
+  switch (place.kind) {
+    case BookmarkPlace::Kind::None:
       break;
-    case BookmarkTarget::Kind::PageFile:
-      OpenPageFile(target.path);
+    case BookmarkPlace::Kind::PageFile:
+      OpenPageFile(place.path);
       break;
-    case BookmarkTarget::Kind::ZipPage: {
-      // A page of a book file: a multi-page TIFF file or a ZIP book.
-      const BookKind kind = IsTiffFile(target.path) ? BookKind::Tiff : BookKind::Zip;
-      if (kind == BookKind::Tiff)
-        ListTiffBook(target.path);
-      else
-        ListZipBook(target.path);
-      // The book could not be listed; it has said why.
-      if (reading_.location() != target.path || reading_.kind() != kind) break;
-      const QString page = target.path + pathDelimiter() + target.pageName;
-      LoadPageFile(page, false);
-      SelectPageRow(page);
+    case BookmarkPlace::Kind::BookPage:
+      openBookPage(place.path, place.bookKind, place.pageName);
       break;
-    }
   }
+}
+
+void TZelkView::openBookPage(const QString& location, BookKind kind, const QString& pageName) {
+  if (kind == BookKind::Tiff)
+    ListTiffBook(location);
+  else
+    ListZipBook(location);
+  // The book could not be listed; it has said why.
+  if (reading_.location() != location || reading_.kind() != kind) return;
+  const QString page = location + pathDelimiter() + pageName;
+  LoadPageFile(page, false);
+  SelectPageRow(page);
 }
 
 void TZelkView::trHistoryClick(QObject*) {

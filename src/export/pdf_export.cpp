@@ -28,6 +28,7 @@
 #include "pages/page_limits.h"
 #include "pages/page_loader.h"
 #include "pages/pdg_page.h"
+#include "pages/square_pixels.h"
 #include "pages/tiff_page.h"
 #include "platform/errors.h"
 #include "platform/output_file.h"
@@ -256,13 +257,17 @@ class PageBuilder {
                 " " + Num(x) + " " + Num(y) + " cm " + name + " Do Q\n";
   }
   // The page's text, invisible, over its images.
+  // The page's text was read from the page with each row shown `times`
+  // over (pixels made square for the reader): its boxes are that tall.
+  void setTextRowRepeat(int times) { textRows_ = std::max(1, times); }
   void addText(PdfTextLayer& layer, const PageText& text) {
-    const std::string drawn = layer.pageContent(text, width_, height_, scaleX_);
+    const std::string drawn = layer.pageContent(text, width_, height_ * textRows_, scaleX_);
     if (drawn.empty()) return;
     // Laid out at the horizontal scale; pixels that are not square stretch
     // it to the vertical one.
-    if (scaleY_ != scaleX_)
-      content_ += "q 1 0 0 " + Num(scaleY_ / scaleX_) + " 0 0 cm\n" + drawn + "Q\n";
+    const double vertical = scaleY_ / (scaleX_ * textRows_);
+    if (vertical != 1)
+      content_ += "q 1 0 0 " + Num(vertical) + " 0 0 cm\n" + drawn + "Q\n";
     else
       content_ += drawn;
     fonts_.replaceKey(PdfTextLayer::kFontResource, layer.font());
@@ -286,6 +291,7 @@ class PageBuilder {
   double scaleX_;
   double scaleY_;
   int width_ = 0, height_ = 0;
+  int textRows_ = 1;
   std::map<QPDFObjGen, std::string> names_;
   Handle xobjects_ = Handle::newDictionary();
   Handle fonts_ = Handle::newDictionary();
@@ -346,6 +352,7 @@ bool AddTiffPage(QPDF& pdf, const PdfExportOptions& options,
     return false;
   }
   const BiLevelPlane& plane = decoded.plane;
+  builder.setTextRowRepeat(RowRepeatForSquarePixels(decoded.xDpi, decoded.yDpi));
   StreamSource source;
   bool blackIs1 = false;
   if (const std::optional<TiffGroup4Strip> strip = FindTiffGroup4Strip(data)) {

@@ -15,6 +15,7 @@
 #include "codecs/pdg_record.h"
 #include "pages/jpeg_reader.h"
 #include "pages/pdg_page.h"
+#include "pages/square_pixels.h"
 #include "pages/tiff_page.h"
 #include "platform/errors.h"
 
@@ -193,6 +194,13 @@ DecodedPage LoadTiff(const QByteArray& data, const PageLoadOptions& options, Dec
       return Failed(std::move(out), QStringLiteral("TIFF: ") + decoded.error);
     case TiffPlaneDecode::Status::BiLevel:
       break;
+  }
+  // A fax page's rows are taller than its pixels are wide: shown again as
+  // often as it takes to make them square.
+  if (const int repeat = RowRepeatForSquarePixels(decoded.xDpi, decoded.yDpi); repeat > 1) {
+    BiLevelPlane square = RepeatRows(decoded.plane, repeat, options.maxBytes);
+    if (!square.rows) return TooLarge(std::move(out), decoded.width, decoded.height * repeat);
+    decoded.plane = std::move(square);
   }
   out.info.bitsPerPixel = 1;
   out.info.figureCount = 0;

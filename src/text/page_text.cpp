@@ -34,7 +34,12 @@ bool IsCjkCharacter(char32_t c) {
          || (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographs
 }
 
-QString PageText::plainText(std::vector<qsizetype>* offsets) const {
+namespace {
+
+// The words joined into text; `lineBreaks` keeps a paragraph's line breaks,
+// otherwise its lines run on.
+QString JoinWords(const std::vector<TextWord>& words, bool lineBreaks,
+                  std::vector<qsizetype>* offsets) {
   QString text;
   if (offsets) {
     offsets->clear();
@@ -44,8 +49,8 @@ QString PageText::plainText(std::vector<qsizetype>* offsets) const {
     const TextWord& word = words[i];
     if (i > 0) {
       if (word.paragraphStart) {
-        text += QStringLiteral("\n\n");
-      } else if (word.lineStart) {
+        text += lineBreaks ? QStringLiteral("\n\n") : QStringLiteral("\n");
+      } else if (word.lineStart && lineBreaks) {
         text += QLatin1Char('\n');
       } else if (!IsCjkCharacter(LastCharacter(text)) ||
                  !IsCjkCharacter(FirstCharacter(word.text))) {
@@ -56,6 +61,16 @@ QString PageText::plainText(std::vector<qsizetype>* offsets) const {
     text += word.text;
   }
   return text;
+}
+
+}  // namespace
+
+QString PageText::plainText(std::vector<qsizetype>* offsets) const {
+  return JoinWords(words, true, offsets);
+}
+
+QString PageText::searchText(std::vector<qsizetype>* offsets) const {
+  return JoinWords(words, false, offsets);
 }
 
 bool PageText::keepable() const {

@@ -44,6 +44,11 @@ struct PageText {
   // paragraphs. `offsets`, when given, receives where each word begins in it.
   QString plainText(std::vector<qsizetype>* offsets = nullptr) const;
 
+  // The words as find looks through them: as plainText, but a paragraph's
+  // lines run on as one line (a phrase the typesetter broke at a line's end
+  // is found), joined as the words within a line are; paragraphs stay apart.
+  QString searchText(std::vector<qsizetype>* offsets = nullptr) const;
+
   // True for the notes that say the page was read and holds no text, which
   // is kept like recognised text; the others are failures tried again.
   bool keepable() const;

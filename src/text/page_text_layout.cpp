@@ -93,7 +93,7 @@ std::vector<int> MatchWords(const PageText& text, const QString& query) {
   std::vector<int> found;
   if (wanted.isEmpty() || text.words.empty()) return found;
   std::vector<qsizetype> offsets;
-  const QString plain = text.plainText(&offsets);
+  const QString plain = text.searchText(&offsets);
   std::vector<bool> marked(text.words.size(), false);
   for (qsizetype at = plain.indexOf(wanted, 0, Qt::CaseInsensitive); at >= 0;
        at = plain.indexOf(wanted, at + wanted.size(), Qt::CaseInsensitive)) {

@@ -36,8 +36,9 @@ std::vector<int> WordsInRect(const PageText& text, const QRectF& pageRect);
 // columns comes out column-wise in rows, not in its own reading order.
 QString TextInReadingOrder(const PageText& text, const std::vector<int>& words);
 
-// The words that hold each match of `query` in the page's plain text
-// (PageText::plainText), letters matching without regard to case, by their
+// The words that hold each match of `query` in the page's text as find
+// looks through it (PageText::searchText, where a phrase may run on from one
+// line to the next), letters matching without regard to case, by their
 // index in `text.words`, each word once, in the page's word order.
 std::vector<int> MatchWords(const PageText& text, const QString& query);
 

@@ -149,6 +149,30 @@ int StoredCoordinate(qint64 value) {
   return static_cast<int>(std::clamp(value, -kLimit, kLimit));
 }
 
+// A stored page's words in their order; nothing, with `code` set, when
+// they cannot be read.
+std::optional<std::vector<TextWord>> StoredWords(sqlite3* db, qint64 page, int& code) {
+  Statement words(db,
+                  "SELECT x, y, w, h, confidence, flags, text FROM words WHERE page = ? "
+                  "ORDER BY seq");
+  words.bind(1, page);
+  std::vector<TextWord> read;
+  while (words.step()) {
+    TextWord word;
+    word.box = QRect(StoredCoordinate(words.integer(0)), StoredCoordinate(words.integer(1)),
+                     StoredCoordinate(words.integer(2)), StoredCoordinate(words.integer(3)));
+    word.confidence = static_cast<float>(words.real(4));
+    const qint64 flags = words.integer(5);
+    word.lineStart = (flags & kLineStartFlag) != 0;
+    word.paragraphStart = (flags & kParagraphStartFlag) != 0;
+    word.text = words.text(6);
+    read.push_back(std::move(word));
+  }
+  if (words.code() == SQLITE_DONE) return read;
+  code = words.code();
+  return std::nullopt;
+}
+
 int Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
@@ -293,7 +317,7 @@ TextStore::Prepared TextStore::prepare() {
     });
     if (version == 0 && names.isEmpty()) return Prepared::Ok;  // new
     if (version > kSchemaVersion) return Prepared::Newer;
-    if (version != kSchemaVersion || !ours) return Prepared::Foreign;
+    if (version < kFirstSchemaVersion || !ours) return Prepared::Foreign;
     return Prepared::Ok;
   };
   if ((code = readSchema()) != SQLITE_OK) return failure(code);
@@ -302,8 +326,8 @@ TextStore::Prepared TextStore::prepare() {
   if (code != SQLITE_OK) return failure(code);
   Exec(db_, "PRAGMA synchronous = NORMAL");
   if (version == kSchemaVersion) return Prepared::Ok;
-  // A new file: one writer at a time makes the schema, and a second process
-  // that waited here finds it made.
+  // A new file, or one of an older schema: one writer at a time makes or
+  // upgrades the schema, and a second process that waited here finds it done.
   code = Exec(db_, "BEGIN IMMEDIATE");
   if (code != SQLITE_OK) return failure(code);
   Prepared result = Prepared::Ok;
@@ -314,8 +338,8 @@ TextStore::Prepared TextStore::prepare() {
     if (code == SQLITE_OK)
       code = Exec(db_, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     if (code != SQLITE_OK) result = failure(code);
-  } else {
-    result = kind();
+  } else if ((result = kind()) == Prepared::Ok && version < kSchemaVersion) {
+    if ((code = upgrade(version)) != SQLITE_OK) result = failure(code);
   }
   if (result == Prepared::Ok) {
     code = Exec(db_, "COMMIT");
@@ -323,6 +347,33 @@ TextStore::Prepared TextStore::prepare() {
   }
   if (result != Prepared::Ok) Exec(db_, "ROLLBACK");
   return result;
+}
+
+int TextStore::upgrade(qint64 version) {
+  int code = SQLITE_OK;
+  if (version < 2) {
+    // The index held each page's lines apart; it now holds what find looks
+    // through (PageText::searchText). It is made again from the words.
+    std::vector<qint64> ids;
+    Statement pages(db_, "SELECT id FROM pages");
+    while (pages.step()) ids.push_back(pages.integer(0));
+    if (pages.code() != SQLITE_DONE) return pages.code();
+    code = Exec(db_, "DELETE FROM page_text");
+    Statement index(db_, "INSERT INTO page_text (rowid, text) VALUES (?, ?)");
+    for (size_t i = 0; i < ids.size() && code == SQLITE_OK; ++i) {
+      PageText text;
+      std::optional<std::vector<TextWord>> words = StoredWords(db_, ids[i], code);
+      if (!words) break;
+      text.words = std::move(*words);
+      index.bind(1, ids[i]);
+      index.bind(2, text.searchText());
+      if (!index.run()) code = index.code();
+      index.reset();
+    }
+  }
+  if (code == SQLITE_OK)
+    code = Exec(db_, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+  return code;
 }
 
 void TextStore::close() {
@@ -369,25 +420,10 @@ std::optional<PageText> TextStore::lookup(const PageIdentity& page, const QStrin
     if (row.step()) {
       PageText text;
       text.note = NoteFromNumber(static_cast<int>(row.integer(1)));
-      Statement words(db_,
-                      "SELECT x, y, w, h, confidence, flags, text FROM words WHERE page = ? "
-                      "ORDER BY seq");
-      words.bind(1, row.integer(0));
-      while (words.step()) {
-        TextWord word;
-        word.box = QRect(StoredCoordinate(words.integer(0)), StoredCoordinate(words.integer(1)),
-                         StoredCoordinate(words.integer(2)), StoredCoordinate(words.integer(3)));
-        word.confidence = static_cast<float>(words.real(4));
-        const qint64 flags = words.integer(5);
-        word.lineStart = (flags & kLineStartFlag) != 0;
-        word.paragraphStart = (flags & kParagraphStartFlag) != 0;
-        word.text = words.text(6);
-        text.words.push_back(std::move(word));
-      }
-      if (words.code() == SQLITE_DONE)
+      if (std::optional<std::vector<TextWord>> words = StoredWords(db_, row.integer(0), code)) {
+        text.words = std::move(*words);
         found = std::move(text);
-      else
-        code = words.code();
+      }
     } else if (row.code() != SQLITE_DONE) {
       code = row.code();
     }
@@ -455,7 +491,7 @@ bool TextStore::save(const PageIdentity& page, const QString& engine, const QStr
     }
     Statement index(db_, "INSERT INTO page_text (rowid, text) VALUES (?, ?)");
     index.bind(1, id);
-    index.bind(2, text.plainText());
+    index.bind(2, text.searchText());
     step(index);
   }
   if (code == SQLITE_OK) code = Exec(db_, "COMMIT");

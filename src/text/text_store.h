@@ -26,28 +26,32 @@ struct TextHit {
   QString page;
   QString snippet;       // the text around the first match, on one line
   int matches = 0;       // matches in the page, not overlapping
-  qsizetype offset = 0;  // where the first match begins in the page's plain text
+  qsizetype offset = 0;  // where the first match begins in the page's search text
 };
 
 // The recognised text of pages, kept across runs in one SQLite database: per
 // page its identity, the engine and languages that read it, and its words
-// with their boxes; the pages' plain text in a full-text index of character
-// trigrams, so Chinese text is found without word breaks.
+// with their boxes; the pages' search text (PageText::searchText) in a
+// full-text index of character trigrams, so Chinese text is found without
+// word breaks.
 //
 // A page is read once: lookup() answers only for the same size and time,
 // engine and languages, and save() replaces what the page had. The database
 // is opened in WAL mode with a busy timeout, so several processes may read and
 // write it at once. A file that is no database, or another program's
 // database, is renamed with a ".damaged-<time>" suffix and a new one made in
-// its place; so is one found damaged later. A database of a newer schema is
-// left alone and not opened.
+// its place; so is one found damaged later. A database of an older schema is
+// upgraded, its words kept; one of a newer schema is left alone and not
+// opened.
 //
 // One object is one connection; its calls are serialised by a lock, so
 // threads may share it.
 class TextStore {
  public:
   // PRAGMA user_version of the database this code makes.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
+  // The oldest schema it upgrades.
+  static constexpr int kFirstSchemaVersion = 1;
   // Names the database file instead of the default, for tests and scripts.
   static constexpr const char* kPathVariable = "ZELK_TEXT_STORE";
 
@@ -85,6 +89,9 @@ class TextStore {
 
  private:
   enum class Prepared { Ok, Foreign, Newer, Damaged, Failed };
+  // Brings a database of an older schema up to this one, inside the
+  // caller's transaction; an SQLite code.
+  int upgrade(qint64 version);
   void open();
   Prepared prepare();
   void close();

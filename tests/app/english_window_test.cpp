@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include <QTreeWidget>
 #include <memory>
 
+#include "app/find_bar.h"
 #include "app/zelk_view.h"
 #include "books/zip_book.h"
 #include "platform/code_page.h"
@@ -172,6 +175,37 @@ TEST_F(EnglishWindow, NothingTheWindowShowsIsLeftInChinese) {
     if (hasHan(view->control<QTreeWidget>("lsFileList")->headerItem()->text(i)))
       chinese << view->control<QTreeWidget>("lsFileList")->headerItem()->text(i);
   EXPECT_TRUE(chinese.isEmpty()) << chinese.join(QLatin1Char('\n')).toStdString();
+}
+
+// The find bar counts its hits in English as a reader would say them, one
+// match or page alone and more of them; a page name is shown as it stands.
+TEST_F(EnglishWindow, TheFindBarCountsMatchesAndPagesInEnglish) {
+  FindBar bar;
+  bar.findChild<QLineEdit*>(QStringLiteral("edFind"))->setText(QStringLiteral("book"));
+  auto* count = bar.findChild<QLabel*>(QStringLiteral("lbFindCount"));
+  auto* hits = bar.findChild<QListWidget*>(QStringLiteral("lsFindHits"));
+  ASSERT_TRUE(count && hits);
+  const struct {
+    QList<FindBar::Row> rows;
+    QString count;
+    QStringList hits;
+  } cases[] = {
+      {{{"000001.pdg", "a book", 1}},
+       "1 match on 1 page",
+       {QStringLiteral("000001.pdg (1 match)\na book")}},
+      {{{"%2.pdg", "the book", 1}, {"000003.pdg", "books %1", 3}},
+       "4 matches on 2 pages",
+       {QStringLiteral("%2.pdg (1 match)\nthe book"),
+        QStringLiteral("000003.pdg (3 matches)\nbooks %1")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count.toStdString());
+    bar.setHits(c.rows);
+    EXPECT_EQ(count->text(), c.count);
+    QStringList shown;
+    for (int i = 0; i < hits->count(); ++i) shown << hits->item(i)->text();
+    EXPECT_EQ(shown, c.hits);
+  }
 }
 
 }  // namespace

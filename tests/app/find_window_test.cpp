@@ -338,5 +338,42 @@ TEST_F(FindWindow, FindsWordsTheEngineReadsWhileTheBookIsRecognised) {
   EXPECT_TRUE(hits->item(0)->text().startsWith(pageName(4)));
 }
 
+// A page the reader turns to before it was recognised is recognised at once,
+// ahead of the pages between: its hit and its marks come while most of the
+// book is still to be read.
+TEST_F(FindWindow, APageReachedBeforeItWasRecognisedIsRecognisedAtOnce) {
+  constexpr int kPages = 30;
+  constexpr int kReached = 25;
+  const test::TextPage text =
+      test::DrawTextPage(QSize(700, 140), {QStringLiteral("Zelk reads scanned books")}, 48);
+  const QByteArray page = test::PdgPage(text.image);
+  for (int i = 1; i <= kPages; ++i) {
+    QFile file(pagePath(i));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(page);
+  }
+  auto view = openShown(1);
+  ASSERT_EQ(view->reading().pageCount(), kPages);
+  view->command("Find1")->trigger();
+  Type(view->control<QLineEdit>("edFind"), QStringLiteral("scanned"));
+  auto* hits = view->control<QListWidget>("lsFindHits");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hits->count() >= 1; }, 120000));
+
+  view->reading().goTo(kReached - 1);
+  auto hasReached = [&] {
+    for (int i = 0; i < hits->count(); ++i)
+      if (hits->item(i)->text().startsWith(pageName(kReached))) return true;
+    return false;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(hasReached, 120000));
+  // Only the pages under way when the page was reached came before it (and
+  // those read since the hits were last brought up to date): far fewer than
+  // the pages between, which an order from the first page would have read
+  // first.
+  EXPECT_LT(hits->count(), kPages / 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay(*view)->highlightRects().isEmpty(); }, 5000));
+  EXPECT_EQ(view->reading().shownIndex(), kReached - 1);
+}
+
 }  // namespace
 }  // namespace zelk

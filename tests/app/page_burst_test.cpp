@@ -41,13 +41,14 @@ TEST_F(PageBurst, FortyQueuedPageDownKeysShowPage41AndDecodeNoPagePassed) {
     QCoreApplication::postEvent(
         window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier));
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view->pageInfo.fileName == pageName(41); }, 20000))
-      << view->pageInfo.fileName.toStdString() << " shown; " << list->selectedItems().size()
-      << " rows selected";
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return view->reading().pageInfo().fileName == pageName(41); }, 20000))
+      << view->reading().pageInfo().fileName.toStdString() << " shown; "
+      << list->selectedItems().size() << " rows selected";
   session.waitForPrefetch();
   QTest::qWait(20);  // any key still queued would turn on from here
 
-  EXPECT_EQ(view->pageInfo.fileName, pageName(41));
+  EXPECT_EQ(view->reading().pageInfo().fileName, pageName(41));
   const QList<QTreeWidgetItem*> selected = list->selectedItems();
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(list->indexOfTopLevelItem(selected.first()), 40);

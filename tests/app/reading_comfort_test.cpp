@@ -48,7 +48,7 @@ class ReadingComfort : public test::ShadedBookTest {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     return view;
   }
-  static QString shown(const TZelkView& view) { return view.pageInfo.fileName; }
+  static QString shown(const TZelkView& view) { return view.reading().pageInfo().fileName; }
   static QString counter(const TZelkView& view) {
     return view.sbInfoPanel(TZelkView::kPageCounterPanel)->text();
   }
@@ -69,7 +69,7 @@ TEST_F(ReadingComfort, AFolderBookAndAZipBookReopenAtTheirLastPageAfterARestart)
     auto view = start();
     EXPECT_EQ(view->reading().location(), book_);
     EXPECT_EQ(shown(*view), pageName(3));
-    EXPECT_EQ(view->pageInfo.folder, book_ + QLatin1Char('/'));
+    EXPECT_EQ(view->reading().pageInfo().folder, book_ + QLatin1Char('/'));
     ASSERT_NE(SelectedRow(view->control<QTreeWidget>("lsFileList")), nullptr);
     EXPECT_EQ(SelectedRow(view->control<QTreeWidget>("lsFileList"))->text(0), pageName(3));
     EXPECT_EQ(counter(*view), QStringLiteral("第 3/4 页"));
@@ -85,13 +85,13 @@ TEST_F(ReadingComfort, AFolderBookAndAZipBookReopenAtTheirLastPageAfterARestart)
   {
     auto view = start();
     EXPECT_EQ(view->reading().location(), zip);
-    EXPECT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
+    EXPECT_EQ(view->reading().pageInfo().folder, zip + QLatin1Char('/'));
     EXPECT_EQ(shown(*view), pageName(4));
     // Going back to the folder book shows where it was left.
     dialogs_->queueText(book_);
     view->command("btLoadBook")->trigger();
     EXPECT_EQ(shown(*view), pageName(3));
-    EXPECT_EQ(view->pageInfo.folder, book_ + QLatin1Char('/'));
+    EXPECT_EQ(view->reading().pageInfo().folder, book_ + QLatin1Char('/'));
   }
   EXPECT_TRUE(dialogs_->messages().isEmpty());
 }

@@ -49,7 +49,7 @@ class ReadingWindow : public test::ShadedBookTest {
     return view;
   }
 
-  static QString shown(const TZelkView& view) { return view.pageInfo.fileName; }
+  static QString shown(const TZelkView& view) { return view.reading().pageInfo().fileName; }
   static int selectedRow(const TZelkView& view) {
     const QList<QTreeWidgetItem*> rows = view.control<QTreeWidget>("lsFileList")->selectedItems();
     return rows.isEmpty()
@@ -417,7 +417,7 @@ TEST_F(ReadingWindow, BookmarksSurviveARestartAndOpenTheirPage) {
   QTest::mouseClick(view->control<QTreeWidget>("trHistory")->viewport(), Qt::LeftButton, {},
                     child.center());
   EXPECT_EQ(shown(*view), pageName(3));
-  EXPECT_EQ(view->pageInfo.folder, book_ + QLatin1Char('/'));
+  EXPECT_EQ(view->reading().pageInfo().folder, book_ + QLatin1Char('/'));
   EXPECT_EQ(selectedRow(*view), 2);
   EXPECT_FALSE(view->control<QTreeWidget>("trHistory")->isVisible());
 
@@ -475,7 +475,7 @@ TEST_F(ReadingWindow, BookmarkOfAZipPageOpensTheBookAndShowsThePage) {
     view->command("btLast")->trigger();  // nothing was selected: the first page
     view->command("btLast")->trigger();
     ASSERT_EQ(shown(*view), pageName(3));
-    ASSERT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
+    ASSERT_EQ(view->reading().pageInfo().folder, zip + QLatin1Char('/'));
     dialogs_->queueText(QStringLiteral("zipped"));
     view->command("btBookmark")->trigger();
     view->close();
@@ -490,7 +490,7 @@ TEST_F(ReadingWindow, BookmarkOfAZipPageOpensTheBookAndShowsThePage) {
   QTest::mouseClick(view->control<QTreeWidget>("trHistory")->viewport(), Qt::LeftButton, {},
                     item.center());
   EXPECT_EQ(shown(*view), pageName(3));
-  EXPECT_EQ(view->pageInfo.folder, zip + QLatin1Char('/'));
+  EXPECT_EQ(view->reading().pageInfo().folder, zip + QLatin1Char('/'));
   EXPECT_EQ(selectedRow(*view), 2);
   EXPECT_EQ(view->control<QTreeWidget>("lsFileList")->topLevelItemCount(), 3);
 }
@@ -516,7 +516,7 @@ TEST_F(ReadingWindow, PagesAndNamesWithLineBreaksAreNotBookmarked) {
       SCOPED_TRACE(path.toStdString());
       dialogs_->clear();
       view->OpenPageFile(path);
-      ASSERT_EQ(view->pageInfo.folder + view->pageInfo.fileName, path);
+      ASSERT_EQ(view->reading().pageInfo().folder + view->reading().pageInfo().fileName, path);
       dialogs_->queueAnswer(Dialogs::Answer::Ok);
       view->command("btBookmark")->trigger();
       EXPECT_EQ(dialogs_->messages(),

@@ -21,6 +21,7 @@
 #include "app/zelk_view.h"
 #include "platform/configure_settings.h"
 #include "platform/quit_signals.h"
+#include "reading/place_keeper.h"
 #include "shaded_book.h"
 
 namespace zelk {
@@ -134,7 +135,7 @@ TEST_F(SessionEnd, ReadingPlacesAreWrittenSecondsAfterAChangeOnceForManyTurns) {
   auto view = openOn(1);
   auto* saver = view->findChild<QTimer*>(QStringLiteral("placeSaveTimer"));
   ASSERT_NE(saver, nullptr);
-  EXPECT_EQ(saver->interval(), TZelkView::kPlaceSaveDelayMs);
+  EXPECT_EQ(saver->interval(), PlaceKeeper::kSaveDelayMs);
   const auto storedPage = [] { return stored(QStringLiteral("Reading/Books/1/page")).toString(); };
   ASSERT_TRUE(QTest::qWaitFor([&] { return storedPage() == pageName(1); }, 20000));
 
@@ -142,7 +143,7 @@ TEST_F(SessionEnd, ReadingPlacesAreWrittenSecondsAfterAChangeOnceForManyTurns) {
   // write falls between them.
   saver->setInterval(24 * 60 * 60 * 1000);
   for (int i = 0; i < 3; ++i) view->command("btNext")->trigger();
-  ASSERT_EQ(view->pageInfo.fileName, pageName(4));
+  ASSERT_EQ(view->reading().pageInfo().fileName, pageName(4));
   EXPECT_TRUE(saver->isActive());
   EXPECT_EQ(storedPage(), pageName(1));
   // The one write for the three turns.

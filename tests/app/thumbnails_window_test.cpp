@@ -192,7 +192,7 @@ TEST_F(ThumbnailsWindow, TheNamesModeComesBackUnchangedAndTheListWorksAsBefore) 
   view->command("Thumbnails1")->trigger();
   view->command("btNext")->trigger();
   view->command("btNext")->trigger();
-  EXPECT_EQ(view->pageInfo.fileName, pageName(3));
+  EXPECT_EQ(view->reading().pageInfo().fileName, pageName(3));
   ASSERT_NE(SelectedRow(list), nullptr);
   EXPECT_EQ(SelectedRow(list)->text(0), pageName(3));
   EXPECT_EQ(RowStateOf(list->topLevelItem(1)), kRowShownWithFigures);  // a JPEG page
@@ -203,7 +203,7 @@ TEST_F(ThumbnailsWindow, TheNamesModeComesBackUnchangedAndTheListWorksAsBefore) 
   list->clearSelection();
   fifth->setSelected(true);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(fifth).center());
-  EXPECT_EQ(view->pageInfo.fileName, pageName(5));
+  EXPECT_EQ(view->reading().pageInfo().fileName, pageName(5));
   EXPECT_EQ(RowStateOf(fifth), kRowShownWithFigures);
 }
 

@@ -226,9 +226,9 @@ TEST_F(BookWindowTest, AFailedCommandLinePageLeavesABookThatListsAgain) {
   started.btLoadPDGClick(started.command("btLoadPDG"));
   EXPECT_EQ(started.control<QTreeWidget>("lsFileList")->topLevelItemCount(), 6);
   EXPECT_EQ(started.windowTitle(), QStringLiteral("Zelk Viewer [测试之书]"));
-  EXPECT_EQ(started.pageInfo.fileName, QStringLiteral("000002.pdg"));
+  EXPECT_EQ(started.reading().pageInfo().fileName, QStringLiteral("000002.pdg"));
   started.command("btNext")->trigger();
-  EXPECT_EQ(started.pageInfo.fileName, QStringLiteral("000003.pdg"));
+  EXPECT_EQ(started.reading().pageInfo().fileName, QStringLiteral("000003.pdg"));
   // The broken page itself is read again, not skipped as the page shown.
   EXPECT_THROW(started.OpenPageFile(page(QStringLiteral("a.pdg"))), Error);
 }
@@ -281,7 +281,7 @@ TEST_F(BookWindowTest, DoubleClickSkipsTheShownPageAndReloadDecodesAgain) {
   // An empty file: the record takes its name; view and status stay.
   const qint64 cover = image().cacheKey();
   doubleClick(QStringLiteral("000004.pdg"));
-  EXPECT_EQ(view->pageInfo.fileName, QStringLiteral("000004.pdg"));
+  EXPECT_EQ(view->reading().pageInfo().fileName, QStringLiteral("000004.pdg"));
   EXPECT_EQ(image().cacheKey(), cover);
   EXPECT_EQ(panel(0), QStringLiteral("File:cov001.pdg"));
   EXPECT_EQ(RowStateOf(row(QStringLiteral("000004.pdg"))), kRowListed);
@@ -299,14 +299,14 @@ TEST_F(BookWindowTest, PagePastTheSizeCapIsReportedAndNothingChanges) {
   write(QStringLiteral("000009.pdg"), PdgPage(huge));
   view->ListBookFolder(book);
   doubleClick(QStringLiteral("000001.pdg"));
-  const TPageInfo before = view->pageInfo;
+  const TPageInfo before = view->reading().pageInfo();
   const BiLevelPlane* shown = shownPlane();
   dialogs->queueAnswer(Dialogs::Answer::Ok);
   doubleClick(QStringLiteral("000009.pdg"));
   ASSERT_EQ(dialogs->messages().size(), 1);
   EXPECT_TRUE(dialogs->messages()[0].contains(QStringLiteral("65535 X 2100")))
       << dialogs->messages()[0].toStdString();
-  EXPECT_EQ(view->pageInfo, before);
+  EXPECT_EQ(view->reading().pageInfo(), before);
   EXPECT_EQ(shownPlane(), shown);
   EXPECT_EQ(panel(0), QStringLiteral("File:000001.pdg"));
 }
@@ -331,8 +331,8 @@ TEST_F(BookWindowTest, APageThatCannotBeDecodedSaysSoOnItsSheet) {
     ASSERT_TRUE(view->control<PageView>("scBookPanel")->note().isEmpty());
     doubleClick(QString::fromLatin1(c.name));
     EXPECT_TRUE(dialogs->shown().empty());
-    EXPECT_EQ(view->pageInfo.fileName, QString::fromLatin1(c.name));
-    EXPECT_EQ(view->pageInfo.damage, PageDamage::Refused);
+    EXPECT_EQ(view->reading().pageInfo().fileName, QString::fromLatin1(c.name));
+    EXPECT_EQ(view->reading().pageInfo().damage, PageDamage::Refused);
     EXPECT_FALSE(view->control<PageView>("scBookPanel")->hasPage());
     EXPECT_EQ(view->control<PageView>("scBookPanel")->note(),
               QStringLiteral("此页无法解码\n页面文件不是可以识别的PDG页面记录。"));
@@ -350,7 +350,7 @@ TEST_F(BookWindowTest, APageThatCannotBeDecodedSaysSoOnItsSheet) {
   // A page that decodes again has no note.
   doubleClick(QStringLiteral("000002.pdg"));
   EXPECT_TRUE(view->control<PageView>("scBookPanel")->note().isEmpty());
-  EXPECT_EQ(view->pageInfo.damage, PageDamage::None);
+  EXPECT_EQ(view->reading().pageInfo().damage, PageDamage::None);
 }
 
 // An A4 page at 300 dpi is shown from its one-bit rows: the window never
@@ -366,7 +366,7 @@ TEST_F(BookWindowTest, AnA4PageIsShownWithoutAFullSizeImage) {
     doubleClick(QStringLiteral("000009.pdg"));
     shown->repaint();
   });
-  ASSERT_EQ(view->pageInfo.width, 2480);
+  ASSERT_EQ(view->reading().pageInfo().width, 2480);
   const QImage& rendered = shown->wholeImage();
   EXPECT_EQ(rendered.size(), shown->size() * shown->devicePixelRatioF());
   EXPECT_LT(rendered.width(), 2480);
@@ -412,8 +412,8 @@ TEST_F(BookWindowTest, TurningToAPrefetchedPageDecodesNothing) {
 TEST_F(BookWindowTest, UpperCaseZipExtensionOpensAsAPage) {
   write(QStringLiteral("pack.ZIP"), PdgPage(BiLevel(40, 60, [](int, int) { return true; })));
   view->OpenPageFile(page(QStringLiteral("pack.ZIP")));
-  EXPECT_EQ(view->pageInfo.fileName, QStringLiteral("pack.ZIP"));
-  EXPECT_EQ(view->pageInfo.formatName, QStringLiteral("PDG"));
+  EXPECT_EQ(view->reading().pageInfo().fileName, QStringLiteral("pack.ZIP"));
+  EXPECT_EQ(view->reading().pageInfo().formatName, QStringLiteral("PDG"));
   EXPECT_EQ(image().size(), QSize(40, 60));
   EXPECT_EQ(view->reading().location(), book);
 }
@@ -448,7 +448,7 @@ TEST_F(BookWindowTest, MissingFolderIsReportedAndChangesNothing) {
   view->ListBookFolder(gone + QLatin1Char('/'));
   EXPECT_EQ(dialogs->messages(), QStringList{gone + QStringLiteral("无法访问!")});
   EXPECT_EQ(view->reading().location(), book);
-  EXPECT_EQ(view->bookInfo.title, QStringLiteral("测试之书"));
+  EXPECT_EQ(view->reading().bookInfo().title, QStringLiteral("测试之书"));
 }
 
 TEST_F(BookWindowTest, FolderChooserStartsAtTheProgramsDriveAndCancelChangesNothing) {
@@ -595,7 +595,7 @@ TEST(CommandLineWindow, OpensTheNamedPageBeforeTheWindowShows) {
   file.write(PdgPage(BiLevel(64, 32, [](int x, int) { return x < 3; })));
   file.close();
   TZelkView view(QStringList{QStringLiteral("zelk-viewer"), path});
-  EXPECT_EQ(view.pageInfo.fileName, QStringLiteral("000001.pdg"));
+  EXPECT_EQ(view.reading().pageInfo().fileName, QStringLiteral("000001.pdg"));
   EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage().size(), QSize(64, 32));
   ASSERT_NE(SelectedRow(view.control<QTreeWidget>("lsFileList")), nullptr);
   EXPECT_EQ(SelectedRow(view.control<QTreeWidget>("lsFileList"))->text(0),
@@ -624,15 +624,15 @@ TEST(CommandLineWindow, AnImageListsItsFolderAsAnImageBookAndACbzOpensAsAZipBook
   }
   TZelkView view(
       QStringList{QStringLiteral("zelk-viewer"), folder + QStringLiteral("/page10.png")});
-  EXPECT_EQ(view.pageInfo.fileName, QStringLiteral("page10.png"));
-  EXPECT_EQ(view.pageInfo.formatName, QStringLiteral("PNG"));
+  EXPECT_EQ(view.reading().pageInfo().fileName, QStringLiteral("page10.png"));
+  EXPECT_EQ(view.reading().pageInfo().formatName, QStringLiteral("PNG"));
   EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage().size(), QSize(48, 16));
   auto* list = view.control<QTreeWidget>("lsFileList");
   ASSERT_EQ(list->topLevelItemCount(), 2);
   EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("page2.png"));
   ASSERT_NE(SelectedRow(list), nullptr);
   EXPECT_EQ(SelectedRow(list)->text(0), QStringLiteral("page10.png"));
-  EXPECT_EQ(view.bookInfo.title, QStringLiteral("Scans"));
+  EXPECT_EQ(view.reading().bookInfo().title, QStringLiteral("Scans"));
 
   const QString cbz = dir.filePath(QStringLiteral("Comic.CBZ"));
   test::WriteRawZip(cbz, {{"p1.png", png(8, 8)}});
@@ -641,7 +641,7 @@ TEST(CommandLineWindow, AnImageListsItsFolderAsAnImageBookAndACbzOpensAsAZipBook
   EXPECT_EQ(view.reading().kind(), BookKind::Zip);
   ASSERT_EQ(list->topLevelItemCount(), 1);
   EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("p1.png"));
-  EXPECT_EQ(view.bookInfo.title, QStringLiteral("Comic"));
+  EXPECT_EQ(view.reading().bookInfo().title, QStringLiteral("Comic"));
   EXPECT_TRUE(dialogs->shown().empty());
 }
 

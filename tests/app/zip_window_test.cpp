@@ -143,7 +143,7 @@ TEST_F(ZipWindowTest, SameZipDoesNothingDifferentlyCasedPathListsAgainUpperCaseE
   view->OpenPageFile(dir.filePath(QStringLiteral("Other.ZIP")));
   EXPECT_EQ(view->reading().kind(), BookKind::Folder);
   EXPECT_EQ(view->reading().location(), dir.path());
-  EXPECT_EQ(view->pageInfo.fileName, QStringLiteral("Other.ZIP"));
+  EXPECT_EQ(view->reading().pageInfo().fileName, QStringLiteral("Other.ZIP"));
   EXPECT_TRUE(dialogs->messages().isEmpty());
 }
 

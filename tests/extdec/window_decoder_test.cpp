@@ -89,8 +89,8 @@ TEST_F(WindowDecoderTest, APageRendersThroughTheChosenPlugin) {
   EXPECT_TRUE(view.command("btSSWin")->isEnabled());
   EXPECT_TRUE(view.control<TfmExt>("fmExt")->isVisible());
   EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage(), builtIn);
-  EXPECT_EQ(view.pageInfo.width, 120);
-  EXPECT_EQ(view.pageInfo.height, 90);
+  EXPECT_EQ(view.reading().pageInfo().width, 120);
+  EXPECT_EQ(view.reading().pageInfo().height, 90);
   EXPECT_EQ(view.control<TfmExt>("fmExt")->control()->pageWidth(), 60);
 
   view.control<TfmExt>("fmExt")->hide();
@@ -141,7 +141,7 @@ TEST_F(WindowDecoderTest, ADoubleClickThatLoadsNothingNewLetsTheWaitingPageShow)
     view.lsFileListDblClick(view.control<QTreeWidget>("lsFileList"));
     EXPECT_TRUE(clickedDuringTheWait);
     EXPECT_EQ(control.loads.size(), 1u);
-    EXPECT_EQ(view.pageInfo.fileName, QStringLiteral("000001.pdg"));
+    EXPECT_EQ(view.reading().pageInfo().fileName, QStringLiteral("000001.pdg"));
     EXPECT_EQ(view.control<PageView>("scBookPanel")->pageImage().size(),
               QSize(control.width, control.height));
     EXPECT_EQ(view.sbInfoPanel(0)->text(), QStringLiteral("File:000001.pdg"));

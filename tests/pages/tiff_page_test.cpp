@@ -11,6 +11,7 @@
 #include "codecs/pdg_encode.h"
 #include "pages/page_loader.h"
 #include "pages/page_render.h"
+#include "pages/square_pixels.h"
 #include "testkit/test_images.h"
 #include "testkit/tiff_files.h"
 
@@ -119,6 +120,46 @@ TEST(TiffPageTest, EveryBiLevelCodingFillOrderPhotometricAndStripLayoutGivesTheP
     EXPECT_DOUBLE_EQ(decoded.xDpi, 204);
     EXPECT_DOUBLE_EQ(decoded.yDpi, 196);
   }
+}
+
+TEST(TiffPageTest, RowsTallerThanThePixelsAreWideAreRepeatedToMakeThemSquare) {
+  const struct {
+    double x, y;
+    int repeat;
+  } cases[] = {
+      {204, 98, 2},  {204, 196, 1}, {200, 100, 2}, {300, 300, 1}, {400, 100, 4},
+      {800, 100, 4}, {100, 200, 1}, {0, 98, 1},    {204, 0, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RowRepeatForSquarePixels(c.x, c.y), c.repeat) << c.x << " x " << c.y << " dpi";
+
+  // A fax page of standard resolution shows each row twice.
+  const BiLevelImage image = Page();
+  test::TiffPageFields fields = BiLevelSpec(image, 3, 1);  // two-dimensional T.4
+  fields.xResolution = 204;
+  fields.yResolution = 98;
+  const QByteArray tiff = Bytes(test::WriteTiff({fields}));
+  const DecodedPage page = DecodePage(tiff, {}, QStringLiteral("fax.tif"));
+  ASSERT_EQ(page.status, DecodedPage::Status::Decoded) << page.error.toStdString();
+  const BiLevelPlane& plane = *page.page.Plane();
+  ASSERT_EQ(plane.width, image.width);
+  ASSERT_EQ(plane.height, 2 * image.height);
+  EXPECT_EQ(page.info.height, 2 * image.height);
+  bool same = true;
+  for (int y = 0; y < image.height && same; ++y)
+    for (int x = 0; x < image.width && same; ++x) {
+      const bool white = test::Pixel(image, x, y);
+      for (const int shown : {2 * y, 2 * y + 1})
+        same = same && ((plane.Row(shown)[x / 8] >> (7 - x % 8)) & 1) == white;
+    }
+  EXPECT_TRUE(same);
+
+  // Past the cap once its rows are repeated: too large, as any page is.
+  PageLoadOptions tight;
+  tight.maxBytes = plane.ByteSize() - 1;
+  const DecodedPage capped = DecodePage(tiff, tight, QStringLiteral("fax.tif"));
+  EXPECT_EQ(capped.status, DecodedPage::Status::Failed);
+  EXPECT_EQ(capped.error, PageTooLargeText(image.width, 2 * image.height));
 }
 
 TEST(TiffPageTest, GreyAndColourPagesArePictures) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "reading/reading_model.h"
+#include "reading_fixtures.h"
 #include "testkit/file_writes.h"
 
 namespace zelk {
@@ -15,20 +16,11 @@ namespace {
 // (a ZIP book's).
 std::shared_ptr<Book> Listed(BookKind kind, const QString& location, const QStringList& names,
                              const std::vector<qint64>& entries = {}) {
-  TBookInfo info = UnknownBookInfo(location);
-  info.title = QStringLiteral("A Book");
-  std::vector<ListedPage> pages;
-  for (qsizetype i = 0; i < names.size(); ++i)
-    pages.push_back(
-        {names[i], static_cast<size_t>(i) < entries.size() ? entries[static_cast<size_t>(i)] : -1});
-  return MakeListedBook(kind, location, std::move(info), std::move(pages));
+  return test::ListedBook(kind, location, names, QStringLiteral("A Book"), entries);
 }
 
 QStringList Pages(int count) {
-  QStringList names;
-  for (int i = 1; i <= count; ++i)
-    names << QStringLiteral("%1.pdg").arg(i, 6, 10, QLatin1Char('0'));
-  return names;
+  return test::PageNames(count);
 }
 
 class ReadingModelTest : public ::testing::Test {

@@ -127,6 +127,8 @@ TEST(MatchWords, FindsTheWordsOfEveryMatchWhateverTheCase) {
   // Across the space between two words.
   EXPECT_EQ(MatchWords(text, QStringLiteral("lo wo")), (std::vector<int>{6, 7}));
   EXPECT_EQ(MatchWords(text, QStringLiteral("ell")), (std::vector<int>{6}));
+  // Across the break between two lines.
+  EXPECT_EQ(MatchWords(text, QStringLiteral("民 hel")), (std::vector<int>{5, 6}));
   EXPECT_TRUE(MatchWords(text, QStringLiteral("人民人")).empty());
   EXPECT_TRUE(MatchWords(text, QStringLiteral("  ")).empty());
   EXPECT_TRUE(MatchWords(PageText(), QStringLiteral("x")).empty());

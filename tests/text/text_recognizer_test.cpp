@@ -292,6 +292,13 @@ TEST(PageText, JoinsWordsIntoLinesAndParagraphs) {
   ASSERT_EQ(offsets.size(), text.words.size());
   for (size_t i = 0; i < offsets.size(); ++i)
     EXPECT_EQ(plain.mid(offsets[i], text.words[i].text.size()), text.words[i].text);
+  // What find looks through runs a paragraph's lines on, joined as a line's
+  // words are, and keeps paragraphs apart.
+  const QString search = text.searchText(&offsets);
+  EXPECT_EQ(search, QStringLiteral("扫描 PDG pages 图 end\n《书》了"));
+  ASSERT_EQ(offsets.size(), text.words.size());
+  for (size_t i = 0; i < offsets.size(); ++i)
+    EXPECT_EQ(search.mid(offsets[i], text.words[i].text.size()), text.words[i].text);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(TextStoreTest, KeepsAPagesTextAcrossAReopenUntilThePageChanges) {
   EXPECT_EQ(store.pageCount(kBook), 2);
   EXPECT_TRUE(store.find(kBook, QStringLiteral("reads")).empty());
   EXPECT_EQ(store.find(kBook, QStringLiteral("Changed")).size(), 1u);
-  EXPECT_EQ(Sql(path_, "PRAGMA user_version"), QStringLiteral("1"));
+  EXPECT_EQ(Sql(path_, "PRAGMA user_version"), QStringLiteral("2"));
   EXPECT_EQ(Sql(path_, "PRAGMA journal_mode"), QStringLiteral("wal"));
 }
 
@@ -165,8 +165,9 @@ TEST_F(TextStoreTest, FindsTextInTheBooksPageOrderWithSnippets) {
       {"图书", {"cov001.pdg", "000001.pdg", "000010.pdg"}, {1, 2, 3}},
       {"扫描图书", {"cov001.pdg", "000001.pdg", "000010.pdg"}, {1, 1, 1}},
       {"书馆与", {"000010.pdg"}, {1}},
-      // Across a line break the text is not one run.
-      {"言图", {}, {}},
+      // A phrase runs on across a line break.
+      {"言图", {"000001.pdg"}, {1}},
+      {"书图书馆", {"000010.pdg"}, {1}},
       {"不在书里", {}, {}},
       // LIKE's and the index's own characters stand for themselves.
       {"图%", {}, {}},
@@ -188,8 +189,8 @@ TEST_F(TextStoreTest, FindsTextInTheBooksPageOrderWithSnippets) {
   // The snippet is the match in its context, on one line.
   const std::vector<TextHit> hits = store.find(kBook, QStringLiteral("馆与"));
   ASSERT_EQ(hits.size(), 1u);
-  EXPECT_EQ(hits[0].snippet, QStringLiteral("第三章扫描图书 图书馆与图书"));
-  EXPECT_EQ(hits[0].offset, 10);
+  EXPECT_EQ(hits[0].snippet, QStringLiteral("第三章扫描图书图书馆与图书"));
+  EXPECT_EQ(hits[0].offset, 9);
 }
 
 TEST_F(TextStoreTest, FindsLettersWithoutRegardToCase) {
@@ -238,6 +239,33 @@ TEST_F(TextStoreTest, SetsADamagedOrForeignFileAsideAndStartsAnew) {
     ASSERT_TRUE(store.save(Page("p.pdg"), kEngine, kLanguages, Lines({QStringLiteral("新库")})));
     EXPECT_TRUE(store.lookup(Page("p.pdg"), kEngine, kLanguages));
   }
+}
+
+// A store of the first schema indexed each page's lines apart; opened, its
+// index is made again from the words it keeps, which stay as they were.
+TEST_F(TextStoreTest, UpgradesAStoreOfTheFirstSchemaSoPhrasesRunOnAcrossLines) {
+  const PageText text = Lines({QStringLiteral("序言"), QStringLiteral("图书的扫描")});
+  {
+    TextStore store(path_);
+    ASSERT_TRUE(store.save(Page("000001.pdg"), kEngine, kLanguages, text));
+  }
+  ASSERT_EQ(Sql(path_,
+                "UPDATE page_text SET text = '序言' || char(10) || '图书的扫描'; "
+                "PRAGMA user_version = 1; SELECT count(*) FROM page_text"),
+            QStringLiteral("1"));
+  TextStore store(path_);
+  ASSERT_TRUE(store.isOpen()) << store.errorText().toStdString();
+  EXPECT_TRUE(store.setAsidePath().isEmpty());
+  EXPECT_EQ(Sql(path_, "PRAGMA user_version"), QStringLiteral("2"));
+  for (const char* query : {"言图", "序言图书"}) {
+    SCOPED_TRACE(query);
+    const std::vector<TextHit> hits = store.find(kBook, QString::fromUtf8(query));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].page, QStringLiteral("000001.pdg"));
+  }
+  const std::optional<PageText> kept = store.lookup(Page("000001.pdg"), kEngine, kLanguages);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->words, text.words);
 }
 
 TEST_F(TextStoreTest, LeavesANewerSchemaAlone) {

@@ -14,6 +14,7 @@
 #include "testkit/file_writes.h"
 #include "testkit/page_fixtures.h"
 #include "testkit/text_pages.h"
+#include "testkit/tiff_files.h"
 #include "testkit/zelk_pdg_run.h"
 #include "testkit/zip_books.h"
 
@@ -114,6 +115,49 @@ TEST_F(ZelkPdgPdfText, PdftotextReadsTheWordsBackWhereTheyWereAndASecondRunRecog
   EXPECT_TRUE(again.err.contains("2 pages, 0 recognised, 2 from the text store"))
       << again.err.toStdString();
   EXPECT_EQ(PdfText(pdf_), expected);
+}
+
+// A fax page of standard resolution (rows twice as tall as its pixels are
+// wide) is read with its rows shown twice, as the viewer shows it; its words
+// land where they are on the PDF page its resolution sizes.
+TEST_F(ZelkPdgPdfText, AFaxPagesWordsLandWhereTheyAreThoughItsPixelsAreNotSquare) {
+  const QStringList lines = {QStringLiteral("First page"), QStringLiteral("Standard fax")};
+  const test::TextPage drawn = test::DrawTextPage(QSize(760, 400), lines, 48);
+  // Every other row of the square page: the same page coded at half the
+  // vertical resolution.
+  test::TiffPageFields fax;
+  fax.width = drawn.image.width;
+  fax.height = drawn.image.height / 2;
+  fax.stride = drawn.image.stride;
+  for (int y = 0; y < fax.height; ++y) {
+    const auto row = drawn.image.rows.begin() + static_cast<qsizetype>(2 * y) * fax.stride;
+    fax.pixels.insert(fax.pixels.end(), row, row + fax.stride);
+  }
+  fax.xResolution = 204;
+  fax.yResolution = 102;
+  const std::vector<uint8_t> tiff = test::WriteTiff({fax});
+  ASSERT_FALSE(tiff.empty());
+  const QString book = dir_.filePath(QStringLiteral("fax.tif"));
+  test::WriteFile(book, QByteArray(reinterpret_cast<const char*>(tiff.data()),
+                                   static_cast<qsizetype>(tiff.size())));
+  const test::ToolRun run =
+      test::ZelkPdg({QStringLiteral("pdf"), book, QStringLiteral("-o"), pdf_,
+                     QStringLiteral("--text"), QStringLiteral("--store"), store_});
+  ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(PdfText(pdf_), (std::vector<QStringList>{lines}));
+  const ProcessRun boxes =
+      RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf_, QStringLiteral("-")});
+  static const QRegularExpression kFirstWord(QStringLiteral(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">First</word>)re"));
+  const QRegularExpressionMatch word = kFirstWord.match(boxes.out);
+  ASSERT_TRUE(word.hasMatch()) << boxes.out.toStdString();
+  // A square pixel of the drawn page is 1/204 inch each way; the word spans
+  // its line's height, descenders included.
+  constexpr double kPoints = 72.0 / 204.0;
+  const QRect box = drawn.words[0].box;
+  EXPECT_NEAR(word.captured(1).toDouble(), box.x() * kPoints, 6 * kPoints);
+  EXPECT_NEAR(word.captured(2).toDouble(), box.y() * kPoints, 12 * kPoints);
+  EXPECT_NEAR(word.captured(3).toDouble(), (box.y() + box.height()) * kPoints, 14 * kPoints);
 }
 
 TEST_F(ZelkPdgPdfText, TextOptionsNeedTextAndInstalledLanguages) {
