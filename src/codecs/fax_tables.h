@@ -19,7 +19,8 @@ inline constexpr int32_t kMaxRun = 1 << 24;
 //
 // Mode table, indexed by the next 7 bits. Every mode code is at most 7 bits
 // long except those beginning 0000001, which go to a slow path.
-enum ModeKind : uint8_t { kV, kHorizontal, kPass, kSkipSeven, kExtension };
+// kV and kPass come first: a decoder may take both with one comparison.
+enum ModeKind : uint8_t { kV, kPass, kHorizontal, kSkipSeven, kExtension };
 
 struct ModeEntry {
   ModeKind kind;

@@ -1,6 +1,7 @@
 #include "codecs/g3fax2d.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -37,14 +38,22 @@ RowResult DecodeLine(BitReader& reader, const Tables& t, const int32_t* ref, int
     reader.Refill();
     const ModeEntry& m = t.mode[reader.Peek(7)];
     reader.Skip(m.length);
+    if (m.kind <= kPass) {
+      // The vertical modes and the pass mode, the most of a page, in one
+      // way without a branch between them: a pass takes b2 and writes
+      // nothing (its entry is overwritten or lies past the count).
+      const int pass = m.kind == kPass ? 1 : 0;
+      a0 = ref[idx + pass] + m.offset;
+      cur[n] = a0;
+      n += 1 - pass;
+      colour ^= 1 - pass;
+      idx = std::min(idx + 1 + pass, refCount);
+      continue;
+    }
     switch (m.kind) {
-      case kV: {
-        a0 = ref[idx] + m.offset;
-        cur[n++] = a0;
-        idx = std::min(idx + 1, refCount);
-        colour ^= 1;
+      case kV:
+      case kPass:
         break;
-      }
       case kHorizontal: {
         const int32_t r1 = ReadRun(reader, runTables[colour], runBits[colour]);
         const int32_t r2 = ReadRun(reader, runTables[colour ^ 1], runBits[colour ^ 1]);
@@ -60,10 +69,6 @@ RowResult DecodeLine(BitReader& reader, const Tables& t, const int32_t* ref, int
         }
         break;
       }
-      case kPass:
-        a0 = ref[idx + 1];
-        idx = std::min(idx + 2, refCount);
-        break;
       case kSkipSeven:
         if (reader.Overrun()) return {n, true};
         break;
@@ -83,11 +88,9 @@ RowResult DecodeLine(BitReader& reader, const Tables& t, const int32_t* ref, int
   return {n, reader.Overrun()};
 }
 
-}  // namespace
-
-void G3Fax2D::FillRow(const int32_t* changes, int count, uint8_t* row, int32_t stride) {
-  if (stride <= 0) return;
-  std::memset(row, 0, static_cast<size_t>(stride));
+// The general painter: each pair on its own, as FillRow promises, for lists
+// that go back or start left of the row.
+void FillPairs(const int32_t* changes, int count, uint8_t* row, int32_t stride) {
   const int64_t limit = int64_t{stride} * 8;
   for (int k = 0; k < count - 1; k += 2) {
     const int64_t s = changes[k];
@@ -100,15 +103,83 @@ void G3Fax2D::FillRow(const int32_t* changes, int count, uint8_t* row, int32_t s
       continue;
     }
     if (s & 7) row[first++] |= static_cast<uint8_t>(0xFFu >> (s & 7));
-    // Whole bytes: eight at a time, then the rest.
-    constexpr uint64_t kWhite = ~uint64_t{0};
-    while (first + 8 <= last) {
-      std::memcpy(row + first, &kWhite, 8);
-      first += 8;
-    }
-    while (first < last) row[first++] = 0xFF;
+    std::memset(row + first, 0xFF, static_cast<size_t>(last - first));
     if (e & 7) row[last] |= static_cast<uint8_t>(~(0xFFu >> (e & 7)));
   }
+}
+
+uint64_t LoadBigEndian(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+void StoreBigEndian(uint8_t* p, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+
+// Turns a row of toggle bits into pixels: each pixel is the parity of the
+// toggles at or left of it, `carry` the parity of those before the word.
+uint64_t PrefixParity(uint64_t x, uint64_t carry) {
+  x ^= x >> 1;
+  x ^= x >> 2;
+  x ^= x >> 4;
+  x ^= x >> 8;
+  x ^= x >> 16;
+  x ^= x >> 32;
+  return x ^ carry;
+}
+
+}  // namespace
+
+void G3Fax2D::FillRow(const int32_t* changes, int count, uint8_t* row, int32_t stride) {
+  if (stride <= 0) return;
+  std::memset(row, 0, static_cast<size_t>(stride));
+  // Only whole pairs paint.
+  const int used = count > 0 ? count & ~1 : 0;
+  if (used == 0) return;
+  // A decoded row's changes never go back and start at 0 or right of it;
+  // those paint the same as toggling the colour at every change. Anything
+  // else takes the pair-by-pair way.
+  bool ordered = changes[0] >= 0;
+  for (int k = 1; k < used; ++k) ordered &= changes[k - 1] <= changes[k];
+  if (!ordered) {
+    FillPairs(changes, used, row, stride);
+    return;
+  }
+  // Changes at or past the row's end toggle nothing inside it.
+  const int64_t limit = int64_t{stride} * 8;
+  int end = used;
+  while (end > 0 && changes[end - 1] >= limit) --end;
+  if (end == 0) return;
+  for (int k = 0; k < end; ++k) {
+    const int32_t c = changes[k];
+    row[c >> 3] ^= static_cast<uint8_t>(0x80u >> (c & 7));
+  }
+  // Pixels from the byte of the first toggle on; left of it all is 0.
+  size_t at = static_cast<size_t>(changes[0] >> 3);
+  const size_t lastToggle = static_cast<size_t>(changes[end - 1] >> 3);
+  const auto bytes = static_cast<size_t>(stride);
+  uint64_t carry = 0;  // all ones when the pixels before `at` end white
+  while (at + 8 <= bytes && at <= lastToggle) {
+    const uint64_t pixels = PrefixParity(LoadBigEndian(row + at), carry);
+    StoreBigEndian(row + at, pixels);
+    carry = 0 - (pixels & 1);
+    at += 8;
+  }
+  for (; at < bytes && at <= lastToggle; ++at) {
+    uint8_t x = row[at];
+    x ^= x >> 1;
+    x ^= x >> 2;
+    x ^= x >> 4;
+    x ^= static_cast<uint8_t>(carry);
+    row[at] = x;
+    carry = 0 - static_cast<uint64_t>(x & 1);
+  }
+  // Past the last toggle every pixel keeps the last colour.
+  if (at < bytes && carry != 0) std::memset(row + at, 0xFF, bytes - at);
 }
 
 int G3Fax2D::DecodePage(int32_t width, int32_t height, const uint8_t* data, size_t length,

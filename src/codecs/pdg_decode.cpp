@@ -1,10 +1,10 @@
 #include "codecs/pdg_decode.h"
 
 #include <cstring>
-#include <new>
 
 #include "codecs/g3fax2d.h"
 #include "codecs/pdg_record.h"
+#include "codecs/row_block_pool.h"
 
 namespace zelk {
 
@@ -50,7 +50,7 @@ int PdgDecode::Decode(const uint8_t* data, uint32_t size) {
   const int32_t bitsSize = StrideFor(width) * height;
   std::unique_ptr<uint8_t[]> bits;
   if (bitsSize > 0) {
-    bits.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bitsSize)]);
+    bits = RowBlockPool::Shared().Take(static_cast<size_t>(bitsSize));
     if (!bits) return -1;
   }
   width_ = width;

@@ -1,6 +1,27 @@
 #include "pages/page_model.h"
 
+#include "codecs/row_block_pool.h"
+
 namespace zelk {
+
+BiLevelPlane& BiLevelPlane::operator=(BiLevelPlane&& other) noexcept {
+  if (this != &other) {
+    if (rows && ByteSize() > 0) {
+      RowBlockPool::Shared().GiveBack(std::move(rows), static_cast<size_t>(ByteSize()));
+    }
+    width = other.width;
+    height = other.height;
+    stride = other.stride;
+    rows = std::move(other.rows);
+  }
+  return *this;
+}
+
+BiLevelPlane::~BiLevelPlane() {
+  if (rows && ByteSize() > 0) {
+    RowBlockPool::Shared().GiveBack(std::move(rows), static_cast<size_t>(ByteSize()));
+  }
+}
 
 PageModel::PageModel(BiLevelPlane plane, std::vector<PageFigure> figures)
     : plane_(std::make_shared<const BiLevelPlane>(std::move(plane))),

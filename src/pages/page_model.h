@@ -13,11 +13,20 @@ namespace zelk {
 // A page's pixels at one bit each, as the fax decoder leaves them: top-down
 // rows `stride` bytes apart, pixel x at bit 7 - x % 8 of byte x / 8, 1 white
 // (paper), 0 black (ink). Bits past the width are ignored.
+//
+// A plane that goes hands its rows to the decoders' row block pool
+// (`codecs/row_block_pool.h`), so the next page decoded writes into memory
+// already mapped.
 struct BiLevelPlane {
+  BiLevelPlane() = default;
+  BiLevelPlane(BiLevelPlane&&) = default;
+  BiLevelPlane& operator=(BiLevelPlane&& other) noexcept;
+  ~BiLevelPlane();
+
   int width = 0;
   int height = 0;
   qsizetype stride = 0;
-  std::unique_ptr<uint8_t[]> rows;  // stride × height bytes
+  std::unique_ptr<uint8_t[]> rows;  // stride × height bytes, from `new uint8_t[]`
 
   const uint8_t* Row(int y) const { return rows.get() + y * stride; }
   qint64 ByteSize() const { return static_cast<qint64>(stride) * height; }

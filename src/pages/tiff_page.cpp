@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "books/tiff_file.h"
 #include "codecs/fax_decode.h"
+#include "codecs/row_block_pool.h"
 
 namespace zelk {
 namespace {
@@ -228,7 +228,8 @@ TiffPlaneDecode DecodeTiffPlane(const QByteArray& data, qint64 maxBytes) {
   plane.width = out.width;
   plane.height = out.height;
   plane.stride = static_cast<qsizetype>(stride);
-  plane.rows.reset(new (std::nothrow) uint8_t[static_cast<size_t>(stride * out.height)]);
+  // The width and height are positive here.
+  plane.rows = RowBlockPool::Shared().Take(static_cast<size_t>(stride * out.height));
   if (!plane.rows) {
     out.status = TiffPlaneDecode::Status::TooLarge;
     return out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -191,7 +192,7 @@ TEST(G3Fax2DTest, FillRowMatchesPixelByPixelPainting) {
     std::vector<int32_t> changes;
     int32_t stride;
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {{0, 8}, 4},
       {{3, 5}, 4},
       {{7, 9}, 4},
@@ -209,14 +210,36 @@ TEST(G3Fax2DTest, FillRowMatchesPixelByPixelPainting) {
       {{0, 65536}, 8192},
       {{17, 4000, 4001, 4096}, 512},
       {{12}, 4},
+      // Lists in order toggle the colour word by word; these cross words,
+      // end in bytes past the last whole word, and repeat positions.
+      {{0, 1, 2, 3, 4, 5, 6, 7}, 12},
+      {{5, 70, 70, 90, 95}, 12},
+      {{0, 96}, 12},
+      {{63, 64, 65, 127}, 16},
+      {{3, 3, 3, 3}, 8},
+      {{0, 8, 9, 100, 101, 103}, 13},
+      {{60, 100, 104, 200}, 13},
+      {{100, 200}, 13},
+      {{2, 2, 2, 50}, 13},
   };
+  // Lists in order, as the decoders write them, at random over a few strides.
+  std::mt19937 random(7);
+  for (const int32_t stride : {1, 7, 8, 13, 40, 312}) {
+    for (int round = 0; round < 50; ++round) {
+      std::uniform_int_distribution<int32_t> position(0, stride * 8 + 10);
+      std::vector<int32_t> changes(std::uniform_int_distribution<int>(0, 40)(random));
+      for (int32_t& c : changes) c = position(random);
+      std::sort(changes.begin(), changes.end());
+      cases.push_back({changes, stride});
+    }
+  }
   for (const Case& c : cases) {
     std::vector<uint8_t> fast(c.stride, 0x5A);
     std::vector<uint8_t> slow(c.stride, 0xA5);
     G3Fax2D::FillRow(c.changes.data(), static_cast<int>(c.changes.size()), fast.data(), c.stride);
     const std::vector<int64_t> wide(c.changes.begin(), c.changes.end());
     test::ReferenceFillRow(wide, wide.size(), slow.data(), c.stride);
-    EXPECT_EQ(fast, slow) << c.changes[0] << " stride " << c.stride;
+    EXPECT_EQ(fast, slow) << c.changes.size() << " changes, stride " << c.stride;
   }
   // A pair ending on a byte boundary touches no byte beyond it.
   std::vector<int32_t> pair = {0, 8};

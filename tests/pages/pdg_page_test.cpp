@@ -4,6 +4,7 @@
 
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_record.h"
+#include "codecs/row_block_pool.h"
 #include "testkit/page_fixtures.h"
 
 namespace zelk {
@@ -103,6 +104,42 @@ TEST(BuildPdgPage, FigureThatWouldPassTheCapIsCountedAndLeftOut) {
   EXPECT_EQ(over.figureCount, 1);
   EXPECT_TRUE(over.model.Figures().empty());
   EXPECT_EQ(over.model.Width(), 32);
+}
+
+TEST(BuildPdgPage, APageThatGoesLeavesItsBlocksToTheNextPageOfItsSize) {
+  RowBlockPool& pool = RowBlockPool::Shared();
+  pool.Clear();
+  PdgEncodeOptions options;
+  options.figures.push_back(
+      {0, 0, 300, 200, test::JpegBytes(test::Solid(300, 200, qRgb(0, 0, 255)))});
+  const QByteArray record =
+      PdgPage(BiLevel(2000, 600, [](int x, int y) { return (x ^ y) % 7 == 0; }), options);
+  PdgPageBuild first = Build(record);
+  ASSERT_TRUE(first.model.IsBiLevel());
+  ASSERT_EQ(first.model.Figures().size(), 1u);
+  const uint8_t* rows = first.model.Plane()->rows.get();
+  const uchar* pixels = first.model.Figures()[0].picture.constBits();
+
+  // A copy of the picture still in use keeps its block; the rows go back.
+  QImage picture = first.model.Figures()[0].picture;
+  first = {};
+  EXPECT_EQ(pool.KeptBlocks(), 1);
+  picture = QImage();
+  EXPECT_EQ(pool.KeptBlocks(), 2);
+
+  const PdgPageBuild second = Build(record);
+  EXPECT_EQ(pool.KeptBlocks(), 0);
+  EXPECT_EQ(second.model.Plane()->rows.get(), rows);
+  EXPECT_EQ(second.model.Figures()[0].picture.constBits(), pixels);
+  // Written over whole: the same pixels as a page decoded into fresh memory.
+  pool.Clear();
+  const PdgPageBuild fresh = Build(record);
+  EXPECT_NE(fresh.model.Plane()->rows.get(), rows);
+  const BiLevelPlane& a = *second.model.Plane();
+  const BiLevelPlane& b = *fresh.model.Plane();
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(a.rows.get()), a.ByteSize()),
+            QByteArray(reinterpret_cast<const char*>(b.rows.get()), b.ByteSize()));
+  EXPECT_EQ(second.model.Figures()[0].picture, fresh.model.Figures()[0].picture);
 }
 
 }  // namespace

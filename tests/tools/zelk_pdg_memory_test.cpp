@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codecs/pdg_encode.h"
+#include "codecs/row_block_pool.h"
 #include "testkit/allocation_peak.h"
 #include "testkit/file_writes.h"
 #include "testkit/page_fixtures.h"
@@ -32,7 +33,10 @@ struct CountedRun {
 };
 
 // Runs zelk-pdg in this process, counting the most memory it held at once.
+// Pixel blocks an earlier run left to the decoders' pool are freed first, so
+// each run allocates its own, as a fresh process does.
 CountedRun RunCounted(const QStringList& args) {
+  RowBlockPool::Shared().Clear();
   CountedRun run;
   QString outText;
   run.peak = test::AllocationPeak([&] {
