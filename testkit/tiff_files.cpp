@@ -61,6 +61,18 @@ std::vector<uint8_t> SampleRow(const TiffPageFields& page, int32_t y) {
 
 }  // namespace
 
+TiffPageFields BiLevelTiffFields(const BiLevelImage& image, uint16_t compression,
+                                 uint32_t faxOptions) {
+  TiffPageFields fields;
+  fields.width = image.width;
+  fields.height = image.height;
+  fields.stride = image.stride;
+  fields.pixels = image.rows;
+  fields.compression = compression;
+  fields.faxOptions = faxOptions;
+  return fields;
+}
+
 std::vector<uint8_t> WriteTiff(const std::vector<TiffPageFields>& pages) {
   MemoryFile file;
   {

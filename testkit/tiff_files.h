@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "codecs/pdg_encode.h"
+
 namespace zelk::test {
 
 // TIFF files written by libtiff in memory, for tests and seeds.
@@ -30,6 +32,11 @@ struct TiffPageFields {
   // A reduced-resolution copy of another page (a thumbnail), not a page.
   bool reduced = false;
 };
+
+// The fields of a bi-level page holding `image`, coded with `compression`
+// (a TIFF compression number) and `faxOptions`.
+TiffPageFields BiLevelTiffFields(const BiLevelImage& image, uint16_t compression,
+                                 uint32_t faxOptions = 0);
 
 // The file, or empty when libtiff refuses.
 std::vector<uint8_t> WriteTiff(const std::vector<TiffPageFields>& pages);

@@ -27,18 +27,6 @@ std::vector<uint8_t> Vector(const QByteArray& b) {
   return {b.constData(), b.constData() + b.size()};
 }
 
-test::TiffPageFields BiLevel(const BiLevelImage& image, uint16_t compression,
-                             uint32_t options = 0) {
-  test::TiffPageFields fields;
-  fields.width = image.width;
-  fields.height = image.height;
-  fields.stride = image.stride;
-  fields.pixels = image.rows;
-  fields.compression = compression;
-  fields.faxOptions = options;
-  return fields;
-}
-
 test::TiffPageFields Grey(int width, int height, uint16_t compression) {
   test::TiffPageFields fields;
   fields.width = width;
@@ -66,7 +54,7 @@ class TiffBookTest : public testing::Test {
     std::mt19937 rng(2);
     first_ = test::TextLikePage(rng, 700, 300);
     second_ = test::RandomImage(rng, 333, 120, 0.3);
-    test::TiffPageFields fax3 = BiLevel(second_, 3, 1);
+    test::TiffPageFields fax3 = test::BiLevelTiffFields(second_, 3, 1);
     fax3.fillOrder = 2;
     fax3.rowsPerStrip = 50;
     test::TiffPageFields thumbnail = Grey(20, 10, 1);
@@ -76,7 +64,7 @@ class TiffBookTest : public testing::Test {
     colour.photometric = 2;
     colour.pixels.clear();
     for (int i = 0; i < 30 * 20 * 3; ++i) colour.pixels.push_back(static_cast<uint8_t>(i));
-    pages_ = {BiLevel(first_, 4), thumbnail, fax3, Grey(50, 40, 5), colour};
+    pages_ = {test::BiLevelTiffFields(first_, 4), thumbnail, fax3, Grey(50, 40, 5), colour};
     file_ = Bytes(test::WriteTiff(pages_));
     ASSERT_FALSE(file_.isEmpty());
     path_ = dir_.filePath("scan book.tif");
@@ -164,7 +152,8 @@ TEST_F(TiffBookTest, AFolderWhoseOneImageIsAMultiPageTiffIsThatFilesBook) {
   EXPECT_EQ(alone->pageCount(), 4);
 
   // Beside other images it is one page of an image book, its first.
-  test::WriteFile(dir_.filePath("page2.tiff"), Bytes(test::WriteTiff({BiLevel(second_, 4)})));
+  test::WriteFile(dir_.filePath("page2.tiff"),
+                  Bytes(test::WriteTiff({test::BiLevelTiffFields(second_, 4)})));
   const std::shared_ptr<Book> images = ListBook(dir_.path(), BookKind::Folder);
   ASSERT_TRUE(images);
   EXPECT_EQ(images->kind(), BookKind::Folder);

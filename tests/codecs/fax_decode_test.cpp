@@ -31,13 +31,7 @@ const Coded kCodings[] = {
 
 test::TiffPageFields Fields(const BiLevelImage& image, const Coded& coded, uint16_t fillOrder,
                             uint32_t rowsPerStrip) {
-  test::TiffPageFields fields;
-  fields.width = image.width;
-  fields.height = image.height;
-  fields.stride = image.stride;
-  fields.pixels = image.rows;
-  fields.compression = coded.compression;
-  fields.faxOptions = coded.options;
+  test::TiffPageFields fields = test::BiLevelTiffFields(image, coded.compression, coded.options);
   fields.fillOrder = fillOrder;
   fields.rowsPerStrip = rowsPerStrip;
   return fields;

@@ -22,18 +22,6 @@ QByteArray Bytes(const std::vector<uint8_t>& v) {
   return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
 }
 
-test::TiffPageFields BiLevelSpec(const BiLevelImage& image, uint16_t compression,
-                                 uint32_t faxOptions = 0) {
-  test::TiffPageFields fields;
-  fields.width = image.width;
-  fields.height = image.height;
-  fields.stride = image.stride;
-  fields.pixels = image.rows;
-  fields.compression = compression;
-  fields.faxOptions = faxOptions;
-  return fields;
-}
-
 // The plane's pixels inside the width against the image's.
 bool SamePixels(const BiLevelPlane& plane, const BiLevelImage& image) {
   if (plane.width != image.width || plane.height != image.height) return false;
@@ -53,7 +41,7 @@ BiLevelImage Page() {
 TEST(TiffPageTest, AGroup4TiffPageRendersTheSamePixelsAsTheSamePageStoredAsPdg) {
   const BiLevelImage image = Page();
   const QByteArray pdg = Bytes(PdgEncode(image));
-  const QByteArray tiff = Bytes(test::WriteTiff({BiLevelSpec(image, 4)}));
+  const QByteArray tiff = Bytes(test::WriteTiff({test::BiLevelTiffFields(image, 4)}));
   ASSERT_FALSE(pdg.isEmpty());
   ASSERT_FALSE(tiff.isEmpty());
   const DecodedPage fromPdg = DecodePage(pdg, {}, QStringLiteral("000001.pdg"));
@@ -105,7 +93,7 @@ TEST(TiffPageTest, EveryBiLevelCodingFillOrderPhotometricAndStripLayoutGivesTheP
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TiffPageFields fields = BiLevelSpec(image, c.compression, c.options);
+    test::TiffPageFields fields = test::BiLevelTiffFields(image, c.compression, c.options);
     fields.fillOrder = c.fillOrder;
     fields.photometric = c.photometric;
     fields.rowsPerStrip = c.rowsPerStrip;
@@ -135,7 +123,7 @@ TEST(TiffPageTest, RowsTallerThanThePixelsAreWideAreRepeatedToMakeThemSquare) {
 
   // A fax page of standard resolution shows each row twice.
   const BiLevelImage image = Page();
-  test::TiffPageFields fields = BiLevelSpec(image, 3, 1);  // two-dimensional T.4
+  test::TiffPageFields fields = test::BiLevelTiffFields(image, 3, 1);  // two-dimensional T.4
   fields.xResolution = 204;
   fields.yResolution = 98;
   const QByteArray tiff = Bytes(test::WriteTiff({fields}));
@@ -213,7 +201,7 @@ void SetField(QByteArray& tiff, uint16_t tag, uint32_t value) {
 
 TEST(TiffPageTest, DamagedFilesFailAsOtherPagesDoAndNeverCrash) {
   const BiLevelImage image = Page();
-  const QByteArray good = Bytes(test::WriteTiff({BiLevelSpec(image, 4)}));
+  const QByteArray good = Bytes(test::WriteTiff({test::BiLevelTiffFields(image, 4)}));
   ASSERT_EQ(good.left(2), QByteArray("II"));
 
   // Cut anywhere: libtiff writes the directory last, so the page is gone.
@@ -279,7 +267,7 @@ TEST(TiffPageTest, OnlyAOneStripMostSignificantBitFirstGroup4PageOffersItsStrip)
   const BiLevelImage image = Page();
   const auto strip = [&](uint16_t compression, uint16_t fillOrder, uint32_t rowsPerStrip,
                          uint16_t photometric) {
-    test::TiffPageFields fields = BiLevelSpec(image, compression);
+    test::TiffPageFields fields = test::BiLevelTiffFields(image, compression);
     fields.fillOrder = fillOrder;
     fields.rowsPerStrip = rowsPerStrip;
     fields.photometric = photometric;
@@ -300,7 +288,7 @@ TEST(TiffPageTest, OnlyAOneStripMostSignificantBitFirstGroup4PageOffersItsStrip)
 }
 
 TEST(TiffPageTest, ATiffPageIsKnownByItsSignatureUnlessItIsNamedAsAPdgPage) {
-  const QByteArray tiff = Bytes(test::WriteTiff({BiLevelSpec(Page(), 4)}));
+  const QByteArray tiff = Bytes(test::WriteTiff({test::BiLevelTiffFields(Page(), 4)}));
   EXPECT_EQ(DetectPageFormat(tiff, QStringLiteral("p.tif")), PageFormat::Tiff);
   EXPECT_EQ(DetectPageFormat(tiff, QStringLiteral("p")), PageFormat::Tiff);
   EXPECT_EQ(DetectPageFormat(tiff, QStringLiteral("p.pdg")), PageFormat::Pdg);
