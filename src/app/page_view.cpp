@@ -11,6 +11,8 @@
 #include <cmath>
 #include <thread>
 
+#include "text/page_text_layout.h"
+
 namespace zelk {
 namespace {
 
@@ -84,6 +86,15 @@ class ShadowStrip : public QWidget {
   Qt::Orientation side_;
   PageSheet* sheet_;
 };
+
+// Page pixels of `page` as decoded (before any cut) to where `rect` shows
+// the page turned and mirrored as `orientation` says.
+QTransform PageTransform(const PageModel& page, PageOrientation orientation, const QRect& rect) {
+  const QPoint cut = page.Origin();
+  return QTransform::fromTranslate(-cut.x(), -cut.y()) *
+         PageToViewTransform(page.Size(), orientation, QSizeF(rect.size())) *
+         QTransform::fromTranslate(rect.left(), rect.top());
+}
 
 }  // namespace
 
@@ -850,7 +861,36 @@ void PageView::paintPages(QPainter& painter, const QRect& area) {
       painter.drawImage(QPointF(r.topLeft()) + QPointF(TileRect(held.size, tile).topLeft()) / ratio,
                         at->second);
     }
+    if (marks_) {
+      painter.save();
+      marks_(painter, place.index, PageTransform(held.page, orientation_, r));
+      painter.restore();
+    }
   }
+  if (marks_) marks_(painter, -1, QTransform());
+}
+
+std::optional<QTransform> PageView::pageToPane(int index) const {
+  const auto held = held_.find(index);
+  if (!multiPage() || held == held_.end() || held->second.page.IsNull()) return std::nullopt;
+  const QPoint origin(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  for (const PagePlace& place : pageLayout_.places) {
+    if (place.index == index)
+      return PageTransform(held->second.page, orientation_, place.rect.translated(-origin));
+  }
+  return std::nullopt;
+}
+
+int PageView::pageAt(const QPoint& pos) const {
+  const QPoint at = pos + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  for (const PagePlace& place : pageLayout_.places)
+    if (place.rect.contains(at)) return place.index;
+  return -1;
+}
+
+void PageView::setPageMarksPainter(PageMarksPainter painter) {
+  marks_ = std::move(painter);
+  viewport()->update();
 }
 
 void PageView::imageMousePressed(QPoint pos) {

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QTransform>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -293,6 +295,19 @@ class PageView : public QAbstractScrollArea {
   // Tiles rendered of the pages of the continuous and spread layouts.
   int pageTilesRendered() const { return pageTilesRendered_; }
 
+  // Maps pixels of page `index` as decoded (a trimmed page's before its
+  // cut) to the pane where the continuous or spread layout draws it now;
+  // nullopt while the page is not laid out or not handed over.
+  std::optional<QTransform> pageToPane(int index) const;
+  // The page drawn under `pos` (the pane's pixels), or -1.
+  int pageAt(const QPoint& pos) const;
+  // Drawn over the pages of the continuous and spread layouts (the find's
+  // marks): called after each handed-over page in the painted part is
+  // drawn, with its index and pageToPane(), then once with -1 and no
+  // transform for marks over the whole pane.
+  using PageMarksPainter = std::function<void(QPainter&, int index, const QTransform& map)>;
+  void setPageMarksPainter(PageMarksPainter painter);
+
   PageSheet* plBase = nullptr;
   PageImageView* imPDGImage = nullptr;
 
@@ -364,6 +379,7 @@ class PageView : public QAbstractScrollArea {
   PageLayout pageLayout_;
   bool layingOut_ = false;
   int pageTilesRendered_ = 0;
+  PageMarksPainter marks_;
 };
 
 }  // namespace zelk
