@@ -1,0 +1,75 @@
+#include "platform/own_module.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <mutex>
+
+namespace zelk {
+namespace {
+
+std::mutex folderMutex;
+QString setFolder;
+
+// The running program's folder, from the kernel's link to its file: neither
+// argv[0] nor the current folder can point it elsewhere.
+QString ProgramFolder() {
+  const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+  if (!program.isEmpty()) return QFileInfo(program).absolutePath();
+  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+}  // namespace
+
+QStringList OwnModuleFolders() {
+  {
+    std::lock_guard lock(folderMutex);
+    if (!setFolder.isEmpty()) return {setFolder};
+  }
+  const QString folder = ProgramFolder();
+  if (folder.isEmpty()) return {};
+  return {folder, QDir::cleanPath(folder + QStringLiteral("/../lib/zelk-viewer"))};
+}
+
+OwnModule LoadModuleFile(const QString& path, const char* symbol) {
+  OwnModule module;
+  module.path = path;
+  if (!QFileInfo(path).isAbsolute()) {
+    module.error = QStringLiteral("not an absolute path");
+    return module;
+  }
+  if (!QFileInfo::exists(path)) {
+    module.error = QStringLiteral("no such file");
+    return module;
+  }
+  // Never unloaded: the module's code may still run in threads' exit.
+  QLibrary library(path);
+  if (!library.load()) {
+    module.error = library.errorString();
+    return module;
+  }
+  module.entry = library.resolve(symbol);
+  if (!module.entry) module.error = library.errorString();
+  return module;
+}
+
+OwnModule LoadOwnModule(const QString& fileName, const char* symbol) {
+  const QStringList folders = OwnModuleFolders();
+  for (const QString& folder : folders) {
+    const QString path = QDir(folder).filePath(fileName);
+    if (QFileInfo::exists(path)) return LoadModuleFile(path, symbol);
+  }
+  OwnModule module;
+  module.path = fileName;
+  module.error = QStringLiteral("not found in ") + folders.join(QStringLiteral(", "));
+  return module;
+}
+
+void SetOwnModuleFolder(const QString& folder) {
+  std::lock_guard lock(folderMutex);
+  setFolder = folder;
+}
+
+}  // namespace zelk
