@@ -6,7 +6,9 @@
 # programs started in turn RUNS times each (default 15) on one Xvfb server,
 # medians. Beside them the viewer's `--version` (the program loaded, nothing
 # built) shows what loading costs alone. mupdf is run only when installed.
-#   bench/start_up.sh [RUNS] [SETTLE]
+# BASELINE, a folder holding another build's zelk-viewer (a copy of an older
+# one), adds its two rows to the same run, for a before-and-after side by side.
+#   [BASELINE=DIR] bench/start_up.sh [RUNS] [SETTLE]
 # The whole run holds the machine's build lock, so no build shares the cores
 # with the measurements.
 set -euo pipefail
@@ -76,9 +78,16 @@ for name, value in medians.items():
 if "mupdf, the same page as a G4 PDF" in medians:
     ratio = medians["zelk-viewer, first page shown"] / medians["mupdf, the same page as a G4 PDF"]
     print(f"  ratio zelk-viewer / mupdf: {ratio:.2f} (target: at most 1.0)")
+    if "baseline zelk-viewer, first page shown" in medians:
+        ratio = medians["baseline zelk-viewer, first page shown"] / medians["mupdf, the same page as a G4 PDF"]
+        print(f"  ratio baseline zelk-viewer / mupdf: {ratio:.2f}")
 PY
 sep=$'\x1f'
 args=("zelk-viewer, first page shown=$viewer$sep$page" "zelk-viewer --version (loading alone)=$viewer$sep--version")
+if [ -n "${BASELINE:-}" ]; then
+  args+=("baseline zelk-viewer, first page shown=$BASELINE/zelk-viewer$sep$page"
+    "baseline zelk-viewer --version=$BASELINE/zelk-viewer$sep--version")
+fi
 if [ ${#peer[@]} -gt 0 ]; then
   args+=("mupdf, the same page as a G4 PDF=${peer[0]}$sep${peer[1]}")
 fi

@@ -67,6 +67,22 @@ OwnModule LoadOwnModule(const QString& fileName, const char* symbol) {
   return module;
 }
 
+OwnModuleCalls LoadOwnModuleCalls(const QString& fileName, const char* symbol, int version) {
+  OwnModuleCalls loaded;
+  const OwnModule module = LoadOwnModule(fileName, symbol);
+  if (!module.entry) {
+    loaded.error = module.path + QStringLiteral(": ") + module.error;
+    return loaded;
+  }
+  const void* calls = reinterpret_cast<const void* (*)()>(module.entry)();
+  if (!calls || *static_cast<const int*>(calls) != version) {
+    loaded.error = module.path + QStringLiteral(": a module of another version");
+    return loaded;
+  }
+  loaded.calls = calls;
+  return loaded;
+}
+
 void SetOwnModuleFolder(const QString& folder) {
   std::lock_guard lock(folderMutex);
   setFolder = folder;

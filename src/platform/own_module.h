@@ -33,6 +33,16 @@ OwnModule LoadOwnModule(const QString& fileName, const char* symbol);
 // Loads the module at `path` and resolves `symbol`.
 OwnModule LoadModuleFile(const QString& path, const char* symbol);
 
+// A module's table of calls: the table its entry point returns, whose first
+// member is an int, the version of the calls. Null, with `error` naming the
+// file and saying why, when the module cannot be loaded, has no entry point
+// `symbol`, or is of another `version`.
+struct OwnModuleCalls {
+  const void* calls = nullptr;
+  QString error;
+};
+OwnModuleCalls LoadOwnModuleCalls(const QString& fileName, const char* symbol, int version);
+
 // Looks for modules in `folder` alone from now on (the tests' build folder);
 // empty goes back to the program's own folders.
 void SetOwnModuleFolder(const QString& folder);

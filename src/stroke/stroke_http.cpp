@@ -16,21 +16,9 @@ struct LoadedClient {
 
 const LoadedClient& Client() {
   static const LoadedClient client = [] {
-    LoadedClient loaded;
-    const OwnModule module =
-        LoadOwnModule(QString::fromLatin1(kHttpClientModuleFile), kHttpClientEntry);
-    if (!module.entry) {
-      loaded.error = module.path + QStringLiteral(": ") + module.error;
-      return loaded;
-    }
-    const auto entry = reinterpret_cast<decltype(&zelk_http_client_calls)>(module.entry);
-    const HttpClientCalls* calls = entry();
-    if (!calls || calls->version != kHttpClientCallsVersion) {
-      loaded.error = module.path + QStringLiteral(": a module of another version");
-      return loaded;
-    }
-    loaded.calls = calls;
-    return loaded;
+    const OwnModuleCalls loaded = LoadOwnModuleCalls(QString::fromLatin1(kHttpClientModuleFile),
+                                                     kHttpClientEntry, kHttpClientCallsVersion);
+    return LoadedClient{static_cast<const HttpClientCalls*>(loaded.calls), loaded.error};
   }();
   return client;
 }

@@ -42,21 +42,9 @@ struct LoadedEngine {
 
 const LoadedEngine& Engine() {
   static const LoadedEngine engine = [] {
-    LoadedEngine loaded;
-    const OwnModule module =
-        LoadOwnModule(QString::fromLatin1(kTextEngineModuleFile), kTextEngineEntry);
-    if (!module.entry) {
-      loaded.error = module.path + QStringLiteral(": ") + module.error;
-      return loaded;
-    }
-    const auto entry = reinterpret_cast<decltype(&zelk_text_engine_calls)>(module.entry);
-    const TextEngineCalls* calls = entry();
-    if (!calls || calls->version != kTextEngineCallsVersion) {
-      loaded.error = module.path + QStringLiteral(": a module of another version");
-      return loaded;
-    }
-    loaded.calls = calls;
-    return loaded;
+    const OwnModuleCalls loaded = LoadOwnModuleCalls(QString::fromLatin1(kTextEngineModuleFile),
+                                                     kTextEngineEntry, kTextEngineCallsVersion);
+    return LoadedEngine{static_cast<const TextEngineCalls*>(loaded.calls), loaded.error};
   }();
   return engine;
 }
