@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibrary>
 #include <mutex>
 
@@ -16,9 +17,12 @@ QString setFolder;
 // The running program's folder, from the kernel's link to its file: neither
 // argv[0] nor the current folder can point it elsewhere.
 QString ProgramFolder() {
-  const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-  if (!program.isEmpty()) return QFileInfo(program).absolutePath();
-  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+  static const QString folder = [] {
+    const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    if (!program.isEmpty()) return QFileInfo(program).absolutePath();
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+  }();
+  return folder;
 }
 
 }  // namespace
@@ -68,7 +72,15 @@ OwnModule LoadOwnModule(const QString& fileName, const char* symbol) {
 }
 
 OwnModuleCalls LoadOwnModuleCalls(const QString& fileName, const char* symbol, int version) {
-  OwnModuleCalls loaded;
+  // Each module is loaded once for the folders it is looked for in; a
+  // failure is kept as well and not tried again.
+  static std::mutex mutex;
+  static QHash<QString, OwnModuleCalls> loads;
+  const QString key = fileName + QLatin1Char('\n') + OwnModuleFolders().join(QLatin1Char('\n'));
+  std::lock_guard lock(mutex);
+  const auto known = loads.constFind(key);
+  if (known != loads.cend()) return *known;
+  OwnModuleCalls& loaded = loads[key];
   const OwnModule module = LoadOwnModule(fileName, symbol);
   if (!module.entry) {
     loaded.error = module.path + QStringLiteral(": ") + module.error;

@@ -36,7 +36,9 @@ OwnModule LoadModuleFile(const QString& path, const char* symbol);
 // A module's table of calls: the table its entry point returns, whose first
 // member is an int, the version of the calls. Null, with `error` naming the
 // file and saying why, when the module cannot be loaded, has no entry point
-// `symbol`, or is of another `version`.
+// `symbol`, or is of another `version`. Loaded at the first call for the
+// folders looked in (so again after SetOwnModuleFolder()), then kept: later
+// calls only look it up. Any thread may call.
 struct OwnModuleCalls {
   const void* calls = nullptr;
   QString error;

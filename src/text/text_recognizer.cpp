@@ -33,20 +33,16 @@ QStringList SplitLanguages(const QString& languages) {
   return languages.split(QLatin1Char('+'), Qt::SkipEmptyParts);
 }
 
-// The engine's module, loaded at the first call from any thread; a module
-// that cannot be loaded is not tried again.
+// The engine's module, loaded at the first call.
 struct LoadedEngine {
   const TextEngineCalls* calls = nullptr;
   QString error;
 };
 
-const LoadedEngine& Engine() {
-  static const LoadedEngine engine = [] {
-    const OwnModuleCalls loaded = LoadOwnModuleCalls(QString::fromLatin1(kTextEngineModuleFile),
-                                                     kTextEngineEntry, kTextEngineCallsVersion);
-    return LoadedEngine{static_cast<const TextEngineCalls*>(loaded.calls), loaded.error};
-  }();
-  return engine;
+LoadedEngine Engine() {
+  const OwnModuleCalls loaded = LoadOwnModuleCalls(QString::fromLatin1(kTextEngineModuleFile),
+                                                   kTextEngineEntry, kTextEngineCallsVersion);
+  return {static_cast<const TextEngineCalls*>(loaded.calls), loaded.error};
 }
 
 // Hands one image to the engine; `bytesPerPixel` 0 is one bit per pixel, 1
@@ -54,7 +50,7 @@ const LoadedEngine& Engine() {
 PageText Recognize(const uint8_t* rows, int width, int height, int bytesPerPixel,
                    qsizetype bytesPerLine, const RecognizeOptions& options) {
   PageText text;
-  const LoadedEngine& engine = Engine();
+  const LoadedEngine engine = Engine();
   if (!engine.calls) {
     text.note = TextNote::EngineFailed;
     text.detail = QStringLiteral("cannot load the text engine module ") + engine.error;
@@ -166,12 +162,12 @@ QString TextLanguagesSetting() {
 }
 
 QString TextEngineName() {
-  const LoadedEngine& engine = Engine();
+  const LoadedEngine engine = Engine();
   return engine.calls ? engine.calls->engineName() : QString();
 }
 
 bool TextEngineLoads(QString* error) {
-  const LoadedEngine& engine = Engine();
+  const LoadedEngine engine = Engine();
   if (error) *error = engine.error;
   return engine.calls != nullptr;
 }
