@@ -55,7 +55,7 @@ OwnModule LoadModuleFile(const QString& path, const char* symbol) {
     return module;
   }
   module.entry = library.resolve(symbol);
-  if (!module.entry) module.error = library.errorString();
+  if (!module.entry) module.error = QStringLiteral("no entry point ") + QString::fromLatin1(symbol);
   return module;
 }
 
@@ -76,7 +76,9 @@ OwnModuleCalls LoadOwnModuleCalls(const QString& fileName, const char* symbol, i
   // failure is kept as well and not tried again.
   static std::mutex mutex;
   static QHash<QString, OwnModuleCalls> loads;
-  const QString key = fileName + QLatin1Char('\n') + OwnModuleFolders().join(QLatin1Char('\n'));
+  const QString key = fileName + QLatin1Char('\n') + QString::fromLatin1(symbol) +
+                      QLatin1Char('\n') + QString::number(version) + QLatin1Char('\n') +
+                      OwnModuleFolders().join(QLatin1Char('\n'));
   std::lock_guard lock(mutex);
   const auto known = loads.constFind(key);
   if (known != loads.cend()) return *known;

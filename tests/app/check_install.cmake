@@ -205,7 +205,7 @@ endif()
 execute_process(COMMAND "${PREFIX}/bin/zelk-pdg" ocr --json --store "${PREFIX}/text.sqlite"
                         "${BUILD}/samples/book/000001.pdg"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "\"words\": \\[[ \n]*{")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\"words\": \\[[ \n]*\\[")
   message(FATAL_ERROR "the installed zelk-pdg ocr failed: exit ${rc}: ${err}\n${out}")
 endif()
 

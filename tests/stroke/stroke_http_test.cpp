@@ -147,6 +147,7 @@ TEST(HttpClient, FailuresOfTheServer) {
 // nothing; with it back, requests go out again.
 TEST(HttpClient, WithoutItsModuleARequestFailsWithTheReason) {
   GlyphServer server;
+  server.setGlyphs({glyphText()});
   HttpRequest request;
   request.url = server.rootUrl() + QStringLiteral("getchar.cgi?00000001");
   const QString built = OwnModuleFolders().front();
@@ -160,10 +161,10 @@ TEST(HttpClient, WithoutItsModuleARequestFailsWithTheReason) {
   EXPECT_EQ(reply.status, 0);
   EXPECT_EQ(reply.error,
             QStringLiteral("无法加载网络模块：http-client.so: not found in ") + empty.path());
-  EXPECT_TRUE(server.requests().isEmpty());
+  EXPECT_TRUE(server.requests().empty());
 
   EXPECT_TRUE(run(request).ok);
-  EXPECT_EQ(server.requests().size(), 1);
+  EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST(HttpClient, AbortEndsARequest) {
