@@ -42,7 +42,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/ho
 export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/runtime
 unset QT_QPA_PLATFORM
 cat >"$work/measure.py" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, random, statistics, subprocess, sys, time
 
 runs, settle = int(sys.argv[1]), float(sys.argv[2])
 commands = {}
@@ -69,8 +69,10 @@ def cpu_ms(command):
 
 figures = {name: [] for name in commands}
 for _ in range(runs):
-    for name, command in commands.items():
-        figures[name].append(cpu_ms(command))
+    # In a new order each round: in a fixed one the program started first
+    # in a round was seen to pay more, whichever it was.
+    for name in random.sample(list(commands), len(commands)):
+        figures[name].append(cpu_ms(commands[name]))
 medians = {name: statistics.median(values) for name, values in figures.items()}
 print(f"CPU ms per process (user + sys), median of {runs} runs, clock ticks of {1000 // tick} ms:")
 for name, value in medians.items():
