@@ -6,7 +6,9 @@
 # programs started in turn RUNS times each (default 15) on one Xvfb server,
 # medians. Beside them the viewer's `--version` (the program loaded, nothing
 # built) shows what loading costs alone. mupdf is run only when installed.
-#   bench/start_up.sh [RUNS] [SETTLE]
+# BASELINE, a folder holding another build's zelk-viewer (a copy of an older
+# one), adds its two rows to the same run, for a before-and-after side by side.
+#   [BASELINE=DIR] bench/start_up.sh [RUNS] [SETTLE]
 # The whole run holds the machine's build lock, so no build shares the cores
 # with the measurements.
 set -euo pipefail
@@ -40,7 +42,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/ho
 export XDG_CACHE_HOME=$work/home/.cache XDG_RUNTIME_DIR=$work/runtime
 unset QT_QPA_PLATFORM
 cat >"$work/measure.py" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, random, statistics, subprocess, sys, time
 
 runs, settle = int(sys.argv[1]), float(sys.argv[2])
 commands = {}
@@ -67,8 +69,10 @@ def cpu_ms(command):
 
 figures = {name: [] for name in commands}
 for _ in range(runs):
-    for name, command in commands.items():
-        figures[name].append(cpu_ms(command))
+    # In a new order each round: in a fixed one the program started first
+    # in a round was seen to pay more, whichever it was.
+    for name in random.sample(list(commands), len(commands)):
+        figures[name].append(cpu_ms(commands[name]))
 medians = {name: statistics.median(values) for name, values in figures.items()}
 print(f"CPU ms per process (user + sys), median of {runs} runs, clock ticks of {1000 // tick} ms:")
 for name, value in medians.items():
@@ -76,9 +80,16 @@ for name, value in medians.items():
 if "mupdf, the same page as a G4 PDF" in medians:
     ratio = medians["zelk-viewer, first page shown"] / medians["mupdf, the same page as a G4 PDF"]
     print(f"  ratio zelk-viewer / mupdf: {ratio:.2f} (target: at most 1.0)")
+    if "baseline zelk-viewer, first page shown" in medians:
+        ratio = medians["baseline zelk-viewer, first page shown"] / medians["mupdf, the same page as a G4 PDF"]
+        print(f"  ratio baseline zelk-viewer / mupdf: {ratio:.2f}")
 PY
 sep=$'\x1f'
 args=("zelk-viewer, first page shown=$viewer$sep$page" "zelk-viewer --version (loading alone)=$viewer$sep--version")
+if [ -n "${BASELINE:-}" ]; then
+  args+=("baseline zelk-viewer, first page shown=$BASELINE/zelk-viewer$sep$page"
+    "baseline zelk-viewer --version=$BASELINE/zelk-viewer$sep--version")
+fi
 if [ ${#peer[@]} -gt 0 ]; then
   args+=("mupdf, the same page as a G4 PDF=${peer[0]}$sep${peer[1]}")
 fi

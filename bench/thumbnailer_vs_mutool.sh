@@ -5,7 +5,9 @@
 # PDF (target: ratio at most 0.8), and `zelk-pdg thumbnail` beside them. The
 # programs run in turn, RUNS times each (default 40); the figures are the
 # whole processes' CPU per run. mutool is run only when it is installed.
-#   bench/thumbnailer_vs_mutool.sh [RUNS]
+# BASELINE, a folder holding another build's zelk-pdg, adds its thumbnail to
+# the same run, for a before-and-after side by side.
+#   [BASELINE=DIR] bench/thumbnailer_vs_mutool.sh [RUNS]
 # The whole run holds the machine's build lock, so no build shares the cores
 # with the measurements.
 set -euo pipefail
@@ -41,10 +43,14 @@ cpu_ms() {
 }
 lean=0
 pdg=0
+base=0
 mu=0
 for ((i = 0; i < runs; i++)); do
   lean=$(awk -v a="$lean" -v b="$(cpu_ms "$thumbnailer" -s 256 "$page" "$work/lean.png")" 'BEGIN { print a + b }')
   pdg=$(awk -v a="$pdg" -v b="$(cpu_ms "$zelk" thumbnail -s 256 "$page" "$work/pdg.png")" 'BEGIN { print a + b }')
+  if [ -n "${BASELINE:-}" ]; then
+    base=$(awk -v a="$base" -v b="$(cpu_ms "$BASELINE/zelk-pdg" thumbnail -s 256 "$page" "$work/base.png")" 'BEGIN { print a + b }')
+  fi
   if [ -n "$mutool" ]; then
     mu=$(awk -v a="$mu" -v b="$(cpu_ms mutool draw -q -h 256 -o "$work/mu.png" "$work/page.pdf")" 'BEGIN { print a + b }')
   fi
@@ -53,8 +59,14 @@ per() { awk -v t="$1" -v n="$runs" 'BEGIN { printf "%.1f", t / n }'; }
 echo "one thumbnail of a dense A4 300 dpi page, 256 pixels, CPU ms per process (user + sys), $runs runs each:"
 printf '  %-46s %7s\n' "zelk-thumbnailer -s 256" "$(per "$lean")"
 printf '  %-46s %7s\n' "zelk-pdg thumbnail -s 256" "$(per "$pdg")"
+if [ -n "${BASELINE:-}" ]; then
+  printf '  %-46s %7s\n' "baseline zelk-pdg thumbnail -s 256" "$(per "$base")"
+fi
 if [ -n "$mutool" ]; then
   printf '  %-46s %7s\n' "mutool draw -h 256 (one-page G4 PDF)" "$(per "$mu")"
   echo "  ratio zelk-thumbnailer / mutool: $(awk -v a="$lean" -v b="$mu" 'BEGIN { printf "%.2f", a / b }') (target: at most 0.8)"
   echo "  ratio zelk-pdg thumbnail / mutool: $(awk -v a="$pdg" -v b="$mu" 'BEGIN { printf "%.2f", a / b }')"
+  if [ -n "${BASELINE:-}" ]; then
+    echo "  ratio baseline zelk-pdg thumbnail / mutool: $(awk -v a="$base" -v b="$mu" 'BEGIN { printf "%.2f", a / b }')"
+  fi
 fi

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/dialogs.h"
+#include "platform/own_module.h"
 #include "testkit/scripted_dialogs.h"
 
 // Every test program runs against a temporary home: settings, keyring
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
   setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
   if (!getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("ZELK_PLUGIN_PROBE", ZELK_PLUGIN_PROBE_PATH, 1);
+
+  // The test programs are built away from the programs' own folders.
+  zelk::SetOwnModuleFolder(QStringLiteral(ZELK_OWN_MODULE_DIR));
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zelk Viewer"));

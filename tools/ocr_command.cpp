@@ -127,7 +127,9 @@ TextRunOptions DefaultTextRunOptions() {
   return options;
 }
 
-QString MissingLanguagesProblem(const TextRunOptions& options) {
+QString TextRunProblem(const TextRunOptions& options) {
+  if (QString error; !TextEngineLoads(&error))
+    return QStringLiteral("the text engine cannot be loaded: ") + error;
   const QStringList missing = MissingTextLanguages(options.recognize.languages);
   if (missing.isEmpty()) return {};
   return QStringLiteral("language not installed: %1 (installed: %2)")
@@ -175,7 +177,7 @@ int Ocr(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
   }
   if (inputs.isEmpty()) return OcrUsage(err, QStringLiteral("ocr needs a book or a page"));
-  if (const QString problem = MissingLanguagesProblem(options); !problem.isEmpty())
+  if (const QString problem = TextRunProblem(options); !problem.isEmpty())
     return OcrUsage(err, problem);
 
   int status = kExitOk;

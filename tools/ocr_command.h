@@ -37,8 +37,9 @@ enum class OptionTaken { No, Yes, Bad };
 OptionTaken TakeTextOption(const QStringList& args, qsizetype& i, TextRunOptions& options,
                            QString* problem);
 
-// Empty when every language asked for is installed; else the line to show.
-QString MissingLanguagesProblem(const TextRunOptions& options);
+// Empty when the text engine loads and every language asked for is
+// installed; else the line to show.
+QString TextRunProblem(const TextRunOptions& options);
 
 // The text store at `path`, or null (with a line on `err`) when it cannot be
 // opened; a damaged one set aside is named on `err`.

@@ -27,7 +27,7 @@ bool PdfTextRun::start(const std::shared_ptr<Book>& book, PdfExportOptions& opti
     UsageError(err, firstOption_ + QStringLiteral(" goes with --text"));
     return false;
   }
-  if (const QString problem = MissingLanguagesProblem(options_); !problem.isEmpty()) {
+  if (const QString problem = TextRunProblem(options_); !problem.isEmpty()) {
     UsageError(err, problem);
     return false;
   }

@@ -1153,6 +1153,10 @@ Click OK when you have checked it.</translation>
         <source>HTTP status %1</source>
         <translation>HTTP status %1</translation>
     </message>
+    <message>
+        <source>无法加载网络模块：%1</source>
+        <translation>cannot load the network module: %1</translation>
+    </message>
 </context>
 <context>
     <name>ZelkPdg</name>
@@ -1500,6 +1504,10 @@ OUT may be - for standard output. --lang zh|en chooses the language of the messa
         <source>本页文字正在识别，请稍后再选</source>
         <translation>This page&apos;s text is being recognised; select again shortly</translation>
     </message>
+    <message>
+        <source>文字识别模块无法加载：%1</source>
+        <translation>The text recognition module cannot be loaded: %1</translation>
+    </message>
 </context>
 <context>
     <name>zelk::TAboutme</name>
@@ -1839,6 +1847,12 @@ These %n pages could not be read and were left out of the PDF file:
     <message>
         <source>无法识别文字：没有安装语言数据 %1。</source>
         <translation>Cannot recognise the text: the language data %1 is not installed.</translation>
+    </message>
+    <message>
+        <source>无法识别文字：文字识别模块无法加载。
+%1</source>
+        <translation>Cannot recognise the text: the text recognition module cannot be loaded.
+%1</translation>
     </message>
 </context>
 <context>

@@ -84,6 +84,12 @@ void ExportListedBookToPdf(QWidget* parent, const std::shared_ptr<Book>& book) {
   RecognizeOptions recognize;
   recognize.languages = TextLanguagesSetting();
   if (withText) {
+    if (QString error; !TextEngineLoads(&error)) {
+      dialogs().message(parent, QString(),
+                        TfmPdf::tr("无法识别文字：文字识别模块无法加载。\n%1").arg(error),
+                        Dialogs::Buttons::Ok, Dialogs::Icon::Critical);
+      return;
+    }
     const QStringList missing = MissingTextLanguages(recognize.languages);
     if (!missing.isEmpty()) {
       dialogs().message(parent, QString(),

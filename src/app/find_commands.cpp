@@ -117,7 +117,9 @@ void FindCommands::open() {
   bar_->setProgress(session_->pagesDone(), session_->pageCount());
   if (store_ && !store_->isOpen()) showMessage(tr("文字库无法打开：%1").arg(store_->errorText()));
   const QStringList missing = MissingTextLanguages(TextLanguagesSetting());
-  if (!missing.isEmpty())
+  if (QString error; !TextEngineLoads(&error))
+    showMessage(tr("文字识别模块无法加载：%1").arg(error));
+  else if (!missing.isEmpty())
     showMessage(tr("未安装文字识别语言：%1").arg(missing.join(QLatin1Char('+'))));
   runQuery();
 }

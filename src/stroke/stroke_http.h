@@ -41,7 +41,24 @@ struct HttpReply {
 };
 
 // A blocking HTTP/1.0 GET or POST through libcurl. Safe to run on a worker
-// thread; touches no Qt object but its arguments.
+// thread; touches no Qt object but its arguments. The client is a module of
+// ours (http-client.so) loaded at the first request; when it cannot be, every
+// request fails with that reason in `error`.
 HttpReply performRequest(const HttpRequest& request);
 
+// The one door to the HTTP client's module (http_client_module.cpp), which
+// alone links libcurl. Both sides are built together; the version is checked
+// all the same.
+inline constexpr int kHttpClientCallsVersion = 1;
+inline constexpr const char* kHttpClientModuleFile = "http-client.so";
+inline constexpr const char* kHttpClientEntry = "zelk_http_client_calls";
+
+struct HttpClientCalls {
+  int version;
+  HttpReply (*perform)(const HttpRequest& request);
+};
+
 }  // namespace zelk::stroke
+
+// The module's one exported symbol (kHttpClientEntry).
+extern "C" const zelk::stroke::HttpClientCalls* zelk_http_client_calls();

@@ -1,20 +1,9 @@
 #include "text/text_recognizer.h"
 
-#include <tesseract/baseapi.h>
-#include <tesseract/ocrclass.h>
-#include <tesseract/resultiterator.h>
-
 #include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
-#include <exception>
-#include <memory>
-#include <mutex>
-#include <string>
-
-#ifdef _OPENMP
-#include <omp.h>
-#endif
+#include <cstring>
 
 #include "pages/page_info.h"
 #include "pages/page_limits.h"
@@ -22,6 +11,8 @@
 #include "pages/pdg_page.h"
 #include "platform/configure_settings.h"
 #include "platform/errors.h"
+#include "platform/own_module.h"
+#include "text/text_engine_module.h"
 
 namespace zelk {
 namespace {
@@ -42,117 +33,46 @@ QStringList SplitLanguages(const QString& languages) {
   return languages.split(QLatin1Char('+'), Qt::SkipEmptyParts);
 }
 
-// A loaded engine and what it was loaded with.
-struct Engine {
-  tesseract::TessBaseAPI api;
-  QString dataPath;
-  QString languages;
+// The engine's module, loaded at the first call.
+struct LoadedEngine {
+  const TextEngineCalls* calls = nullptr;
+  QString error;
 };
 
-// Each thread's own engine: an engine keeps recognition state between calls
-// and must never be used by two threads.
-thread_local std::unique_ptr<Engine> tEngine;
-
-// The thread's engine for `dataPath` and `languages`, loaded when it is not
-// yet; null with `text`'s note set when it cannot be.
-Engine* ThreadEngine(const QString& dataPath, const QString& languages, PageText& text) {
-  if (tEngine && tEngine->dataPath == dataPath && tEngine->languages == languages)
-    return tEngine.get();
-  tEngine.reset();
-  const QStringList missing = MissingTextLanguages(languages, dataPath);
-  if (!missing.isEmpty()) {
-    text.note = TextNote::NoLanguage;
-    text.detail = missing.join(QLatin1Char('+'));
-    return nullptr;
-  }
-  // The engine splits each line's work over OpenMP threads that spin while
-  // they wait: several times the CPU for the same text, and more when pages
-  // are recognised in parallel, which is how we use more cores.
-  static std::once_flag serial;
-  std::call_once(serial, [] {
-#ifdef _OPENMP
-    omp_set_max_active_levels(0);
-#endif
-  });
-  auto engine = std::make_unique<Engine>();
-  const QByteArray path = QFile::encodeName(dataPath);
-  const QByteArray names = languages.toLatin1();
-  if (engine->api.Init(path.constData(), names.constData(), tesseract::OEM_LSTM_ONLY) != 0) {
-    text.note = TextNote::EngineFailed;
-    text.detail = QStringLiteral("cannot load ") + languages + QStringLiteral(" from ") + dataPath;
-    return nullptr;
-  }
-  engine->api.SetPageSegMode(tesseract::PSM_AUTO);
-  engine->dataPath = dataPath;
-  engine->languages = languages;
-  tEngine = std::move(engine);
-  return tEngine.get();
+LoadedEngine Engine() {
+  const OwnModuleCalls loaded = LoadOwnModuleCalls(QString::fromLatin1(kTextEngineModuleFile),
+                                                   kTextEngineEntry, kTextEngineCallsVersion);
+  return {static_cast<const TextEngineCalls*>(loaded.calls), loaded.error};
 }
 
-// Reads the words of the engine's last recognition.
-void CollectWords(tesseract::TessBaseAPI& api, PageText& text) {
-  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-  if (!it) return;
-  const auto word = tesseract::RIL_WORD;
-  // A line or paragraph whose first word is blank starts at its next word.
-  bool lineStart = false;
-  bool paragraphStart = false;
-  do {
-    if (it->Empty(word)) continue;
-    lineStart = lineStart || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE);
-    paragraphStart = paragraphStart || it->IsAtBeginningOf(tesseract::RIL_PARA) ||
-                     it->IsAtBeginningOf(tesseract::RIL_BLOCK);
-    const std::unique_ptr<const char[]> utf8(it->GetUTF8Text(word));
-    const QString value = QString::fromUtf8(utf8.get()).trimmed();
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (value.isEmpty() || !it->BoundingBox(word, &left, &top, &right, &bottom)) continue;
-    TextWord w;
-    w.box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    w.confidence = it->Confidence(word);
-    w.text = value;
-    w.paragraphStart = paragraphStart;
-    w.lineStart = lineStart || paragraphStart;
-    text.words.push_back(std::move(w));
-    lineStart = paragraphStart = false;
-  } while (it->Next(word));
-}
-
-// Hands one image to the thread's engine; `bytesPerPixel` 0 is one bit per
-// pixel, 1 white, most significant bit first.
+// Hands one image to the engine; `bytesPerPixel` 0 is one bit per pixel, 1
+// white, most significant bit first.
 PageText Recognize(const uint8_t* rows, int width, int height, int bytesPerPixel,
                    qsizetype bytesPerLine, const RecognizeOptions& options) {
   PageText text;
-  const QString dataPath = options.dataPath.isEmpty() ? TextDataPath() : options.dataPath;
-  try {
-    Engine* engine = ThreadEngine(dataPath, options.languages, text);
-    if (!engine) return text;
-    tesseract::TessBaseAPI& api = engine->api;
-    api.SetImage(rows, width, height, bytesPerPixel, static_cast<int>(bytesPerLine));
-    api.SetSourceResolution(options.dpi > 0 ? options.dpi : kDefaultTextDpi);
-    // The engine asks whether to go on as it reads words.
-    tesseract::ETEXT_DESC monitor;
-    if (options.stop) {
-      monitor.cancel = [](void* stop, int) {
-        return (*static_cast<const std::function<bool()>*>(stop))();
-      };
-      monitor.cancel_this = const_cast<std::function<bool()>*>(&options.stop);
-    }
-    if (api.Recognize(options.stop ? &monitor : nullptr) != 0 || (options.stop && options.stop())) {
-      api.Clear();
-      text.note = TextNote::EngineFailed;
-      text.detail = QStringLiteral("recognition stopped");
-      return text;
-    }
-    CollectWords(api, text);
-    api.Clear();
-  } catch (const std::exception& e) {
-    // A failed engine is not used again.
-    tEngine.reset();
-    text.words.clear();
+  const LoadedEngine engine = Engine();
+  if (!engine.calls) {
     text.note = TextNote::EngineFailed;
-    text.detail = QString::fromLocal8Bit(e.what());
+    text.detail = QStringLiteral("cannot load the text engine module ") + engine.error;
+    return text;
   }
-  return text;
+  TextEngineImage image;
+  image.rows = rows;
+  image.width = width;
+  image.height = height;
+  image.bytesPerPixel = bytesPerPixel;
+  image.bytesPerLine = bytesPerLine;
+  image.dpi = options.dpi > 0 ? options.dpi : kDefaultTextDpi;
+  image.dataPath = options.dataPath.isEmpty() ? TextDataPath() : options.dataPath;
+  image.languages = options.languages;
+  image.stop = options.stop ? &options.stop : nullptr;
+  const QStringList missing = MissingTextLanguages(image.languages, image.dataPath);
+  if (!missing.isEmpty()) {
+    text.note = TextNote::NoLanguage;
+    text.detail = missing.join(QLatin1Char('+'));
+    return text;
+  }
+  return engine.calls->recognize(image);
 }
 
 // A page past the page layer's cap, or one with no pixels, gets its note
@@ -242,7 +162,14 @@ QString TextLanguagesSetting() {
 }
 
 QString TextEngineName() {
-  return QStringLiteral("tesseract ") + QString::fromLatin1(tesseract::TessBaseAPI::Version());
+  const LoadedEngine engine = Engine();
+  return engine.calls ? engine.calls->engineName() : QString();
+}
+
+bool TextEngineLoads(QString* error) {
+  const LoadedEngine engine = Engine();
+  if (error) *error = engine.error;
+  return engine.calls != nullptr;
 }
 
 PageText RecognizePlane(const BiLevelPlane& plane, const RecognizeOptions& options) {

@@ -41,8 +41,13 @@ QStringList InstalledTextLanguages(const QString& dataPath = {});
 QStringList MissingTextLanguages(const QString& languages, const QString& dataPath = {});
 // [Text] Languages from the viewer's settings, or kDefaultTextLanguages.
 QString TextLanguagesSetting();
-// The engine and its version, as kept with stored text.
+// The engine and its version, as kept with stored text; empty when the
+// engine's module cannot be loaded. Loads it.
 QString TextEngineName();
+// Whether the engine's module loads (at the first call; see
+// LoadOwnModuleCalls()); when not, `error` names the file and says why. Pages
+// given to the engine then come back with TextNote::EngineFailed and that reason.
+bool TextEngineLoads(QString* error = nullptr);
 
 // Recognition. Each call uses its thread's own engine, made at the thread's
 // first call and again when the languages or data folder change; an engine is

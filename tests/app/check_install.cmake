@@ -9,7 +9,8 @@ if(NOT rc EQUAL 0)
 endif()
 
 foreach(f bin/zelk-viewer bin/zelk-pdg bin/zelk-thumbnailer lib/zelk-viewer/zelk-plugin-probe
-          lib/zelk-viewer/zelk-thumbnail-full
+          lib/zelk-viewer/zelk-thumbnail-full lib/zelk-viewer/text-engine.so
+          lib/zelk-viewer/http-client.so
           share/applications/zelk-viewer.desktop share/icons/hicolor/scalable/apps/zelk-viewer.svg
           share/mime/packages/zelk-viewer-pdg.xml share/metainfo/org.zelk.Viewer.metainfo.xml
           share/man/man1/zelk-viewer.1 share/man/man1/zelk-pdg.1 share/man/man1/zelk-thumbnailer.1
@@ -181,5 +182,31 @@ foreach(heavy libqpdf libtesseract libsqlite3 libQt6Widgets libQt6PrintSupport l
     message(FATAL_ERROR "the thumbnailer loads ${heavy}: ${lean} ${full}")
   endif()
 endforeach()
+
+# The viewer and zelk-pdg load the text engine and the HTTP client only from
+# their modules, when first needed; the installed zelk-pdg finds the engine's
+# and reads the words of a sample text page with it.
+foreach(program bin/zelk-viewer bin/zelk-pdg)
+  needed_libraries(${program} needed)
+  if(NOT needed MATCHES "libQt6Core")
+    message(FATAL_ERROR "no libraries read from ${program}'s dynamic section: ${needed}")
+  endif()
+  foreach(heavy libtesseract libleptonica liblept libgomp libcurl)
+    if(needed MATCHES "${heavy}")
+      message(FATAL_ERROR "${program} loads ${heavy} at start: ${needed}")
+    endif()
+  endforeach()
+endforeach()
+needed_libraries(lib/zelk-viewer/text-engine.so engine)
+needed_libraries(lib/zelk-viewer/http-client.so client)
+if(NOT engine MATCHES "libtesseract" OR NOT client MATCHES "libcurl")
+  message(FATAL_ERROR "the modules do not load their libraries: ${engine} ${client}")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/zelk-pdg" ocr --json --store "${PREFIX}/text.sqlite"
+                        "${BUILD}/samples/book/000001.pdg"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\"words\": \\[[ \n]*\\[")
+  message(FATAL_ERROR "the installed zelk-pdg ocr failed: exit ${rc}: ${err}\n${out}")
+endif()
 
 file(REMOVE_RECURSE "${PREFIX}")

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <cmath>
@@ -22,6 +24,7 @@
 #include "app/page_view.h"
 #include "app/zelk_view.h"
 #include "books/book.h"
+#include "platform/own_module.h"
 #include "shaded_book.h"
 #include "testkit/page_fixtures.h"
 #include "testkit/text_pages.h"
@@ -338,6 +341,22 @@ TEST_F(FindWindow, FindsWordsTheEngineReadsWhileTheBookIsRecognised) {
   Type(edit, QStringLiteral("图书"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return hits->count() == 1; }, 5000));
   EXPECT_TRUE(hits->item(0)->text().startsWith(pageName(4)));
+}
+
+// Without the text engine's module the find bar says so as it opens, and the
+// window goes on working.
+TEST_F(FindWindow, WithoutTheEngineModuleTheBarSaysSo) {
+  const QString built = OwnModuleFolders().front();
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  SetOwnModuleFolder(empty.path());
+  auto view = openShown(1);
+  view->command("Find1")->trigger();
+  EXPECT_EQ(view->control<QStatusBar>("sbInfo")->currentMessage(),
+            QStringLiteral("文字识别模块无法加载：text-engine.so: not found in ") + empty.path());
+  view->command("NextPage1")->trigger();
+  EXPECT_EQ(view->reading().current(), 1);
+  SetOwnModuleFolder(built);
 }
 
 // A page the reader turns to before it was recognised is recognised at once,

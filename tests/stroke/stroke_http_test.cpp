@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "platform/code_page.h"
+#include "platform/own_module.h"
 #include "stroke/glyph_text.h"
 #include "stroke/glyph_view.h"
 #include "stroke/send_rules.h"
@@ -140,6 +141,30 @@ TEST(HttpClient, FailuresOfTheServer) {
   HttpRequest file;
   file.url = QStringLiteral("file:///etc/hostname");
   EXPECT_FALSE(run(file).ok);
+}
+
+// Without the client's module a request fails with the reason and sends
+// nothing; with it back, requests go out again.
+TEST(HttpClient, WithoutItsModuleARequestFailsWithTheReason) {
+  GlyphServer server;
+  server.setGlyphs({glyphText()});
+  HttpRequest request;
+  request.url = server.rootUrl() + QStringLiteral("getchar.cgi?00000001");
+  const QString built = OwnModuleFolders().front();
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+
+  SetOwnModuleFolder(empty.path());
+  const HttpReply reply = run(request);
+  SetOwnModuleFolder(built);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.status, 0);
+  EXPECT_EQ(reply.error,
+            QStringLiteral("无法加载网络模块：http-client.so: not found in ") + empty.path());
+  EXPECT_TRUE(server.requests().empty());
+
+  EXPECT_TRUE(run(request).ok);
+  EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST(HttpClient, AbortEndsARequest) {

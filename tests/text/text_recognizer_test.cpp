@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "pages/page_render.h"
 #include "pages/pdg_page.h"
 #include "platform/configure_settings.h"
+#include "platform/own_module.h"
 #include "testkit/page_fixtures.h"
 #include "testkit/text_pages.h"
 #include "testkit/tiff_files.h"
@@ -229,6 +231,34 @@ TEST(RecognizePageData, GivesNoTextAndANoteForPagesWithoutText) {
   EXPECT_EQ(RecognizePlane(PlaneOf(padded), RecognizeOptions{}).note, TextNote::NoInk);
   padded.rows[4] = 0xF0;  // pixel 36 is inside
   EXPECT_NE(RecognizePlane(PlaneOf(padded), RecognizeOptions{}).note, TextNote::NoInk);
+}
+
+// Without the engine's module the pages come back with the reason, and
+// nothing else changes; with it back, they are read again.
+TEST(TextEngine, WithoutItsModulePagesComeBackWithTheReason) {
+  const QString built = OwnModuleFolders().front();
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  const QString reason = QStringLiteral("text-engine.so: not found in ") + empty.path();
+  const QByteArray page = test::PdgPage(SamplePage().image);
+
+  SetOwnModuleFolder(empty.path());
+  QString error;
+  EXPECT_FALSE(TextEngineLoads(&error));
+  EXPECT_EQ(error, reason);
+  EXPECT_TRUE(TextEngineName().isEmpty());
+  const PageText text = RecognizePageData(page, {});
+  EXPECT_EQ(text.note, TextNote::EngineFailed);
+  EXPECT_EQ(text.detail, QStringLiteral("cannot load the text engine module ") + reason);
+  EXPECT_TRUE(text.words.empty());
+  EXPECT_FALSE(text.keepable());
+
+  SetOwnModuleFolder(built);
+  EXPECT_TRUE(TextEngineLoads(&error)) << error.toStdString();
+  EXPECT_TRUE(TextEngineName().startsWith(QStringLiteral("tesseract 5.")));
+  const PageText again = RecognizePageData(page, {});
+  EXPECT_EQ(again.note, TextNote::None);
+  EXPECT_NE(FindWord(again, QStringLiteral("Zelk")), nullptr);
 }
 
 TEST(RecognizePlane, GivesEachThreadItsOwnEngine) {

@@ -166,6 +166,46 @@ TEST_F(ZelkPdgOcr, GivesNoTextAndANoteForPagesWithoutText) {
             Plain(kFirst) + QLatin1Char('\f') + Plain(kSecond) + QStringLiteral("\f\f\f"));
 }
 
+// zelk-pdg without the text engine's module beside it: ocr and pdf --text
+// say so and end, the commands that need no engine work as before.
+TEST_F(ZelkPdgOcr, WithoutTheEngineModuleSaysSoAndTheOtherCommandsWork) {
+  const QString alone = dir_.filePath(QStringLiteral("bin/zelk-pdg"));
+  ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("bin"))));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_PDG_PATH), alone));
+  const QString page = book_ + QStringLiteral("/000001.pdg");
+  const QString expected =
+      QStringLiteral("the text engine cannot be loaded: text-engine.so: not found in ") +
+      dir_.filePath(QStringLiteral("bin")) + QStringLiteral(", ") +
+      dir_.filePath(QStringLiteral("lib/zelk-viewer"));
+  struct Case {
+    const char* name;
+    QStringList args;
+  };
+  const Case refused[] = {
+      {"ocr", {QStringLiteral("ocr"), QStringLiteral("--store"), store_, page}},
+      {"pdf --text",
+       {QStringLiteral("pdf"), book_, QStringLiteral("-o"), dir_.filePath(QStringLiteral("b.pdf")),
+        QStringLiteral("--text"), QStringLiteral("--store"), store_}},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    const test::ToolRun run = test::RunTool(alone, c.args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(QString::fromUtf8(run.err).contains(expected)) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+  EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("b.pdf"))));
+
+  const test::ToolRun info = test::RunTool(alone, {QStringLiteral("info"), page});
+  EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+  EXPECT_EQ(info.out, test::ZelkPdg({QStringLiteral("info"), page}).out);
+  const test::ToolRun pdf = test::RunTool(
+      alone,
+      {QStringLiteral("pdf"), book_, QStringLiteral("-o"), dir_.filePath(QStringLiteral("b.pdf"))});
+  EXPECT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+  EXPECT_TRUE(QFile::exists(dir_.filePath(QStringLiteral("b.pdf"))));
+}
+
 TEST(ZelkPdgOcrUsage, RefusesWhatItCannotDo) {
   const struct {
     QStringList args;
