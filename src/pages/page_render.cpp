@@ -134,7 +134,7 @@ QImage PagePartRenderer::render(const QRect& part) const {
     const BiLevelScaleOptions scale{options_.ink, options_.paper, options_.smooth,
                                     o.mirrored != (o.quarterTurns >= 2),
                                     o.quarterTurns == 1 || o.quarterTurns == 2};
-    image = QImage(upright.size(), QImage::Format_RGB32);
+    image = PooledImage(upright.width(), upright.height(), QImage::Format_RGB32, PagePartPixels());
     if (image.isNull() ||
         !ScaleBiLevelRowsPart(RowsOf(*plane), upright_.width(), upright_.height(),
                               {upright.left(), upright.top(), upright.width(), upright.height()},
