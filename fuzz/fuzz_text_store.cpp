@@ -68,8 +68,14 @@ void CheckLayout(const PageText& text, const uint8_t* data, size_t size) {
     CHECK(plain.mid(offsets[i], text.words[i].text.size()) == text.words[i].text);
   const QString search = text.searchText(&offsets);
   CHECK(offsets.size() == count);
-  for (size_t i = 0; i < count; ++i)
-    CHECK(search.mid(offsets[i], text.words[i].text.size()) == text.words[i].text);
+  for (size_t i = 0; i < count; ++i) {
+    // A word hyphenated at a line's end stands there without its hyphen,
+    // the next word right after it.
+    const QString& word = text.words[i].text;
+    const bool joined = i + 1 < count && offsets[i + 1] == offsets[i] + word.size() - 1;
+    const qsizetype kept = word.size() - (joined ? 1 : 0);
+    CHECK(search.mid(offsets[i], kept) == word.left(kept));
+  }
 
   // A query cut from the text find looks through is found, in the words it
   // covers.

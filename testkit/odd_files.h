@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -32,6 +34,20 @@ inline bool WriteRawNamed(const QByteArray& nativePath, const QByteArray& bytes)
   ::close(fd);
   return ok;
 }
+
+// A temporary folder that goes with files named by raw bytes in it too: a
+// name that is not UTF-8 does not survive its trip through QString, so the
+// plain QTemporaryDir would leave such files, and itself, behind.
+class RawNamedDir : public QTemporaryDir {
+ public:
+  ~RawNamedDir() {
+    if (!isValid()) return;
+    ::nftw(
+        QFile::encodeName(path()).constData(),
+        [](const char* entry, const struct stat*, int, struct FTW*) { return ::remove(entry); }, 16,
+        FTW_DEPTH | FTW_PHYS);
+  }
+};
 
 // Feeds `bytes` to whoever opens the FIFO for reading within about a second,
 // then closes it. Code that opens a FIFO it should have refused therefore

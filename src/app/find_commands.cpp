@@ -38,8 +38,15 @@ FindCommands::FindCommands(ReadingModel& model, const Controls& controls)
   dock_->setWidget(bar_);
   controls_.window->addDockWidget(Qt::RightDockWidgetArea, dock_);
   dock_->hide();
-  overlay_ = new PageTextOverlay(controls_.view->imPDGImage, &model_);
+  overlay_ = new PageTextOverlay(controls_.view, &model_);
+  // Shift+drag on the single page, or on the pane where the continuous and
+  // spread layouts draw their pages.
   controls_.view->imPDGImage->installEventFilter(this);
+  controls_.view->viewport()->installEventFilter(this);
+  connect(controls_.view, &PageView::viewMoved, this, [this] {
+    if (controls_.view->multiPage() && controls_.view->pagesInView() != markedPages_)
+      refreshHighlight();
+  });
 
   queryTimer_.setSingleShot(true);
   queryTimer_.setInterval(kQueryDelayMs);
@@ -120,7 +127,8 @@ void FindCommands::close() {
   refreshTimer_.stop();
   dock_->hide();
   clearRowMarks();
-  overlay_->setHighlight(-1, {});
+  overlay_->setHighlights({});
+  markedPages_.clear();
   // The page keeps the keys once the bar is gone.
   controls_.view->setFocus();
 }
@@ -206,30 +214,42 @@ void FindCommands::clearRowMarks() {
 }
 
 void FindCommands::refreshHighlight() {
-  const int index = model_.current() >= 0 ? model_.current() : model_.shownIndex();
-  if (!isOpen() || ranQuery_.isEmpty() || index < 0) {
-    overlay_->setHighlight(-1, {});
-    return;
+  markedPages_.clear();
+  std::map<int, std::vector<QRect>> boxes;
+  if (isOpen() && !ranQuery_.isEmpty()) {
+    if (controls_.view->multiPage()) {
+      // Every page in view that holds a hit.
+      markedPages_ = controls_.view->pagesInView();
+      for (const int index : markedPages_) {
+        if (std::none_of(hits_.begin(), hits_.end(),
+                         [&](const FindHit& hit) { return hit.index == index; }))
+          continue;
+        if (const std::optional<PageText>& text = pageText(index))
+          boxes[index] = BoxesOf(*text, MatchWords(*text, ranQuery_));
+      }
+    } else {
+      const int index = model_.current() >= 0 ? model_.current() : model_.shownIndex();
+      if (index >= 0) {
+        if (const std::optional<PageText>& text = pageText(index))
+          boxes[index] = BoxesOf(*text, MatchWords(*text, ranQuery_));
+      }
+    }
   }
-  const std::optional<PageText>& text = pageText(index);
-  if (!text) {
-    overlay_->setHighlight(-1, {});
-    return;
-  }
-  overlay_->setHighlight(index, BoxesOf(*text, MatchWords(*text, ranQuery_)));
+  overlay_->setHighlights(std::move(boxes));
 }
 
 const std::optional<PageText>& FindCommands::pageText(int index) {
-  if (index != textIndex_ || !text_) {
-    textIndex_ = index;
-    text_ = session_ ? session_->pageText(index) : std::nullopt;
+  auto it = texts_.find(index);
+  if (it == texts_.end() || !it->second) {
+    // A few pages' texts are kept: those in view in the continuous layout.
+    if (texts_.size() >= kTextsKept) texts_.clear();
+    it = texts_.insert_or_assign(index, session_ ? session_->pageText(index) : std::nullopt).first;
   }
-  return text_;
+  return it->second;
 }
 
 void FindCommands::forgetPageText() {
-  textIndex_ = -1;
-  text_.reset();
+  texts_.clear();
 }
 
 void FindCommands::bookChanged() {
@@ -250,7 +270,9 @@ void FindCommands::currentChanged(int index) {
       if (index >= 0 && !session_->isDone(index)) session_->urgent(index);
     }
   }
-  if (index != selectionIndex_) {
+  // The choice goes with its page; in the continuous and spread layouts it
+  // stays while its page may still be in view.
+  if (index != selectionIndex_ && !controls_.view->multiPage()) {
     selectionIndex_ = -1;
     selection_.clear();
     overlay_->setSelection(-1, {});
@@ -260,9 +282,11 @@ void FindCommands::currentChanged(int index) {
 
 void FindCommands::pageDone(int index, int done, int total) {
   bar_->setProgress(done, total);
-  if (index == textIndex_) forgetPageText();
+  texts_.erase(index);
   if (isOpen() && !ranQuery_.isEmpty() && !refreshTimer_.isActive()) refreshTimer_.start();
-  if (index == model_.current()) refreshHighlight();
+  if (index == model_.current() ||
+      std::find(markedPages_.begin(), markedPages_.end(), index) != markedPages_.end())
+    refreshHighlight();
   if (index == pendingCopy_) {
     pendingCopy_ = -1;
     if (model_.current() == index || model_.shownIndex() == index) copyPageText();
@@ -296,14 +320,21 @@ void FindCommands::showMessage(const QString& text) {
 }
 
 bool FindCommands::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != controls_.view->imPDGImage) return QObject::eventFilter(watched, event);
+  PageView* view = controls_.view;
+  const bool onPage = view->multiPage() ? watched == view->viewport() : watched == view->imPDGImage;
+  if (!onPage) return QObject::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::ShiftModifier)) break;
-      // Shift+drag chooses words; the plain drag still moves the page.
+      const QPoint at = mouse->position().toPoint();
+      // Shift+drag chooses words; the plain drag still moves the page. In
+      // the continuous and spread layouts the words are of the page where
+      // the drag starts.
+      dragIndex_ = view->multiPage() ? view->pageAt(at) : model_.shownIndex();
+      if (dragIndex_ < 0) break;
       dragging_ = true;
-      dragStart_ = mouse->position().toPoint();
+      dragStart_ = at;
       overlay_->setDragRect(QRect(dragStart_, dragStart_));
       return true;
     }
@@ -325,9 +356,21 @@ bool FindCommands::eventFilter(QObject* watched, QEvent* event) {
 
 void FindCommands::finishSelection(const QPoint& end) {
   overlay_->setDragRect(QRect());
-  const int index = model_.shownIndex();
-  const PageImageView* image = controls_.view->imPDGImage;
-  if (index < 0 || image->page().IsNull()) return;
+  const int index = dragIndex_;
+  QTransform toPage;
+  if (controls_.view->multiPage()) {
+    const std::optional<QTransform> map = controls_.view->pageToPane(index);
+    if (!map) return;
+    toPage = map->inverted();
+  } else {
+    const PageImageView* image = controls_.view->imPDGImage;
+    if (index < 0 || index != model_.shownIndex() || image->page().IsNull()) return;
+    const QPoint cut = image->page().Origin();
+    toPage =
+        (QTransform::fromTranslate(-cut.x(), -cut.y()) *
+         PageToViewTransform(image->page().Size(), image->orientation(), QSizeF(image->size())))
+            .inverted();
+  }
   ensureSession();
   const std::optional<PageText>& text = pageText(index);
   if (!text) {
@@ -335,9 +378,6 @@ void FindCommands::finishSelection(const QPoint& end) {
     showMessage(tr("本页文字正在识别，请稍后再选"));
     return;
   }
-  const QTransform toPage =
-      PageToViewTransform(image->page().Size(), image->orientation(), QSizeF(image->size()))
-          .inverted();
   const QRectF dragged = QRectF(QPointF(dragStart_), QPointF(end)).normalized();
   selectionIndex_ = index;
   selection_ = WordsInRect(*text, toPage.mapRect(dragged));

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -89,7 +90,8 @@ class FindCommands : public QObject {
   void choose(int hit);
   void markRows();
   void clearRowMarks();
-  // The hit's words on the selected page, when the bar is open.
+  // Marks the hits' words, when the bar is open: on the page shown in the
+  // single layout, on every page in view that holds a hit in the others.
   void refreshHighlight();
   // The stored text of page `index`, kept for the page last asked about.
   const std::optional<PageText>& pageText(int index);
@@ -110,11 +112,15 @@ class FindCommands : public QObject {
   QTimer queryTimer_;
   QTimer refreshTimer_;
   QList<int> markedRows_;
-  int textIndex_ = -1;
-  std::optional<PageText> text_;
+  // Page texts asked for lately, by index; nullopt: not recognised yet.
+  static constexpr size_t kTextsKept = 16;
+  std::map<int, std::optional<PageText>> texts_;
+  // The pages in view whose hits were last marked (continuous and spread).
+  std::vector<int> markedPages_;
   // Shift+drag on the page.
   bool dragging_ = false;
   QPoint dragStart_;
+  int dragIndex_ = -1;
   int selectionIndex_ = -1;
   std::vector<int> selection_;
   // The page whose text is copied once it is recognised.

@@ -15,78 +15,124 @@ const QColor kHitEdge(230, 120, 0);
 const QColor kSelectionFill(40, 110, 255, 70);
 const QColor kDragEdge(40, 110, 255);
 
+// Pixels of the page as decoded to this widget's, in the single layout.
+QTransform SinglePageTransform(const PageImageView& image) {
+  const PageModel& page = image.page();
+  const QPoint cut = page.Origin();
+  return QTransform::fromTranslate(-cut.x(), -cut.y()) *
+         PageToViewTransform(page.Size(), image.orientation(), QSizeF(image.size()));
+}
+
 }  // namespace
 
-PageTextOverlay::PageTextOverlay(PageImageView* image, const ReadingModel* model)
-    : QWidget(image), image_(image), model_(model) {
+PageTextOverlay::PageTextOverlay(PageView* view, const ReadingModel* model)
+    : QWidget(view->imPDGImage), view_(view), model_(model) {
   setObjectName(QStringLiteral("imPageText"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_NoSystemBackground);
-  setGeometry(image->rect());
-  image->installEventFilter(this);
+  setGeometry(view->imPDGImage->rect());
+  view->imPDGImage->installEventFilter(this);
+  view->setPageMarksPainter([this](QPainter& painter, int index, const QTransform& map) {
+    if (index < 0) {
+      paintDrag(painter);
+    } else {
+      paintMarks(painter, index, map);
+    }
+  });
   show();
 }
 
-void PageTextOverlay::setHighlight(int index, std::vector<QRect> boxes) {
-  highlightIndex_ = index;
-  highlight_ = std::move(boxes);
-  update();
+void PageTextOverlay::setHighlights(std::map<int, std::vector<QRect>> boxes) {
+  highlights_ = std::move(boxes);
+  changed();
 }
 
 void PageTextOverlay::setSelection(int index, std::vector<QRect> boxes) {
   selectionIndex_ = index;
   selection_ = std::move(boxes);
-  update();
+  changed();
 }
 
 void PageTextOverlay::setDragRect(const QRect& rect) {
   drag_ = rect;
-  update();
+  changed();
 }
 
 void PageTextOverlay::clear() {
-  setHighlight(-1, {});
+  setHighlights({});
   setSelection(-1, {});
   setDragRect(QRect());
 }
 
+void PageTextOverlay::changed() {
+  if (view_->multiPage()) {
+    view_->viewport()->update();
+  } else {
+    update();
+  }
+}
+
 QList<QRectF> PageTextOverlay::shown(int index, const std::vector<QRect>& boxes) const {
   QList<QRectF> rects;
-  if (index < 0 || boxes.empty() || model_->shownIndex() != index) return rects;
-  const PageModel& page = image_->page();
-  if (page.IsNull()) return rects;
-  const QTransform map =
-      PageToViewTransform(page.Size(), image_->orientation(), QSizeF(image_->size()));
+  if (index < 0 || boxes.empty()) return rects;
+  QTransform map;
+  if (view_->multiPage()) {
+    const std::optional<QTransform> onPane = view_->pageToPane(index);
+    if (!onPane) return rects;
+    map = *onPane;
+  } else {
+    const PageImageView& image = *view_->imPDGImage;
+    if (model_->shownIndex() != index || image.page().IsNull()) return rects;
+    map = SinglePageTransform(image);
+  }
   for (const QRect& box : boxes) rects.append(map.mapRect(QRectF(box)));
   return rects;
 }
 
 QList<QRectF> PageTextOverlay::highlightRects() const {
-  return shown(highlightIndex_, highlight_);
+  QList<QRectF> rects;
+  for (const auto& [index, boxes] : highlights_) rects.append(shown(index, boxes));
+  return rects;
 }
 
 QList<QRectF> PageTextOverlay::selectionRects() const {
   return shown(selectionIndex_, selection_);
 }
 
-void PageTextOverlay::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void PageTextOverlay::paintMarks(QPainter& p, int index, const QTransform& map) const {
   p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(QPen(kHitEdge, 1));
-  p.setBrush(kHitFill);
-  for (const QRectF& r : highlightRects()) p.drawRect(r.adjusted(-1, -1, 1, 1));
-  p.setPen(Qt::NoPen);
-  p.setBrush(kSelectionFill);
-  for (const QRectF& r : selectionRects()) p.drawRect(r);
-  if (!drag_.isEmpty()) {
-    p.setPen(QPen(kDragEdge, 1, Qt::DashLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(drag_.normalized());
+  if (const auto hits = highlights_.find(index); hits != highlights_.end()) {
+    p.setPen(QPen(kHitEdge, 1));
+    p.setBrush(kHitFill);
+    for (const QRect& box : hits->second)
+      p.drawRect(map.mapRect(QRectF(box)).adjusted(-1, -1, 1, 1));
+  }
+  if (index == selectionIndex_) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSelectionFill);
+    for (const QRect& box : selection_) p.drawRect(map.mapRect(QRectF(box)));
   }
 }
 
+void PageTextOverlay::paintDrag(QPainter& p) const {
+  if (drag_.isEmpty()) return;
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QPen(kDragEdge, 1, Qt::DashLine));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(drag_.normalized());
+}
+
+void PageTextOverlay::paintEvent(QPaintEvent*) {
+  const PageImageView& image = *view_->imPDGImage;
+  QPainter p(this);
+  const int index = model_->shownIndex();
+  if (index >= 0 && !image.page().IsNull()) paintMarks(p, index, SinglePageTransform(image));
+  paintDrag(p);
+}
+
 bool PageTextOverlay::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == image_ && event->type() == QEvent::Resize) setGeometry(image_->rect());
+  if (watched == view_->imPDGImage && event->type() == QEvent::Resize)
+    setGeometry(view_->imPDGImage->rect());
   return QWidget::eventFilter(watched, event);
 }
 

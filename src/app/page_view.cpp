@@ -6,10 +6,13 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QtMath>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
+
+#include "text/page_text_layout.h"
 
 namespace zelk {
 namespace {
@@ -84,6 +87,15 @@ class ShadowStrip : public QWidget {
   Qt::Orientation side_;
   PageSheet* sheet_;
 };
+
+// Page pixels of `page` as decoded (before any cut) to where `rect` shows
+// the page turned and mirrored as `orientation` says.
+QTransform PageTransform(const PageModel& page, PageOrientation orientation, const QRect& rect) {
+  const QPoint cut = page.Origin();
+  return QTransform::fromTranslate(-cut.x(), -cut.y()) *
+         PageToViewTransform(page.Size(), orientation, QSizeF(rect.size())) *
+         QTransform::fromTranslate(rect.left(), rect.top());
+}
 
 }  // namespace
 
@@ -775,6 +787,70 @@ void PageView::paintEvent(QPaintEvent* event) {
   paintPages(painter, event->rect());
 }
 
+PageView::Held* PageView::heldAt(const PagePlace& place, qreal ratio,
+                                 const RenderOptions& options) {
+  const auto it = held_.find(place.index);
+  if (it == held_.end() || it->second.page.IsNull()) return nullptr;
+  Held& held = it->second;
+  const QSize size(qRound(place.rect.width() * ratio), qRound(place.rect.height() * ratio));
+  if (held.size != size || held.ratio != ratio || !SameDrawing(held.options, options)) {
+    // The same page drawn the same way at another size (a zoom): its tiles
+    // stay to be shown scaled until the new ones are made.
+    if (held.ratio == ratio && SameDrawing(held.options, options) && !held.tiles.empty()) {
+      held.earlierSize = held.size;
+      held.earlierTiles = std::move(held.tiles);
+    } else {
+      held.earlierSize = QSize();
+      held.earlierTiles.clear();
+    }
+    held.size = size;
+    held.ratio = ratio;
+    held.options = options;
+    held.renderer.reset();
+    held.tiles.clear();
+  }
+  return &held;
+}
+
+std::vector<QPoint> PageView::missingTiles(const Held& held, const QRect& device) const {
+  std::vector<QPoint> missing;
+  for (const QPoint& tile : TilesCovering(held.size, device))
+    if (held.tiles.count({tile.x(), tile.y()}) == 0) missing.push_back(tile);
+  return missing;
+}
+
+bool PageView::earlierTilesCover(const Held& held, const QRect& device) {
+  if (held.earlierTiles.empty() || held.earlierSize.isEmpty()) return false;
+  const double fx = double(held.size.width()) / held.earlierSize.width();
+  const double fy = double(held.size.height()) / held.earlierSize.height();
+  const QRect under =
+      QRectF(device.x() / fx, device.y() / fy, device.width() / fx, device.height() / fy)
+          .toAlignedRect();
+  for (const QPoint& tile : TilesCovering(held.earlierSize, under))
+    if (held.earlierTiles.count({tile.x(), tile.y()}) == 0) return false;
+  return true;
+}
+
+void PageView::renderPageTiles(std::vector<std::pair<Held*, QPoint>>& wanted) {
+  std::vector<PartJob> jobs;
+  jobs.reserve(wanted.size());
+  for (const auto& [held, tile] : wanted) {
+    if (!held->renderer)
+      held->renderer =
+          std::make_shared<const PagePartRenderer>(held->page, held->size, held->options);
+    jobs.push_back({held->renderer.get(), TileRect(held->size, tile)});
+  }
+  const std::vector<QImage> made = RenderParts(jobs);
+  for (size_t i = 0; i < made.size(); ++i) {
+    if (made[i].isNull()) continue;
+    QImage tile = made[i];
+    tile.setDevicePixelRatio(wanted[i].first->ratio);
+    wanted[i].first->tiles[{wanted[i].second.x(), wanted[i].second.y()}] = tile;
+    ++pageTilesRendered_;
+  }
+  wanted.clear();
+}
+
 void PageView::paintPages(QPainter& painter, const QRect& area) {
   const QPoint origin(horizontalScrollBar()->value(), verticalScrollBar()->value());
   const QColor paper = QColor::fromRgb(imPDGImage->paper());
@@ -782,30 +858,22 @@ void PageView::paintPages(QPainter& painter, const QRect& area) {
   const QColor shadow = surround().lightness() < 80 ? QColor(Qt::black) : kShadow;
   const qreal ratio = viewport()->devicePixelRatioF();
   const RenderOptions options = pageOptions();
-  const QRect inView = viewport()->rect();
+  // Tiles within two tiles of the view are kept.
+  const int keptReach = qCeil(2 * kTileSize / ratio);
+  const QRect kept = viewport()->rect().adjusted(-keptReach, -keptReach, keptReach, keptReach);
   // Each page in view gets the tiles of its painted part, all rendered
-  // together; tiles far from the view are forgotten.
-  std::vector<PartJob> jobs;
+  // together, unless a zoom's earlier tiles cover it: those are shown scaled
+  // and the new tiles made on the next pass. Tiles far from the view are
+  // forgotten.
   std::vector<std::pair<Held*, QPoint>> missing;
   for (const PagePlace& place : pageLayout_.places) {
     const QRect r = place.rect.translated(-origin);
-    const auto it = held_.find(place.index);
-    if (it == held_.end() || it->second.page.IsNull()) continue;
-    Held& held = it->second;
-    const QSize size(qRound(r.width() * ratio), qRound(r.height() * ratio));
-    if (held.size != size || held.ratio != ratio || !SameDrawing(held.options, options)) {
-      held.size = size;
-      held.ratio = ratio;
-      held.options = options;
-      held.renderer.reset();
-      held.tiles.clear();
-    }
-    const QRect near =
-        WithMargin(DeviceRect(QRectF(r.intersected(inView).translated(-r.topLeft())), ratio),
-                   2 * kTileSize, size);
-    for (auto tile = held.tiles.begin(); tile != held.tiles.end();) {
-      if (!TileRect(size, QPoint(tile->first.first, tile->first.second)).intersects(near)) {
-        tile = held.tiles.erase(tile);
+    Held* held = heldAt(place, ratio, options);
+    if (!held) continue;
+    const QRect near = DeviceRect(QRectF(r.intersected(kept).translated(-r.topLeft())), ratio);
+    for (auto tile = held->tiles.begin(); tile != held->tiles.end();) {
+      if (!TileRect(held->size, QPoint(tile->first.first, tile->first.second)).intersects(near)) {
+        tile = held->tiles.erase(tile);
       } else {
         ++tile;
       }
@@ -813,22 +881,15 @@ void PageView::paintPages(QPainter& painter, const QRect& area) {
     const QRect painted = r.intersected(area);
     if (painted.isEmpty()) continue;
     const QRect device = DeviceRect(QRectF(painted.translated(-r.topLeft())), ratio);
-    for (const QPoint& tile : TilesCovering(size, device)) {
-      if (held.tiles.count({tile.x(), tile.y()}) != 0) continue;
-      if (!held.renderer)
-        held.renderer = std::make_shared<const PagePartRenderer>(held.page, size, options);
-      jobs.push_back({held.renderer.get(), TileRect(size, tile)});
-      missing.emplace_back(&held, tile);
+    const std::vector<QPoint> lacking = missingTiles(*held, device);
+    if (lacking.empty()) continue;
+    if (earlierTilesCover(*held, device)) {
+      pagesScaledShown_ = true;
+      continue;
     }
+    for (const QPoint& tile : lacking) missing.emplace_back(held, tile);
   }
-  const std::vector<QImage> made = RenderParts(jobs);
-  for (size_t i = 0; i < made.size(); ++i) {
-    if (made[i].isNull()) continue;
-    QImage tile = made[i];
-    tile.setDevicePixelRatio(ratio);
-    missing[i].first->tiles[{missing[i].second.x(), missing[i].second.y()}] = tile;
-    ++pageTilesRendered_;
-  }
+  renderPageTiles(missing);
 
   for (const PagePlace& place : pageLayout_.places) {
     const QRect r = place.rect.translated(-origin);
@@ -844,13 +905,100 @@ void PageView::paintPages(QPainter& painter, const QRect& area) {
     const QRect painted = r.intersected(area);
     if (painted.isEmpty()) continue;
     const QRect device = DeviceRect(QRectF(painted.translated(-r.topLeft())), ratio);
+    if (!missingTiles(held, device).empty() && !held.earlierTiles.empty()) {
+      // A zoom: the earlier tiles scaled under the new ones made so far.
+      painter.save();
+      painter.setClipRect(r);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      const double fx = double(held.size.width()) / held.earlierSize.width();
+      const double fy = double(held.size.height()) / held.earlierSize.height();
+      for (const auto& [at, tile] : held.earlierTiles) {
+        const QRect e = TileRect(held.earlierSize, QPoint(at.first, at.second));
+        const QRectF scaled(e.x() * fx / ratio, e.y() * fy / ratio, e.width() * fx / ratio,
+                            e.height() * fy / ratio);
+        painter.drawImage(scaled.translated(r.topLeft()), tile,
+                          QRectF(QPointF(), QSizeF(tile.size())));
+      }
+      painter.restore();
+    }
     for (const QPoint& tile : TilesCovering(held.size, device)) {
       const auto at = held.tiles.find({tile.x(), tile.y()});
       if (at == held.tiles.end()) continue;
       painter.drawImage(QPointF(r.topLeft()) + QPointF(TileRect(held.size, tile).topLeft()) / ratio,
                         at->second);
     }
+    if (marks_) {
+      painter.save();
+      marks_(painter, place.index, PageTransform(held.page, orientation_, r));
+      painter.restore();
+    }
   }
+  if (marks_) marks_(painter, -1, QTransform());
+  schedulePageTiles();
+}
+
+void PageView::schedulePageTiles() {
+  if (pageTilesScheduled_) return;
+  pageTilesScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    pageTilesScheduled_ = false;
+    completePageTiles();
+  });
+}
+
+void PageView::completePageTiles() {
+  if (!multiPage()) return;
+  const QPoint origin(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  const qreal ratio = viewport()->devicePixelRatioF();
+  const RenderOptions options = pageOptions();
+  // After a zoom shown scaled, the tiles in view first, then painted; the
+  // margin comes on the pass after. Else the tiles of a margin round the
+  // view, of the pages in it and of those the margin reaches.
+  const bool inViewOnly = pagesScaledShown_;
+  const int margin = inViewOnly ? 0 : qCeil(kTileMargin / ratio);
+  const QRect reach = viewport()->rect().adjusted(-margin, -margin, margin, margin);
+  std::vector<std::pair<Held*, QPoint>> missing;
+  for (const PagePlace& place : pageLayout_.places) {
+    const QRect r = place.rect.translated(-origin);
+    if (!r.intersects(reach)) continue;
+    Held* held = heldAt(place, ratio, options);
+    if (!held) continue;
+    const QRect seen = DeviceRect(QRectF(r.intersected(reach).translated(-r.topLeft())), ratio);
+    for (const QPoint& tile : missingTiles(*held, seen.intersected(QRect(QPoint(), held->size))))
+      missing.emplace_back(held, tile);
+  }
+  renderPageTiles(missing);
+  for (auto& [index, held] : held_) {
+    held.earlierTiles.clear();
+    held.earlierSize = QSize();
+  }
+  if (inViewOnly) {
+    pagesScaledShown_ = false;
+    viewport()->update();
+  }
+}
+
+std::optional<QTransform> PageView::pageToPane(int index) const {
+  const auto held = held_.find(index);
+  if (!multiPage() || held == held_.end() || held->second.page.IsNull()) return std::nullopt;
+  const QPoint origin(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  for (const PagePlace& place : pageLayout_.places) {
+    if (place.index == index)
+      return PageTransform(held->second.page, orientation_, place.rect.translated(-origin));
+  }
+  return std::nullopt;
+}
+
+int PageView::pageAt(const QPoint& pos) const {
+  const QPoint at = pos + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  for (const PagePlace& place : pageLayout_.places)
+    if (place.rect.contains(at)) return place.index;
+  return -1;
+}
+
+void PageView::setPageMarksPainter(PageMarksPainter painter) {
+  marks_ = std::move(painter);
+  viewport()->update();
 }
 
 void PageView::imageMousePressed(QPoint pos) {

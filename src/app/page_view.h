@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <QTransform>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -290,8 +292,25 @@ class PageView : public QAbstractScrollArea {
   // Where the layout put the view when it last went to the shown page: the
   // reader has scrolled when the position differs.
   int placedPosition() const { return placed_; }
-  // Tiles rendered of the pages of the continuous and spread layouts.
+  // Tiles rendered of the pages of the continuous and spread layouts; the
+  // tiles of a margin round the view are made after painting, and a zoom
+  // first shows the earlier size's tiles scaled, as the single page does.
   int pageTilesRendered() const { return pageTilesRendered_; }
+  // True while a page in view shows tiles of an earlier size scaled.
+  bool showsScaledPageTiles() const { return pagesScaledShown_; }
+
+  // Maps pixels of page `index` as decoded (a trimmed page's before its
+  // cut) to the pane where the continuous or spread layout draws it now;
+  // nullopt while the page is not laid out or not handed over.
+  std::optional<QTransform> pageToPane(int index) const;
+  // The page drawn under `pos` (the pane's pixels), or -1.
+  int pageAt(const QPoint& pos) const;
+  // Drawn over the pages of the continuous and spread layouts (the find's
+  // marks): called after each handed-over page in the painted part is
+  // drawn, with its index and pageToPane(), then once with -1 and no
+  // transform for marks over the whole pane.
+  using PageMarksPainter = std::function<void(QPainter&, int index, const QTransform& map)>;
+  void setPageMarksPainter(PageMarksPainter painter);
 
   PageSheet* plBase = nullptr;
   PageImageView* imPDGImage = nullptr;
@@ -356,7 +375,24 @@ class PageView : public QAbstractScrollArea {
     RenderOptions options;
     std::shared_ptr<const PagePartRenderer> renderer;
     std::map<std::pair<int, int>, QImage> tiles;
+    // The page's tiles at the size drawn before a zoom, shown scaled until
+    // the new ones are made.
+    QSize earlierSize;
+    std::map<std::pair<int, int>, QImage> earlierTiles;
   };
+  // The page of `place` as held, its tiles made for drawing it there now;
+  // null when the page was not handed over.
+  Held* heldAt(const PagePlace& place, qreal ratio, const RenderOptions& options);
+  std::vector<QPoint> missingTiles(const Held& held, const QRect& device) const;
+  // Whether the page's tiles from before a zoom cover `device` (pixels of
+  // its present size).
+  static bool earlierTilesCover(const Held& held, const QRect& device);
+  // Renders the tiles wanted and keeps each with its page; empties the list.
+  void renderPageTiles(std::vector<std::pair<Held*, QPoint>>& wanted);
+  // Renders the tiles still missing in view (after a zoom shown scaled)
+  // and of a margin round it, once the events waiting now are handled.
+  void schedulePageTiles();
+  void completePageTiles();
   std::map<int, Held> held_;
   int shown_ = -1;
   bool moveToShown_ = true;
@@ -364,6 +400,9 @@ class PageView : public QAbstractScrollArea {
   PageLayout pageLayout_;
   bool layingOut_ = false;
   int pageTilesRendered_ = 0;
+  bool pageTilesScheduled_ = false;
+  bool pagesScaledShown_ = false;
+  PageMarksPainter marks_;
 };
 
 }  // namespace zelk

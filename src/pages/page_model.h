@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
@@ -70,11 +71,18 @@ class PageModel {
   // The memory the page's pixels take, for cache budgets.
   qint64 ByteSize() const;
 
+  // Where this page's top left lies in the page it was cut from (a page cut
+  // to its ink); (0, 0) for a page as decoded. What is kept in the whole
+  // page's pixels (the words of its text) moves by it.
+  QPoint Origin() const { return origin_; }
+  void SetOrigin(QPoint origin) { origin_ = origin; }
+
  private:
   std::shared_ptr<const BiLevelPlane> plane_;
   std::vector<PageFigure> figures_;
   QImage picture_;
   Colours colours_ = Colours::Keep;
+  QPoint origin_;
 };
 
 }  // namespace zelk

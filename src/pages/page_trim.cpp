@@ -203,7 +203,14 @@ PageModel CropPage(const PageModel& page, const QRect& rect) {
   const QRect area = rect & QRect(QPoint(0, 0), page.Size());
   if (page.IsNull() || area.isEmpty()) return {};
   const BiLevelPlane* plane = page.Plane();
-  if (!plane) return PageModel(page.Picture().copy(area));
+  const QPoint origin = page.Origin() + area.topLeft();
+  if (!plane) {
+    PageModel picture(page.Picture().copy(area), page.PictureTakesColours()
+                                                     ? PageModel::Colours::Take
+                                                     : PageModel::Colours::Keep);
+    picture.SetOrigin(origin);
+    return picture;
+  }
   BiLevelPlane out;
   out.width = area.width();
   out.height = area.height();
@@ -224,7 +231,9 @@ PageModel CropPage(const PageModel& page, const QRect& rect) {
     if (!figure.rect.intersects(area)) continue;
     figures.push_back({figure.rect.translated(-area.topLeft()), figure.picture});
   }
-  return PageModel(std::move(out), std::move(figures));
+  PageModel cut(std::move(out), std::move(figures));
+  cut.SetOrigin(origin);
+  return cut;
 }
 
 }  // namespace zelk

@@ -36,8 +36,21 @@ bool IsCjkCharacter(char32_t c) {
 
 namespace {
 
+// True when `end` (the last word of a line) ends in a hyphen that breaks a
+// word the next line's `start` goes on with: a letter before the hyphen and
+// a small letter after the break ("scan-" / "ned").
+bool BrokenWord(const QString& end, const QString& start) {
+  const qsizetype n = end.size();
+  if (n < 2 || start.isEmpty()) return false;
+  const QChar hyphen = end[n - 1];
+  const bool isHyphen =
+      hyphen == QLatin1Char('-') || hyphen == QChar(0x00AD) || hyphen == QChar(0x2010);
+  return isHyphen && end[n - 2].isLetter() && start[0].isLower();
+}
+
 // The words joined into text; `lineBreaks` keeps a paragraph's line breaks,
-// otherwise its lines run on.
+// otherwise its lines run on, and a word hyphenated at a line's end is
+// joined again without its hyphen.
 QString JoinWords(const std::vector<TextWord>& words, bool lineBreaks,
                   std::vector<qsizetype>* offsets) {
   QString text;
@@ -52,6 +65,8 @@ QString JoinWords(const std::vector<TextWord>& words, bool lineBreaks,
         text += lineBreaks ? QStringLiteral("\n\n") : QStringLiteral("\n");
       } else if (word.lineStart && lineBreaks) {
         text += QLatin1Char('\n');
+      } else if (word.lineStart && BrokenWord(words[i - 1].text, word.text)) {
+        text.chop(1);
       } else if (!IsCjkCharacter(LastCharacter(text)) ||
                  !IsCjkCharacter(FirstCharacter(word.text))) {
         text += QLatin1Char(' ');

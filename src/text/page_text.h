@@ -46,7 +46,11 @@ struct PageText {
 
   // The words as find looks through them: as plainText, but a paragraph's
   // lines run on as one line (a phrase the typesetter broke at a line's end
-  // is found), joined as the words within a line are; paragraphs stay apart.
+  // is found), joined as the words within a line are, or with no hyphen and
+  // no space where a word hyphenated at the line's end goes on ("scan-" /
+  // "ned" is "scanned"); paragraphs stay apart. A word's text there may
+  // then be one character shorter than its own: the next word begins
+  // where it ends.
   QString searchText(std::vector<qsizetype>* offsets = nullptr) const;
 
   // True for the notes that say the page was read and holds no text, which

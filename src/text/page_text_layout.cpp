@@ -103,7 +103,11 @@ std::vector<int> MatchWords(const PageText& text, const QString& query) {
     auto first = std::upper_bound(offsets.begin(), offsets.end(), at);
     size_t i = first == offsets.begin() ? 0 : static_cast<size_t>(first - offsets.begin()) - 1;
     for (; i < offsets.size() && offsets[i] < end; ++i) {
-      if (offsets[i] + text.words[i].text.size() > at) marked[i] = true;
+      // A word ends where it does in the text, or where the next begins (a
+      // hyphenated word's first half has lost its hyphen).
+      qsizetype wordEnd = offsets[i] + text.words[i].text.size();
+      if (i + 1 < offsets.size()) wordEnd = std::min(wordEnd, offsets[i + 1]);
+      if (wordEnd > at) marked[i] = true;
     }
   }
   for (size_t i = 0; i < marked.size(); ++i)

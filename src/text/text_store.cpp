@@ -351,8 +351,9 @@ TextStore::Prepared TextStore::prepare() {
 
 int TextStore::upgrade(qint64 version) {
   int code = SQLITE_OK;
-  if (version < 2) {
-    // The index held each page's lines apart; it now holds what find looks
+  if (version < 3) {
+    // The index held each page's lines apart (1), then words hyphenated at
+    // a line's end in their two halves (2); it now holds what find looks
     // through (PageText::searchText). It is made again from the words.
     std::vector<qint64> ids;
     Statement pages(db_, "SELECT id FROM pages");

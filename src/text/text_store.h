@@ -49,7 +49,7 @@ struct TextHit {
 class TextStore {
  public:
   // PRAGMA user_version of the database this code makes.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
   // The oldest schema it upgrades.
   static constexpr int kFirstSchemaVersion = 1;
   // Names the database file instead of the default, for tests and scripts.

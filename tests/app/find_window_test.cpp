@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QDockWidget>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <cmath>
 #include <memory>
 
 #include "app/find_commands.h"
@@ -373,6 +375,118 @@ TEST_F(FindWindow, APageReachedBeforeItWasRecognisedIsRecognisedAtOnce) {
   EXPECT_LT(hits->count(), kPages / 2);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !overlay(*view)->highlightRects().isEmpty(); }, 5000));
   EXPECT_EQ(view->reading().shownIndex(), kReached - 1);
+}
+
+// The continuous and spread layouts mark the hits on every page in view, and
+// trimmed margins move the marks with the cut page in every layout. Pages of
+// 400 x 600 whose ink lies in (50..349, 100..449): trimmed, a page shows
+// (42, 92) to (357, 457), a border of 8 pixels round the ink.
+TEST_F(FindWindow, HitsAreMarkedOnEveryPageInViewOfEachLayoutAndMoveWithTrimmedMargins) {
+  const QByteArray record = test::PdgPage(test::BiLevel(400, 600, [](int x, int y) {
+    return x >= 50 && x < 350 && y >= 100 && y < 450 && (y / 8) % 2 == 0;
+  }));
+  for (int i = 1; i <= 5; ++i) {
+    QFile file(pagePath(i));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(record);
+  }
+  storeTexts({{2, Characters(QStringLiteral("人民"), 100, 200)},
+              {3, Characters(QStringLiteral("人民日报"), 60, 300)}});
+  auto view = openShown(1);
+  view->resize(1000, 700);
+  auto* pane = view->control<PageView>("scBookPanel");
+  view->command("Find1")->trigger();
+  Type(view->control<QLineEdit>("edFind"), QStringLiteral("人民"));
+  auto* hits = view->control<QListWidget>("lsFindHits");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hits->count() == 2; }, 5000));
+
+  // Where page `index`'s box `box` (page pixels as decoded) should lie on
+  // the pane, the page laid out at its place showing `shown` of the page.
+  const auto onPane = [&](int index, QRect box, QRect shown) {
+    const PagePlace* place = pane->pageLayout().place(index);
+    EXPECT_NE(place, nullptr);
+    if (!place) return QRectF();
+    const QPointF at(place->rect.topLeft() - pane->viewRect().topLeft());
+    const double sx = place->rect.width() / double(shown.width());
+    const double sy = place->rect.height() / double(shown.height());
+    return QRectF(at.x() + (box.x() - shown.x()) * sx, at.y() + (box.y() - shown.y()) * sy,
+                  box.width() * sx, box.height() * sy);
+  };
+  const auto near = [](const QRectF& a, const QRectF& b) {
+    return std::abs(a.left() - b.left()) < 1 && std::abs(a.top() - b.top()) < 1 &&
+           std::abs(a.width() - b.width()) < 1 && std::abs(a.height() - b.height()) < 1;
+  };
+  const QRect whole(0, 0, 400, 600);
+  const QRect trimmed(42, 92, 316, 366);
+
+  // The spread of pages 2 and 3: both pages' hits are marked, and painted.
+  view->command("Spread1")->trigger();
+  view->command("FindNext1")->trigger();
+  ASSERT_EQ(view->reading().shownIndex(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return overlay(*view)->highlightRects().size() == 4; }, 5000));
+  {
+    const QList<QRectF> boxes = overlay(*view)->highlightRects();
+    ASSERT_EQ(boxes.size(), 4);
+    EXPECT_TRUE(near(boxes[0], onPane(1, QRect(100, 200, 40, 40), whole)));
+    EXPECT_TRUE(near(boxes[1], onPane(1, QRect(140, 200, 40, 40), whole)));
+    EXPECT_TRUE(near(boxes[2], onPane(2, QRect(60, 300, 40, 40), whole)));
+    const QImage shot = pane->viewport()->grab().toImage();
+    for (const QRectF& box : boxes) {
+      const QColor centre = shot.pixelColor((box.center() * shot.devicePixelRatio()).toPoint());
+      EXPECT_GT(centre.red() - centre.blue(), 60) << "a hit not painted at its box";
+    }
+    const QRectF paper = onPane(2, QRect(300, 500, 20, 20), whole);
+    const QColor blank = shot.pixelColor((paper.center() * shot.devicePixelRatio()).toPoint());
+    EXPECT_EQ(blank.red(), blank.blue());
+  }
+
+  // Trimmed margins: the marks move with the cut pages.
+  view->command("TrimMargins1")->trigger();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QList<QRectF> boxes = overlay(*view)->highlightRects();
+        return boxes.size() == 4 && near(boxes[2], onPane(2, QRect(60, 300, 40, 40), trimmed));
+      },
+      5000));
+  EXPECT_TRUE(
+      near(overlay(*view)->highlightRects()[0], onPane(1, QRect(100, 200, 40, 40), trimmed)));
+
+  // Shift+drag over page 3's first two words on the pane chooses them.
+  {
+    const QRectF from = onPane(2, QRect(50, 290, 10, 10), trimmed);
+    const QRectF to = onPane(2, QRect(140, 350, 10, 10), trimmed);
+    QWidget* surface = pane->viewport();
+    QTest::mousePress(surface, Qt::LeftButton, Qt::ShiftModifier, from.center().toPoint());
+    QTest::mouseMove(surface, to.center().toPoint());
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ShiftModifier, to.center().toPoint());
+    EXPECT_EQ(overlay(*view)->selectionRects().size(), 2);
+    QGuiApplication::clipboard()->clear();
+    view->command("CopyText1")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("人民"));
+  }
+
+  // The single layout, trimmed: the box in the image's pixels of the cut page.
+  view->command("SinglePage1")->trigger();
+  ASSERT_EQ(view->reading().shownIndex(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return overlay(*view)->highlightRects().size() == 2; }, 5000));
+  {
+    const QSizeF size = imageSize(*view);
+    const QRectF box = overlay(*view)->highlightRects()[0];
+    EXPECT_NEAR(box.left(), (100 - 42) * size.width() / 316, 0.5);
+    EXPECT_NEAR(box.top(), (200 - 92) * size.height() / 366, 0.5);
+  }
+
+  // Continuous, margins whole, scrolled so that pages 2 and 3 share the
+  // view: both are marked; scrolled on to page 5 alone, none is.
+  view->command("TrimMargins1")->trigger();
+  view->command("Continuous1")->trigger();
+  QScrollBar* bar = pane->verticalScrollBar();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pane->pageLayout().place(2) != nullptr; }, 5000));
+  bar->setValue(pane->pageLayout().place(1)->rect.bottom() - pane->viewport()->height() / 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return overlay(*view)->highlightRects().size() == 4; }, 5000));
+  EXPECT_TRUE(near(overlay(*view)->highlightRects()[3], onPane(2, QRect(100, 300, 40, 40), whole)));
+  bar->setValue(bar->maximum());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return overlay(*view)->highlightRects().isEmpty(); }, 5000));
 }
 
 }  // namespace

@@ -67,6 +67,27 @@ TEST(SheetPlace, CentresWhereTheSheetIsSmallerThanTheBox) {
             QPoint(50, 0));
 }
 
+// The pages of the continuous or spread layout in view in `shown` (the
+// pane grabbed) against each page rendered whole at its place.
+struct PagesShown {
+  int compared = 0;
+  int exact = 0;
+};
+PagesShown ComparePagesShown(const PageView& view, const QImage& shown, const PageModel* pages,
+                             const RenderOptions& options) {
+  PagesShown s;
+  const QPoint origin(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+  for (const PagePlace& place : view.pageLayout().places) {
+    const QRect r = place.rect.translated(-origin);
+    const QRect visible = r.intersected(view.viewport()->rect());
+    if (visible.isEmpty()) continue;
+    const QImage whole = RenderPage(pages[place.index], r.size(), options);
+    ++s.compared;
+    if (shown.copy(visible) == whole.copy(visible.translated(-r.topLeft()))) ++s.exact;
+  }
+  return s;
+}
+
 class PageViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -249,29 +270,77 @@ TEST_F(PageViewTest, PagesOfTheContinuousAndSpreadLayoutsShowTheWholePagesPixels
     view.showPage();
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() * c.scroll / 1000);
     view.viewport()->repaint();
+    // A zoom from the case before shows the old tiles scaled until then.
+    QCoreApplication::processEvents();
     const int made = view.pageTilesRendered();
     const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     // Painting again renders nothing.
     EXPECT_EQ(view.pageTilesRendered(), made);
-    const QPoint origin(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
     RenderOptions options;
     options.orientation = PageOrientation().Rotated(true);
     if (c.quarterTurns == 0) options.orientation = PageOrientation();
-    int compared = 0;
-    for (const PagePlace& place : view.pageLayout().places) {
-      const QRect r = place.rect.translated(-origin);
-      const QRect visible = r.intersected(view.viewport()->rect());
-      if (visible.isEmpty()) continue;
-      const QImage whole = RenderPage(pages[place.index], r.size(), options);
-      EXPECT_TRUE(shown.copy(visible) == whole.copy(visible.translated(-r.topLeft())))
-          << "page " << place.index;
-
-      ++compared;
-    }
-    EXPECT_GT(compared, 0);
+    const PagesShown s = ComparePagesShown(view, shown, pages, options);
+    EXPECT_GT(s.compared, 0);
+    EXPECT_EQ(s.exact, s.compared);
     // The pages of these layouts keep their orientation: turned back.
     for (int i = 0; i < c.quarterTurns; ++i) view.rotatePage(false);
   }
+}
+
+// Tiles of a margin round the view are made after painting, so a scroll of
+// less than the margin renders nothing; a zoom first shows the pages' old
+// tiles scaled (never blank), then the exact ones.
+TEST_F(PageViewTest, ContinuousPagesGetAMarginAndAZoomShowsTheirOldTilesScaledFirst) {
+  const PageModel pages[] = {test::StrokedPage(900, 1300), test::StrokedPage(900, 1300),
+                             test::StrokedPage(900, 1300)};
+  const auto grab = [&] {
+    return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  view.setLayout(PageLayoutKind::Continuous);
+  view.setZoomMode(ZoomMode::FitWidth);
+  view.setBookPages(3);
+  view.setPage(pages[0], {});
+  for (int i = 0; i < 3; ++i) view.setPageAt(i, pages[i]);
+  view.setSmoothing(true);
+  view.setShownIndex(0, true);
+  view.showPage();
+  ASSERT_EQ(view.viewport()->devicePixelRatioF(), 1.0);
+  view.viewport()->repaint();
+  const int painted = view.pageTilesRendered();
+  QCoreApplication::processEvents();
+  const int withMargin = view.pageTilesRendered();
+  EXPECT_GT(withMargin, painted);
+  QScrollBar* bar = view.verticalScrollBar();
+  for (const int step : {kTileSize / 2 - 1, -(kTileSize / 2 - 1)}) {
+    bar->setValue(bar->value() + step);
+    view.viewport()->repaint();
+    EXPECT_EQ(view.pageTilesRendered(), withMargin) << step;
+    const PagesShown s = ComparePagesShown(view, grab(), pages, {});
+    EXPECT_EQ(s.exact, s.compared);
+    QCoreApplication::processEvents();
+  }
+
+  // Zoomed in to full size: the fit-width tiles cover the view.
+  const int before = view.pageTilesRendered();
+  view.setZoomMode(ZoomMode::FullSize);
+  view.showPage();
+  view.viewport()->repaint();
+  EXPECT_TRUE(view.showsScaledPageTiles());
+  EXPECT_EQ(view.pageTilesRendered(), before);
+  const QImage scaled = grab();
+  const PagesShown roughly = ComparePagesShown(view, scaled, pages, {});
+  ASSERT_GT(roughly.compared, 0);
+  EXPECT_LT(roughly.exact, roughly.compared);
+  // Not blank: the page's first column is a stroke.
+  const PagePlace* first = view.pageLayout().place(0);
+  ASSERT_NE(first, nullptr);
+  const QPoint corner = first->rect.topLeft() - view.viewRect().topLeft() + QPoint(0, 40);
+  EXPECT_LT(qRed(scaled.pixel(corner)), 128);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.showsScaledPageTiles());
+  EXPECT_GT(view.pageTilesRendered(), before);
+  const PagesShown exact = ComparePagesShown(view, grab(), pages, {});
+  EXPECT_EQ(exact.exact, exact.compared);
 }
 
 TEST_F(PageViewTest, RotationSwapsTheSheetAndSwitchesSmoothingOff) {

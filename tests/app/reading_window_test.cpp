@@ -34,6 +34,7 @@
 #include "testkit/event_waits.h"
 #include "testkit/qt_printers.h"
 #include "testkit/scripted_dialogs.h"
+#include "testkit/unreadable_bookmarks.h"
 #include "url_catcher.h"
 
 namespace zelk {
@@ -433,29 +434,18 @@ TEST_F(ReadingWindow, BookmarksSurviveARestartAndOpenTheirPage) {
 // another program may leave it): the list shows less than is stored, and
 // closing the window without changing it leaves both halves as they were.
 TEST_F(ReadingWindow, BookmarksWithAnUnreadableHalfSurviveAStartAndAStop) {
-  const struct {
-    const char* name;
-    QVariant readHistory;
-    QVariant historyAddr;
-  } cases[] = {
-      {"names as a list", QStringList{"a", "b"}, QStringLiteral("/p/1.pdg\r\n/p/2.pdg\r\n")},
-      {"paths as bytes", QStringLiteral("a\r\nb\r\n"), QByteArray("/p/1.pdg\r\n/p/2.pdg\r\n")},
-  };
-  for (const auto& c : cases) {
+  for (const test::UnreadableBookmarks& c : test::UnreadableBookmarkCases()) {
     SCOPED_TRACE(c.name);
     {
       QSettings s(RegsConfigure::kOrganization, RegsConfigure::kApplication);
       s.clear();
-      s.setValue(QStringLiteral("Configure/ReadHistory"), c.readHistory);
-      s.setValue(QStringLiteral("Configure/HistoryAddr"), c.historyAddr);
+      c.store(s);
     }
     {
       auto view = std::make_unique<TZelkView>(QStringList{QStringLiteral("zelk-viewer")});
       view->close();
     }
-    QSettings s(RegsConfigure::kOrganization, RegsConfigure::kApplication);
-    EXPECT_EQ(s.value(QStringLiteral("Configure/ReadHistory")), c.readHistory);
-    EXPECT_EQ(s.value(QStringLiteral("Configure/HistoryAddr")), c.historyAddr);
+    EXPECT_TRUE(c.keptIn(QSettings(RegsConfigure::kOrganization, RegsConfigure::kApplication)));
   }
 }
 

@@ -65,7 +65,7 @@ TEST(BookFolder, ListsOnlyRegularPdgFilesIncludingHiddenAndLinked) {
 // which are not UTF-8. They list as code page 936 text; a name valid in
 // neither still lists (with U+FFFD), and every one reads by its own bytes.
 TEST(BookFolder, NamesThatAreNotUtf8ListAndRead) {
-  QTemporaryDir dir;
+  test::RawNamedDir dir;
   ASSERT_TRUE(dir.isValid());
   const QByteArray folder = QFile::encodeName(dir.path()) + '/';
   QByteArray page(16, '\0');

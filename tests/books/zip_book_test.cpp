@@ -129,7 +129,7 @@ void writeGeneratedArchive(const QString& path, const char* name, const QByteArr
 class ZipBookTest : public ::testing::Test {
  protected:
   QString path(const QString& name) const { return dir_.filePath(name); }
-  QTemporaryDir dir_;
+  test::RawNamedDir dir_;
 };
 
 TEST(ZipEntryMatch, WildcardsCaseAndNameParts) {

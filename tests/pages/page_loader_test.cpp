@@ -577,7 +577,7 @@ TEST(ReadPageFile, RefusesFilesThatAreNotRegular) {
 // A page whose name is not UTF-8 is listed under its code page 936 text and
 // read by the bytes of its name.
 TEST(ReadPageFile, ReadsPagesListedFromNamesThatAreNotUtf8) {
-  QTemporaryDir dir;
+  test::RawNamedDir dir;
   ASSERT_TRUE(dir.isValid());
   const QByteArray raw = "\xB7\xE2\xC3\xE6.pdg";  // 封面.pdg in code page 936
   ASSERT_TRUE(test::WriteRawNamed(QFile::encodeName(dir.path()) + '/' + raw, LeftHalfPage()));

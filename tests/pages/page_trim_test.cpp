@@ -144,6 +144,10 @@ TEST(PageTrim, ACutPageKeepsItsPixelsAndFiguresInPlace) {
   }
   ASSERT_EQ(cut.Figures().size(), 1u);
   EXPECT_EQ(cut.Figures()[0].rect, QRect(9, 5, 10, 6));
+  // The cut remembers where it lay, through a second cut too.
+  EXPECT_EQ(page.Origin(), QPoint(0, 0));
+  EXPECT_EQ(cut.Origin(), QPoint(11, 3));
+  EXPECT_EQ(CropPage(cut, QRect(2, 1, 5, 5)).Origin(), QPoint(13, 4));
   // A figure outside the rectangle is left out; a rectangle off the page is
   // kept to the page.
   EXPECT_TRUE(CropPage(page, QRect(0, 0, 12, 8)).Figures().empty());
@@ -156,6 +160,12 @@ TEST(PageTrim, ACutPageKeepsItsPixelsAndFiguresInPlace) {
   const PageModel cutPicture = CropPage(PageModel(picture), QRect(10, 5, 8, 8));
   EXPECT_EQ(cutPicture.Size(), QSize(8, 8));
   EXPECT_EQ(cutPicture.Picture().pixel(2, 2), qRgb(1, 2, 3));
+  EXPECT_EQ(cutPicture.Origin(), QPoint(10, 5));
+  EXPECT_FALSE(cutPicture.PictureTakesColours());
+  // An outside decoder's bitmap of a bi-level page still takes the ink and
+  // paper once cut.
+  EXPECT_TRUE(CropPage(PageModel(picture, PageModel::Colours::Take), QRect(10, 5, 8, 8))
+                  .PictureTakesColours());
 }
 
 }  // namespace

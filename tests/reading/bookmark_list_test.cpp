@@ -11,6 +11,7 @@
 #include "platform/configure_settings.h"
 #include "reading/bookmark_list.h"
 #include "testkit/file_writes.h"
+#include "testkit/unreadable_bookmarks.h"
 
 namespace zelk {
 namespace {
@@ -54,22 +55,13 @@ TEST_F(BookmarkListTest, LoadedAddedToAndSavedInTheStoredForm) {
 // list shows less than is stored. Unchanged, both texts stay as stored;
 // changed, the list is what is written.
 TEST_F(BookmarkListTest, AnUnreadableHalfIsKeptUnlessTheListChanged) {
-  const struct {
-    const char* name;
-    QVariant readHistory;
-    QVariant historyAddr;
-  } cases[] = {
-      {"names as a list", QStringList{"a", "b"}, QStringLiteral("/p/1.pdg\r\n/p/2.pdg\r\n")},
-      {"paths as bytes", QStringLiteral("a\r\nb\r\n"), QByteArray("/p/1.pdg\r\n/p/2.pdg\r\n")},
-  };
-  for (const auto& c : cases) {
+  for (const test::UnreadableBookmarks& c : test::UnreadableBookmarkCases()) {
     SCOPED_TRACE(c.name);
     for (const bool change : {false, true}) {
       Stored().clear();
       {
         QSettings s = Stored();
-        s.setValue(QStringLiteral("Configure/ReadHistory"), c.readHistory);
-        s.setValue(QStringLiteral("Configure/HistoryAddr"), c.historyAddr);
+        c.store(s);
       }
       {
         RegsConfigure settings;
@@ -79,8 +71,7 @@ TEST_F(BookmarkListTest, AnUnreadableHalfIsKeptUnlessTheListChanged) {
         list.save(settings);
       }
       if (!change) {
-        EXPECT_EQ(Stored().value(QStringLiteral("Configure/ReadHistory")), c.readHistory);
-        EXPECT_EQ(Stored().value(QStringLiteral("Configure/HistoryAddr")), c.historyAddr);
+        EXPECT_TRUE(c.keptIn(Stored()));
       } else {
         RegsConfigure settings;
         const BookmarkTree back = LoadBookmarkTree(settings.ReadHistory, settings.HistoryAddr);

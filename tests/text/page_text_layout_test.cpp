@@ -130,6 +130,13 @@ TEST(MatchWords, FindsTheWordsOfEveryMatchWhateverTheCase) {
   // Across the break between two lines.
   EXPECT_EQ(MatchWords(text, QStringLiteral("民 hel")), (std::vector<int>{5, 6}));
   EXPECT_TRUE(MatchWords(text, QStringLiteral("人民人")).empty());
+  // A word hyphenated at a line's end: both halves, or only the half the
+  // match touches.
+  text.words.push_back(Word(QStringLiteral("scan-"), QRect(10, 110, 60, 30), true));  // 8
+  text.words.push_back(Word(QStringLiteral("ned"), QRect(10, 160, 40, 30), true));    // 9
+  EXPECT_EQ(MatchWords(text, QStringLiteral("scanned")), (std::vector<int>{8, 9}));
+  EXPECT_EQ(MatchWords(text, QStringLiteral("ned")), (std::vector<int>{9}));
+  EXPECT_EQ(MatchWords(text, QStringLiteral("world scan")), (std::vector<int>{7, 8}));
   EXPECT_TRUE(MatchWords(text, QStringLiteral("  ")).empty());
   EXPECT_TRUE(MatchWords(PageText(), QStringLiteral("x")).empty());
 }

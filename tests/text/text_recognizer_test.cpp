@@ -285,20 +285,29 @@ TEST(PageText, JoinsWordsIntoLinesAndParagraphs) {
                 word("图"),
                 word("end", true),
                 word("《书》", false, true),
-                word("了")};
+                word("了"),
+                word("scan-", true, true),
+                word("ned", true),
+                word("well-", true),
+                word("Known", true)};
   std::vector<qsizetype> offsets;
   const QString plain = text.plainText(&offsets);
-  EXPECT_EQ(plain, QStringLiteral("扫描 PDG pages 图\nend\n\n《书》了"));
+  EXPECT_EQ(plain,
+            QStringLiteral("扫描 PDG pages 图\nend\n\n《书》了\n\nscan-\nned\nwell-\nKnown"));
   ASSERT_EQ(offsets.size(), text.words.size());
   for (size_t i = 0; i < offsets.size(); ++i)
     EXPECT_EQ(plain.mid(offsets[i], text.words[i].text.size()), text.words[i].text);
   // What find looks through runs a paragraph's lines on, joined as a line's
-  // words are, and keeps paragraphs apart.
+  // words are, and keeps paragraphs apart; a word hyphenated at a line's end
+  // is whole again, but not a hyphen before a capital.
   const QString search = text.searchText(&offsets);
-  EXPECT_EQ(search, QStringLiteral("扫描 PDG pages 图 end\n《书》了"));
+  EXPECT_EQ(search, QStringLiteral("扫描 PDG pages 图 end\n《书》了\nscanned well- Known"));
   ASSERT_EQ(offsets.size(), text.words.size());
-  for (size_t i = 0; i < offsets.size(); ++i)
-    EXPECT_EQ(search.mid(offsets[i], text.words[i].text.size()), text.words[i].text);
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    QString kept = text.words[i].text;
+    if (kept == QStringLiteral("scan-")) kept.chop(1);
+    EXPECT_EQ(search.mid(offsets[i], kept.size()), kept);
+  }
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(TextStoreTest, KeepsAPagesTextAcrossAReopenUntilThePageChanges) {
   EXPECT_EQ(store.pageCount(kBook), 2);
   EXPECT_TRUE(store.find(kBook, QStringLiteral("reads")).empty());
   EXPECT_EQ(store.find(kBook, QStringLiteral("Changed")).size(), 1u);
-  EXPECT_EQ(Sql(path_, "PRAGMA user_version"), QStringLiteral("2"));
+  EXPECT_EQ(Sql(path_, "PRAGMA user_version"), QStringLiteral("3"));
   EXPECT_EQ(Sql(path_, "PRAGMA journal_mode"), QStringLiteral("wal"));
 }
 
@@ -243,29 +243,47 @@ TEST_F(TextStoreTest, SetsADamagedOrForeignFileAsideAndStartsAnew) {
 
 // A store of the first schema indexed each page's lines apart; opened, its
 // index is made again from the words it keeps, which stay as they were.
-TEST_F(TextStoreTest, UpgradesAStoreOfTheFirstSchemaSoPhrasesRunOnAcrossLines) {
-  const PageText text = Lines({QStringLiteral("序言"), QStringLiteral("图书的扫描")});
-  {
+TEST_F(TextStoreTest, UpgradesAnOlderSchemaSoPhrasesRunOnAcrossLinesAndHyphens) {
+  // Each older schema's index as it was written: the lines apart (1), then
+  // run on with a hyphenated word's halves apart (2).
+  const struct {
+    int version;
+    const char* index;
+  } olders[] = {
+      {1, "'序言' || char(10) || '图书的扫描' || char(10) || 'scan-' || char(10) || 'ned'"},
+      {2, "'序言图书的扫描 scan- ned'"},
+  };
+  PageText text = Lines({QStringLiteral("序言"), QStringLiteral("图书的扫描")});
+  text.words.push_back(Word(QStringLiteral("scan-"), QRect(10, 110, 60, 30), true));
+  text.words.push_back(Word(QStringLiteral("ned"), QRect(10, 160, 40, 30), true));
+  for (const auto& older : olders) {
+    SCOPED_TRACE(older.version);
+    for (const char* end : {"", "-wal", "-shm"}) QFile::remove(path_ + QLatin1String(end));
+    {
+      TextStore store(path_);
+      ASSERT_TRUE(store.save(Page("000001.pdg"), kEngine, kLanguages, text));
+    }
+    ASSERT_EQ(Sql(path_, QStringLiteral("UPDATE page_text SET text = %1; PRAGMA user_version = %2; "
+                                        "SELECT count(*) FROM page_text")
+                             .arg(QString::fromLatin1(older.index))
+                             .arg(older.version)
+                             .toUtf8()
+                             .constData()),
+              QStringLiteral("1"));
     TextStore store(path_);
-    ASSERT_TRUE(store.save(Page("000001.pdg"), kEngine, kLanguages, text));
+    ASSERT_TRUE(store.isOpen()) << store.errorText().toStdString();
+    EXPECT_TRUE(store.setAsidePath().isEmpty());
+    EXPECT_EQ(Sql(path_, "PRAGMA user_version"), QStringLiteral("3"));
+    for (const char* query : {"言图", "序言图书", "scanned"}) {
+      SCOPED_TRACE(query);
+      const std::vector<TextHit> hits = store.find(kBook, QString::fromUtf8(query));
+      ASSERT_EQ(hits.size(), 1u);
+      EXPECT_EQ(hits[0].page, QStringLiteral("000001.pdg"));
+    }
+    const std::optional<PageText> kept = store.lookup(Page("000001.pdg"), kEngine, kLanguages);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->words, text.words);
   }
-  ASSERT_EQ(Sql(path_,
-                "UPDATE page_text SET text = '序言' || char(10) || '图书的扫描'; "
-                "PRAGMA user_version = 1; SELECT count(*) FROM page_text"),
-            QStringLiteral("1"));
-  TextStore store(path_);
-  ASSERT_TRUE(store.isOpen()) << store.errorText().toStdString();
-  EXPECT_TRUE(store.setAsidePath().isEmpty());
-  EXPECT_EQ(Sql(path_, "PRAGMA user_version"), QStringLiteral("2"));
-  for (const char* query : {"言图", "序言图书"}) {
-    SCOPED_TRACE(query);
-    const std::vector<TextHit> hits = store.find(kBook, QString::fromUtf8(query));
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].page, QStringLiteral("000001.pdg"));
-  }
-  const std::optional<PageText> kept = store.lookup(Page("000001.pdg"), kEngine, kLanguages);
-  ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->words, text.words);
 }
 
 TEST_F(TextStoreTest, LeavesANewerSchemaAlone) {
