@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -106,26 +107,49 @@ class StatusPanel : public QLabel {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
   }
 
-  // The width that shows `text` whole.
+  // The width that shows `text` whole. Measured once per text and font:
+  // the row asks for it many times a page turn, mostly for the same texts.
   int widthFor(const QString& text) const {
     if (text.isEmpty()) return 2 * frameWidth() + 2 * kPanelPadding;
+    if (const auto known = widths_.constFind(text); known != widths_.cend()) return *known;
     // Rounded up, and a pixel more: eliding measures in fractions of pixels.
     const int advance = qCeil(QFontMetricsF(font()).horizontalAdvance(text)) + 1;
-    return 2 * frameWidth() + (ownerDrawn_ ? kClockTextLeft : kPanelPadding) + advance +
-           kPanelPadding;
+    const int width =
+        2 * frameWidth() + (ownerDrawn_ ? kClockTextLeft : kPanelPadding) + advance + kPanelPadding;
+    // The texts of a few turns; a page's name is new on every turn.
+    if (widths_.size() >= kRememberedWidths) widths_.clear();
+    widths_.insert(text, width);
+    return width;
   }
   // Where the text goes: inside the frame, after the clock's picture.
   QRect textRect() const {
     return contentsRect().adjusted(ownerDrawn_ ? kClockTextLeft : kPanelPadding, 0, -kPanelPadding,
                                    0);
   }
-  // The text as the panel's width lets it show.
+  // The text as the panel's width lets it show, cut once per text and width.
   QString shownText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(0, textRect().width()));
+    const int width = std::max(0, textRect().width());
+    if (shownFor_ != text() || shownWidth_ != width) {
+      shown_ = fontMetrics().elidedText(text(), Qt::ElideMiddle, width);
+      shownFor_ = text();
+      shownWidth_ = width;
+    }
+    return shown_;
   }
-  void updateTip() { setToolTip(shownText() == text() ? QString() : text()); }
+  void updateTip() {
+    const QString tip = shownText() == text() ? QString() : text();
+    if (tip != toolTip()) setToolTip(tip);
+  }
 
  protected:
+  void changeEvent(QEvent* event) override {
+    // What was measured in the old font or style no longer holds.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+      widths_.clear();
+      shownWidth_ = -1;
+    }
+    QLabel::changeEvent(event);
+  }
   void paintEvent(QPaintEvent* event) override {
     QFrame::paintEvent(event);
     QPainter painter(this);
@@ -139,9 +163,15 @@ class StatusPanel : public QLabel {
   }
 
  private:
+  static constexpr qsizetype kRememberedWidths = 16;
+
   TZelkView* view_;
   int index_;
   bool ownerDrawn_;
+  mutable QHash<QString, int> widths_;
+  mutable QString shown_;
+  mutable QString shownFor_;
+  mutable int shownWidth_ = -1;
 };
 
 // The row of status panels. Each panel is as wide as its design width or its
@@ -203,9 +233,16 @@ class PanelRow : public QWidget {
  protected:
   void resizeEvent(QResizeEvent*) override { layOutPanels(); }
   bool event(QEvent* event) override {
-    // A panel's text changed: the widths follow it.
+    // A panel's text changed: the widths follow it. The status bar is laid
+    // out again (and repainted whole) only when the row's own hints moved.
     if (event->type() == QEvent::LayoutRequest) {
-      updateGeometry();
+      const QSize hint = sizeHint();
+      const QSize least = minimumSizeHint();
+      if (hint != announcedHint_ || least != announcedLeast_) {
+        announcedHint_ = hint;
+        announcedLeast_ = least;
+        updateGeometry();
+      }
       layOutPanels();
     }
     return QWidget::event(event);
@@ -222,6 +259,9 @@ class PanelRow : public QWidget {
   };
   QList<Placed> panels_;
   QStringList typical_;
+  // The hints the status bar was last told of.
+  QSize announcedHint_;
+  QSize announcedLeast_;
 };
 
 bool isInside(const QObject* object, const QWidget* ancestor) {

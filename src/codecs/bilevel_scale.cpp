@@ -21,7 +21,8 @@ struct Tap {
   uint32_t weight;  // its share of the target pixel
 };
 
-// For each target index t, its taps are taps[first[t]] up to taps[first[t + 1]].
+// Taps of the target indices [from, from + first.size() - 1): index t's taps
+// are taps[first[t - from]] up to taps[first[t - from + 1]].
 struct AxisTaps {
   std::vector<int> first;
   std::vector<Tap> taps;
@@ -29,10 +30,11 @@ struct AxisTaps {
 
 // Area averaging, s >= d: target t covers source [t s / d, (t + 1) s / d).
 // Positions are counted in 1/d of a source pixel, so every boundary is exact.
-AxisTaps AreaTaps(int s, int d, uint32_t one) {
+// Only targets [from, to); each target's taps depend on it alone.
+AxisTaps AreaTaps(int s, int d, uint32_t one, int from, int to) {
   AxisTaps axis;
-  axis.first.reserve(d + 1);
-  for (int t = 0; t < d; ++t) {
+  axis.first.reserve(static_cast<size_t>(to - from) + 1);
+  for (int t = from; t < to; ++t) {
     axis.first.push_back(static_cast<int>(axis.taps.size()));
     const int64_t begin = int64_t{t} * s;
     const int64_t end = begin + s;
@@ -50,10 +52,11 @@ AxisTaps AreaTaps(int s, int d, uint32_t one) {
 
 // Linear interpolation, s < d: target t's centre sits at (t + 1/2) s / d - 1/2
 // in source pixels; past the first or last centre the edge pixel holds.
-AxisTaps LinearTaps(int s, int d, uint32_t one) {
+// Only targets [from, to).
+AxisTaps LinearTaps(int s, int d, uint32_t one, int from, int to) {
   AxisTaps axis;
-  axis.first.reserve(d + 1);
-  for (int t = 0; t < d; ++t) {
+  axis.first.reserve(static_cast<size_t>(to - from) + 1);
+  for (int t = from; t < to; ++t) {
     axis.first.push_back(static_cast<int>(axis.taps.size()));
     // The centre in 1/(2d) of a source pixel.
     const int64_t centre = (2 * int64_t{t} + 1) * s - d;
@@ -75,8 +78,8 @@ AxisTaps LinearTaps(int s, int d, uint32_t one) {
   return axis;
 }
 
-AxisTaps SmoothTaps(int s, int d, uint32_t one) {
-  return s >= d ? AreaTaps(s, d, one) : LinearTaps(s, d, one);
+AxisTaps SmoothTaps(int s, int d, uint32_t one, int from, int to) {
+  return s >= d ? AreaTaps(s, d, one, from, to) : LinearTaps(s, d, one, from, to);
 }
 
 // Large targets are drawn in two halves on two threads: page turns wait for
@@ -134,17 +137,20 @@ std::array<Rgb, 256> Blends(Rgb ink, Rgb paper) {
 // pixel, X = p d + r); its ink count is d × (shares of pixels p to p' - 1)
 // + r' × (share of p') - r × (share of p), and its white count 255 s less
 // that.
+//
+// Made for target columns [columnFrom, columnTo) only: its tables cover
+// those, so a part of the row costs what the part takes.
 class AreaAcrossScaler {
  public:
-  AreaAcrossScaler(const BiLevelRows& plane, int targetWidth)
+  AreaAcrossScaler(const BiLevelRows& plane, int targetWidth, int columnFrom, int columnTo)
       : plane_(plane),
         d_(targetWidth),
         s_(plane.width),
         bytes_((plane.width + 7) / 8),
-        edges_(targetWidth + 1),
+        edges_(static_cast<size_t>(columnTo - columnFrom) + 1),
         lanes_(static_cast<size_t>(bytes_) + 1) {
     const int s = plane.width;
-    for (int j = 0; j <= d_; ++j) {
+    for (int j = columnFrom; j <= columnTo; ++j) {
       const int64_t at = int64_t{j} * s;
       int p = static_cast<int>(at / d_);
       int r = static_cast<int>(at % d_);
@@ -154,7 +160,7 @@ class AreaAcrossScaler {
         p = s - 1;
         r = d_;
       }
-      edges_[j] = {p, static_cast<uint32_t>(r)};
+      edges_[j - columnFrom] = {p, static_cast<uint32_t>(r)};
     }
     scale_ = (uint64_t{1} << 32) / static_cast<uint64_t>(s);
     // Shrinking by at most 3, a target pixel touches at most four pixels:
@@ -163,8 +169,8 @@ class AreaAcrossScaler {
     // read a spare lane word.
     fourTaps_ = s <= 3 * int64_t{d_};
     if (!fourTaps_) return;
-    spans_.resize(static_cast<size_t>(d_));
-    for (int j = 0; j < d_; ++j) {
+    spans_.resize(edges_.size() - 1);
+    for (size_t j = 0; j + 1 < edges_.size(); ++j) {
       const Edge& from = edges_[j];
       const Edge& to = edges_[j + 1];
       Span& span = spans_[j];
@@ -179,12 +185,13 @@ class AreaAcrossScaler {
     }
   }
 
-  // Target columns [from, to) of one target row made of `taps`, whose
+  // The scaler's target columns of one target row made of `taps`, whose
   // weights add up to 255: each pixel the blend for its white share (0 to
-  // 255), `out` holding column `from` first. Only the bytes under those
+  // 255), `out` holding the first column first. Only the bytes under those
   // columns are read.
-  void Row(const Tap* taps, const Tap* end, const std::array<Rgb, 256>& blend, int from, int to,
-           Rgb* out) {
+  void Row(const Tap* taps, const Tap* end, const std::array<Rgb, 256>& blend, Rgb* out) {
+    const int from = 0;
+    const int to = static_cast<int>(edges_.size()) - 1;
     // Lanes of the ink (0) bits of a byte.
     static const std::array<uint64_t, 256> kInkLanes = [] {
       std::array<uint64_t, 256> table{};
@@ -277,8 +284,8 @@ class AreaAcrossScaler {
   const BiLevelRows& plane_;
   int d_;
   int s_;
-  int bytes_;  // bytes a row's pixels take
-  std::vector<Edge> edges_;
+  int bytes_;                    // bytes a row's pixels take
+  std::vector<Edge> edges_;      // of the target columns from the first on
   std::vector<uint64_t> lanes_;  // one spare word past the row
   uint64_t scale_ = 0;
   bool fourTaps_ = false;
@@ -334,40 +341,43 @@ bool ScaleBiLevelRowsPart(const BiLevelRows& plane, int dw, int dh, const Target
   }
 
   const std::array<Rgb, 256> blend = Blends(ink, paper);
+  // The tables cover the part's rows and columns only.
+  const int y1 = y0 + part.height;
   if (plane.width >= dw) {
-    const AxisTaps down = SmoothTaps(plane.height, dh, kLaneOne);
+    const AxisTaps down = SmoothTaps(plane.height, dh, kLaneOne, y0, y1);
     SplitRows(part.height, part.width, [&](int first, int last) {
-      AreaAcrossScaler across(plane, dw);
-      for (int y = y0 + first; y < y0 + last; ++y) {
-        across.Row(down.taps.data() + down.first[y], down.taps.data() + down.first[y + 1], blend,
-                   x0, x1, outRow(y));
+      AreaAcrossScaler across(plane, dw, x0, x1);
+      for (int i = first; i < last; ++i) {
+        across.Row(down.taps.data() + down.first[i], down.taps.data() + down.first[i + 1], blend,
+                   outRow(y0 + i));
       }
     });
     return true;
   }
 
   // Growing across: each target pixel from at most two columns.
-  const AxisTaps down = SmoothTaps(plane.height, dh, kOne);
-  const AxisTaps across = LinearTaps(plane.width, dw, kOne);
+  const AxisTaps down = SmoothTaps(plane.height, dh, kOne, y0, y1);
+  const AxisTaps across = LinearTaps(plane.width, dw, kOne, x0, x1);
   SplitRows(part.height, part.width, [&](int first, int last) {
     std::vector<uint64_t> sums(static_cast<size_t>(part.width));
-    for (int y = y0 + first; y < y0 + last; ++y) {
+    for (int i = first; i < last; ++i) {
+      const int y = y0 + i;
       std::fill(sums.begin(), sums.end(), 0);
-      for (int k = down.first[y]; k < down.first[y + 1]; ++k) {
+      for (int k = down.first[i]; k < down.first[i + 1]; ++k) {
         const uint8_t* row = plane.Row(down.taps[k].index);
         const uint32_t wy = down.taps[k].weight;
         for (int x = x0; x < x1; ++x) {
           uint64_t h = 0;
-          for (int c = across.first[x]; c < across.first[x + 1]; ++c) {
+          for (int c = across.first[x - x0]; c < across.first[x - x0 + 1]; ++c) {
             if (Bit(row, across.taps[c].index)) h += across.taps[c].weight;
           }
           sums[x - x0] += wy * h;
         }
       }
       Rgb* px = outRow(y);
-      for (int i = 0; i < part.width; ++i) {
-        px[i] =
-            blend[(sums[i] * 255u + (uint64_t{1} << (2 * kWeightBits - 1))) >> (2 * kWeightBits)];
+      for (int x = 0; x < part.width; ++x) {
+        px[x] =
+            blend[(sums[x] * 255u + (uint64_t{1} << (2 * kWeightBits - 1))) >> (2 * kWeightBits)];
       }
     }
   });

@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "codecs/row_block_pool.h"
+#include "pages/page_image.h"
 
 namespace zelk {
 namespace {
@@ -27,35 +28,6 @@ void ExitWithError(j_common_ptr cinfo) {
 }
 
 void IgnoreMessage(j_common_ptr) {}
-
-// A picture's pixels live in a block of the row block pool, behind a header
-// that holds the block's size, and go back to the pool with the picture's
-// last copy: a turn through a book of pictures then writes into memory
-// already mapped instead of faulting in a fresh block each time.
-constexpr size_t kBlockHeader = 16;  // keeps the pixels 16-byte aligned
-
-void GiveBackPicture(void* info) {
-  auto* block = static_cast<uint8_t*>(info);
-  size_t bytes = 0;
-  std::memcpy(&bytes, block, sizeof bytes);
-  RowBlockPool::Shared().GiveBack(std::unique_ptr<uint8_t[]>(block), bytes);
-}
-
-// An opaque 32-bit picture on a pooled block; null when no block is had.
-QImage PooledPicture(int width, int height) {
-  const qsizetype bytesPerLine = qsizetype{width} * 4;
-  const size_t bytes =
-      kBlockHeader + static_cast<size_t>(bytesPerLine) * static_cast<size_t>(height);
-  std::unique_ptr<uint8_t[]> block = RowBlockPool::Shared().Take(bytes);
-  if (!block || width <= 0 || height <= 0) return {};
-  std::memcpy(block.get(), &bytes, sizeof bytes);
-  uint8_t* raw = block.get();
-  QImage picture(raw + kBlockHeader, width, height, bytesPerLine, QImage::Format_ARGB32,
-                 GiveBackPicture, raw);
-  // The picture owns the block from here on, and gives it back when it goes.
-  if (!picture.isNull()) block.release();
-  return picture;
-}
 
 // Adobe writes CMYK inverted; this turns such pixels, read four bytes each,
 // into BGRA words in place.
@@ -155,7 +127,10 @@ bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* err, ScanLimit* scans, 
   cinfo->mem->max_memory_to_use =
       std::max<long>(1, static_cast<long>(options.maxImageBytes -
                                           qint64{cinfo->output_width} * cinfo->output_height * 4));
-  result->image = PooledPicture(result->width, result->height);
+  // On a pooled block: a turn through a book of pictures writes into memory
+  // already mapped.
+  result->image =
+      PooledImage(result->width, result->height, QImage::Format_ARGB32, RowBlockPool::Shared());
   if (result->image.isNull()) {
     result->tooLarge = true;
     return false;

@@ -6,6 +6,7 @@
 #include <QtGlobal>
 #include <cstdint>
 
+#include "codecs/row_block_pool.h"
 #include "pages/page_limits.h"
 #include "pages/page_pixels.h"
 
@@ -20,5 +21,18 @@ QRgb PixelFromColourValue(qint32 bbggrr);
 // other pixel (figures, anything drawn later) stays. Touches only pixels
 // that change.
 void ApplyPageColours(QImage& image, QRgb ink, QRgb paper);
+
+// A 32-bit image (`format` of four bytes a pixel, rows `width` × 4 bytes
+// apart) whose pixels live in a block of `pool`, contents undefined. The
+// block goes back to the pool with the image's last copy: images made and
+// dropped on every page turn then write into memory already mapped instead
+// of faulting in fresh memory each time. Null when no block is had or the
+// size is empty.
+QImage PooledImage(int width, int height, QImage::Format format, RowBlockPool& pool);
+
+// The pool that the parts of pages drawn for the page view (tiles) take
+// their pixels from: a turn drops the last page's tiles and draws the next
+// page's at the same size.
+RowBlockPool& PagePartPixels();
 
 }  // namespace zelk

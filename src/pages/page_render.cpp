@@ -94,9 +94,12 @@ PagePartRenderer::PagePartRenderer(const PageModel& page, const QSize& size,
       const int right = int(std::lround((r.left() + r.width()) * sx));
       const int bottom = int(std::lround((r.top() + r.height()) * sy));
       if (right <= left || bottom <= top) continue;
-      figures_.push_back({QRect(left, top, right - left, bottom - top),
-                          figure.picture.scaled(right - left, bottom - top, Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation)});
+      // Scaled when first shown: a turn that shows only the top of a page
+      // never pays for the figures at its foot.
+      auto scaled = std::make_unique<ScaledFigure>();
+      scaled->rect = QRect(left, top, right - left, bottom - top);
+      scaled->source = figure.picture;
+      figures_.push_back(std::move(scaled));
     }
     return;
   }
@@ -113,6 +116,15 @@ PagePartRenderer::PagePartRenderer(const PageModel& page, const QSize& size,
                                                                       : Qt::FastTransformation);
 }
 
+const QImage& PagePartRenderer::scaledFigure(ScaledFigure& figure) const {
+  std::call_once(figure.scaled, [&] {
+    figure.picture =
+        figure.source.scaled(figure.rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    figure.source = QImage();
+  });
+  return figure.picture;
+}
+
 QImage PagePartRenderer::render(const QRect& part) const {
   if (page_.IsNull() || part.isEmpty() || !QRect(QPoint(), size_).contains(part)) return {};
   const QRect upright = UprightRect(part, size_, options_.orientation);
@@ -122,7 +134,7 @@ QImage PagePartRenderer::render(const QRect& part) const {
     const BiLevelScaleOptions scale{options_.ink, options_.paper, options_.smooth,
                                     o.mirrored != (o.quarterTurns >= 2),
                                     o.quarterTurns == 1 || o.quarterTurns == 2};
-    image = QImage(upright.size(), QImage::Format_RGB32);
+    image = PooledImage(upright.width(), upright.height(), QImage::Format_RGB32, PagePartPixels());
     if (image.isNull() ||
         !ScaleBiLevelRowsPart(RowsOf(*plane), upright_.width(), upright_.height(),
                               {upright.left(), upright.top(), upright.width(), upright.height()},
@@ -131,13 +143,14 @@ QImage PagePartRenderer::render(const QRect& part) const {
       return {};
     if (options_.smooth) {
       QPainter painter;
-      for (const ScaledFigure& figure : figures_) {
-        if (!figure.rect.intersects(upright)) continue;
+      for (const std::unique_ptr<ScaledFigure>& figure : figures_) {
+        if (!figure->rect.intersects(upright)) continue;
+        const QImage& picture = scaledFigure(*figure);
         if (!painter.isActive()) {
           painter.begin(&image);
           painter.setCompositionMode(QPainter::CompositionMode_Source);
         }
-        painter.drawImage(figure.rect.topLeft() - upright.topLeft(), figure.picture);
+        painter.drawImage(figure->rect.topLeft() - upright.topLeft(), picture);
       }
     } else if (!page_.Figures().empty()) {
       DrawFiguresNearest(page_, image, upright_, upright, scale);

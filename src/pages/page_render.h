@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QRgb>
 #include <QSize>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "pages/page_model.h"
@@ -31,7 +33,8 @@ QImage RenderPage(const PageModel& page, const QSize& size, const RenderOptions&
 // part equals RenderPage(page, size, options).copy(part) pixel for pixel,
 // at a cost that follows the part. What every part shares (the figures at
 // that size; a colour picture scaled whole, which Qt's scaler cannot make
-// in parts) is made once, when the renderer is made. render() may be called
+// in parts) is made once: a colour picture when the renderer is made, each
+// figure when the first part that shows it is drawn. render() may be called
 // from several threads at once.
 class PagePartRenderer {
  public:
@@ -46,14 +49,17 @@ class PagePartRenderer {
  private:
   struct ScaledFigure {
     QRect rect;  // in the upright picture
-    QImage picture;
+    QImage source;
+    std::once_flag scaled;
+    QImage picture;  // the source at rect's size, once a part has shown it
   };
+  const QImage& scaledFigure(ScaledFigure& figure) const;
 
   PageModel page_;
   QSize size_;
   QSize upright_;
   RenderOptions options_;
-  std::vector<ScaledFigure> figures_;
+  std::vector<std::unique_ptr<ScaledFigure>> figures_;
   QImage picture_;  // a colour page drawn whole, upright
 };
 

@@ -149,6 +149,30 @@ TEST_F(StartStopTest, StatusPanelsKeepTheirWidthsWhileThereIsRoom) {
     EXPECT_EQ(view.sbInfoPanel(i)->x(), view.sbInfoPanel(i - 1)->geometry().right() + 1) << i;
 }
 
+// A panel's text that needs more room than the row had asks the status bar
+// for it, and gives it back when it is short again.
+TEST_F(StartStopTest, TheStatusBarFollowsTheRoomThePageCounterNeeds) {
+  TZelkView view(kNoArguments);
+  view.resize(1000, 542);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QLabel* counter = view.sbInfoPanel(TZelkView::kPageCounterPanel);
+  auto* bar = view.control<QStatusBar>("sbInfo");
+  const auto least = [&] { return bar->minimumSizeHint().width(); };
+  const QString wideText(80, QLatin1Char('8'));
+  counter->setText(wideText);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return least() > 400; }, 5000)) << least();
+  const int wide = least();
+  counter->setText(QStringLiteral("1/9"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return least() < 200; }, 5000)) << least();
+  const int narrow = least();
+  counter->setText(QStringLiteral("2/9"));
+  counter->setText(wideText);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return least() == wide; }, 5000)) << least();
+  counter->setText(QStringLiteral("3/9"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return least() == narrow; }, 5000)) << least();
+}
+
 // The status bar must not hold the window wider than its design width; the
 // first start opens wider than that only as far as the screen allows, and a
 // stored layout wins over it.

@@ -221,16 +221,25 @@ TEST(G3Fax2DTest, FillRowMatchesPixelByPixelPainting) {
       {{60, 100, 104, 200}, 13},
       {{100, 200}, 13},
       {{2, 2, 2, 50}, 13},
+      // Runs that fill whole 64-bit words, and rows wider than the widest
+      // page (painted byte by byte).
+      {{1, 200, 255, 256}, 40},
+      {{64, 128, 130, 192}, 24},
+      {{0, 65536}, 8200},
+      {{65530, 65600, 3, 9, 70000, 65601}, 8800},
   };
-  // Lists in order, as the decoders write them, at random over a few strides.
+  // Lists in order, as the decoders write them, and lists out of order, as
+  // broken data can make them, at random over a few strides.
   std::mt19937 random(7);
-  for (const int32_t stride : {1, 7, 8, 13, 40, 312}) {
-    for (int round = 0; round < 50; ++round) {
-      std::uniform_int_distribution<int32_t> position(0, stride * 8 + 10);
-      std::vector<int32_t> changes(std::uniform_int_distribution<int>(0, 40)(random));
-      for (int32_t& c : changes) c = position(random);
-      std::sort(changes.begin(), changes.end());
-      cases.push_back({changes, stride});
+  for (const bool ordered : {true, false}) {
+    for (const int32_t stride : {1, 7, 8, 13, 40, 312}) {
+      for (int round = 0; round < 50; ++round) {
+        std::uniform_int_distribution<int32_t> position(ordered ? 0 : -20, stride * 8 + 10);
+        std::vector<int32_t> changes(std::uniform_int_distribution<int>(0, 40)(random));
+        for (int32_t& c : changes) c = position(random);
+        if (ordered) std::sort(changes.begin(), changes.end());
+        cases.push_back({changes, stride});
+      }
     }
   }
   for (const Case& c : cases) {

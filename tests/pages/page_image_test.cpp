@@ -108,6 +108,33 @@ TEST(ApplyPageColours, MapsOnlyPureBlackAndWhite) {
   EXPECT_EQ(second.pixel(1, 0), kPageWhite);
 }
 
+// A pooled image's pixels go back to its pool with its last copy, not
+// before, and the next image of that size is drawn into the same block.
+TEST(PooledImage, TheLastCopyGivesTheBlockBackForTheNextImage) {
+  RowBlockPool pool(4, 1 << 20);
+  const uchar* first = nullptr;
+  {
+    QImage image = PooledImage(64, 32, QImage::Format_RGB32, pool);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(64, 32));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_EQ(image.bytesPerLine(), 64 * 4);
+    image.fill(qRgb(10, 20, 30));
+    first = image.constBits();
+    const QImage copy = image;
+    image = QImage();
+    EXPECT_EQ(pool.KeptBlocks(), 0);  // the copy still holds it
+    EXPECT_EQ(copy.pixel(63, 31), qRgb(10, 20, 30));
+  }
+  EXPECT_EQ(pool.KeptBlocks(), 1);
+  const QImage next = PooledImage(64, 32, QImage::Format_ARGB32, pool);
+  EXPECT_EQ(next.constBits(), first);
+  EXPECT_EQ(pool.KeptBlocks(), 0);
+  // Empty sizes give nothing and take nothing.
+  EXPECT_TRUE(PooledImage(0, 10, QImage::Format_RGB32, pool).isNull());
+  EXPECT_TRUE(PooledImage(10, -1, QImage::Format_RGB32, pool).isNull());
+}
+
 TEST(RotatePageImage, QuarterTurnsMovePixelsAsSpecifiedAndComeBack) {
   const QImage page = Pattern(5, 3);
   const QImage cw = RotatePageImage(page, true);
