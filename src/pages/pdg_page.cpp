@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
@@ -33,20 +36,33 @@ std::vector<PageFigure> ReadFigures(const uint8_t* data, size_t size, qint64 bud
 
 }  // namespace
 
+namespace {
+
+// The record's size when the decoder would take it but its plane would
+// take more than `maxBytes`.
+std::optional<std::pair<int, int>> PastTheCap(const uint8_t* data, uint32_t recordSize,
+                                              qint64 maxBytes) {
+  if (!PdgDecode::AcceptsRecord(data, recordSize)) return std::nullopt;
+  const int width = pdg::ReadU16(data + pdg::kWidthOffset);
+  const int height = pdg::ReadU16(data + pdg::kHeightOffset);
+  const qint64 planeBytes = static_cast<qint64>(PdgDecode::StrideFor(width)) * height;
+  if (planeBytes <= maxBytes) return std::nullopt;
+  return std::pair(width, height);
+}
+
+uint32_t RecordSize(size_t size) {
+  return static_cast<uint32_t>(std::min<size_t>(size, std::numeric_limits<uint32_t>::max()));
+}
+
+}  // namespace
+
 PdgPlaneDecode DecodePdgPlane(const uint8_t* data, size_t size, qint64 maxBytes) {
   PdgPlaneDecode out;
-  const uint32_t recordSize =
-      static_cast<uint32_t>(std::min<size_t>(size, std::numeric_limits<uint32_t>::max()));
-  if (PdgDecode::AcceptsRecord(data, recordSize)) {
-    const int width = pdg::ReadU16(data + pdg::kWidthOffset);
-    const int height = pdg::ReadU16(data + pdg::kHeightOffset);
-    const qint64 planeBytes = static_cast<qint64>(PdgDecode::StrideFor(width)) * height;
-    if (planeBytes > maxBytes) {
-      out.tooLarge = true;
-      out.width = width;
-      out.height = height;
-      return out;
-    }
+  const uint32_t recordSize = RecordSize(size);
+  if (const auto past = PastTheCap(data, recordSize, maxBytes)) {
+    out.tooLarge = true;
+    std::tie(out.width, out.height) = *past;
+    return out;
   }
   PdgDecode decoder;
   const bool failed = decoder.Decode(data, recordSize) != 0;
@@ -68,6 +84,28 @@ PdgPlaneDecode DecodePdgPlane(const uint8_t* data, size_t size, qint64 maxBytes)
   out.plane.rows = decoder.TakeBits();
   out.width = out.plane.width;
   out.height = out.plane.height;
+  return out;
+}
+
+PdgGroup4Code CodePdgPlaneGroup4(const uint8_t* data, size_t size, qint64 maxBytes,
+                                 std::vector<uint8_t>& buffer) {
+  PdgGroup4Code out;
+  const uint32_t recordSize = RecordSize(size);
+  if (const auto past = PastTheCap(data, recordSize, maxBytes)) {
+    out.tooLarge = true;
+    std::tie(out.width, out.height) = *past;
+    return out;
+  }
+  PdgDecode decoder;
+  out.coded = decoder.EncodeGroup4(data, recordSize, buffer);
+  out.width = decoder.GetWidth();
+  out.height = decoder.GetHeight();
+  if (out.coded.empty()) {
+    // Past the decoder's own pixel limit, as DecodePdgPlane has it.
+    out.tooLarge = out.width > 0 && int64_t{out.width} * out.height > PdgDecode::kMaxPixels;
+    out.refused = !out.tooLarge && (out.width == 0 || out.height == 0);
+    out.failed = !out.tooLarge && !out.refused;
+  }
   return out;
 }
 
