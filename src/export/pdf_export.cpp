@@ -149,6 +149,9 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
     Handle image = pdf.newStream();
     image.replaceDict(std::move(dict));
     image.replaceStreamData(self, filter, parms);
+    // Data already coded goes out as it is. Left to try, the writer would
+    // ask for it twice: once to find it cannot decode it, once to copy it.
+    if (!Handle(filter).isNull()) image.setFilterOnWrite(false);
     sources_[image.getObjGen()] = source;
     return image;
   }
