@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "codecs/t4_codes.h"
@@ -110,7 +111,7 @@ inline void PutRun(Bits& out, const RunTable& t, int32_t run) {
 
 // The changing elements of one row: every position whose pixel differs from
 // the one to its left, the pixel left of the row being white; then the width
-// three times, so that a look-up past the last change finds the row's end.
+// four times, so that a look-up past the last change finds the row's end.
 // `out` has room for the width plus ten.
 void RowChanges(const uint8_t* row, int32_t width, int32_t* out) {
   const int32_t bytes = (width + 7) / 8;
@@ -143,7 +144,7 @@ void RowChanges(const uint8_t* row, int32_t width, int32_t* out) {
   }
   // Changes in the padding past the width are none of the row's.
   while (next != out && next[-1] >= width) --next;
-  std::fill(next, next + 3, width);
+  std::fill(next, next + 4, width);
 }
 
 }  // namespace
@@ -180,17 +181,21 @@ std::span<const uint8_t> EncodeGroup4(const uint8_t* rows, int32_t stride, int32
 Group4Coder::Group4Coder(int32_t width, std::vector<uint8_t>& buffer)
     : width_(width),
       out_(buffer),
-      ref_(static_cast<size_t>(width) + 10, width),
-      cur_(static_cast<size_t>(width) + 10, width) {}
+      ref_(static_cast<size_t>(width) + 11, width),
+      cur_(static_cast<size_t>(width) + 11, width) {
+  ref_[0] = -1;
+  cur_[0] = -1;
+}
 
 void Group4Coder::AddRow(const uint8_t* row) {
-  RowChanges(row, width_, cur_.data());
+  RowChanges(row, width_, cur_.data() + 1);
   Code();
 }
 
 void Group4Coder::AddChanges(const int32_t* changes, size_t count) {
-  std::copy(changes, changes + count, cur_.begin());
-  std::fill_n(cur_.begin() + static_cast<std::ptrdiff_t>(count), 3, width_);
+  int32_t* list = cur_.data() + 1;
+  std::copy(changes, changes + count, list);
+  std::fill_n(list + count, 4, width_);
   Code();
 }
 
@@ -205,43 +210,55 @@ void Group4Coder::Code() {
   Reserve(static_cast<size_t>(width_) * 2 + 64);
   Bits out{out_.data(), used_, acc_, count_};
   const int32_t width = width_;
-  const int32_t* ref = ref_.data();
-  const int32_t* cur = cur_.data();
+  const int32_t* ref = ref_.data() + 1;
+  const int32_t* cur = cur_.data() + 1;
   // a0 starts left of the row, white. `ia` indexes the first change of the
-  // coding row right of a0, `kb` the first of the reference row; a0's
-  // colour is the parity of ia (1 black), and b1 is the first reference
-  // change right of a0 whose index has that parity (a change to the other
-  // colour). Inside the loop a0 is left of the width, so the search for kb
-  // stops at the reference row's closing copies at the latest, and b1 and
-  // b2 are read from them when the row has no change left.
+  // coding row right of a0; a0's colour is the parity of ia (1 black). `ib`
+  // indexes b1, the first reference change right of a0 whose index has that
+  // parity (a change to the other colour); b2 follows it. The lists rise
+  // strictly up to their closing copies of the width, and each step keeps
+  // the change two before b1 at or left of a0, so b1 is found near where it
+  // was:
+  //  - after a pass a0 is b2 and keeps its colour: b1 is two on;
+  //  - after a vertical mode a0 is a1 and takes the other colour: b1 is the
+  //    change before the old b1 when that lies right of a1, else the old b2
+  //    or further on by twos;
+  //  - after a horizontal mode a0 keeps its colour: b1 or on by twos.
+  // Inside the loop a0 is left of the width, so the search stops at the
+  // closing copies at the latest, and b1 and b2 are read from them when the
+  // row has no change left.
   int32_t a0 = -1;
-  size_t ia = 0;
-  size_t kb = 0;
+  std::ptrdiff_t ia = 0;
+  std::ptrdiff_t ib = 0;
   while (true) {
     const int32_t a1 = cur[ia];
-    const size_t colour = ia & 1;
-    while (ref[kb] <= a0) ++kb;
-    const size_t ib = kb + ((kb ^ colour) & 1);
     const int32_t b1 = ref[ib];
     const int32_t b2 = ref[ib + 1];
     if (b2 < a1) {
       out.Put(kModes.pass.bits, kModes.pass.length);
       a0 = b2;
-    } else if (const int32_t d = a1 - b1; d >= -3 && d <= 3) {
+      ib += 2;
+      continue;  // b2 is left of a1, itself at most the width
+    }
+    if (const int32_t d = a1 - b1; d >= -3 && d <= 3) {
       const T4ModeCode& c = kModes.vertical[d + 3];
       out.Put(c.bits, c.length);
       a0 = a1;
       ++ia;
+      // ref[-1] is a sentinel left of every a1.
+      ib = ref[ib - 1] > a0 ? ib - 1 : ib + 1;
     } else {
       const int32_t a2 = cur[ia + 1];
       const int32_t start = std::max(a0, 0);
+      const bool white = (ia & 1) == 0;
       out.Put(kModes.horizontal.bits, kModes.horizontal.length);
-      PutRun(out, colour == 0 ? kWhite : kBlack, a1 - start);
-      PutRun(out, colour == 0 ? kBlack : kWhite, a2 - a1);
+      PutRun(out, white ? kWhite : kBlack, a1 - start);
+      PutRun(out, white ? kBlack : kWhite, a2 - a1);
       a0 = a2;
       ia += 2;
     }
     if (a0 >= width) break;
+    while (ref[ib] <= a0) ib += 2;
   }
   used_ = out.used;
   acc_ = out.acc;

@@ -63,8 +63,9 @@ class Group4Coder {
   // emptied 32 bits at a time: only its low count_ bits are still to go.
   uint64_t acc_ = 0;
   int count_ = 0;  // below 32 between rows
-  // Change lists, each closed by the width three times, with room for the
-  // width plus ten: the row above and the row being coded.
+  // Change lists from their second entry on, after a −1, each closed by the
+  // width four times, with room for the width plus ten: the row above and
+  // the row being coded.
   std::vector<int32_t> ref_;
   std::vector<int32_t> cur_;
 };
