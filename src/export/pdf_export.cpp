@@ -169,17 +169,17 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
   void write(const StreamSource& source, Pipeline* pipeline) {
     if (source.from == StreamSource::From::Spool) {
       static constexpr qint64 kChunk = 1024 * 1024;
-      QByteArray chunk;
       for (qint64 done = 0; done < source.length;) {
-        chunk.resize(std::min(kChunk, source.length - done));
+        // Kept from stream to stream: no fresh memory for every page.
+        chunk_.resize(std::min(kChunk, source.length - done));
         if (!spool_.seek(source.offset + done) ||
-            spool_.read(chunk.data(), chunk.size()) != chunk.size()) {
+            spool_.read(chunk_.data(), chunk_.size()) != chunk_.size()) {
           failure_ = spool_.errorString();
           return;
         }
-        pipeline->write(reinterpret_cast<const unsigned char*>(chunk.constData()),
-                        static_cast<size_t>(chunk.size()));
-        done += chunk.size();
+        pipeline->write(reinterpret_cast<const unsigned char*>(chunk_.constData()),
+                        static_cast<size_t>(chunk_.size()));
+        done += chunk_.size();
       }
       return;
     }
@@ -231,6 +231,7 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
   QTemporaryFile spool_;
   qint64 spoolSize_ = 0;
   std::vector<uint8_t> codeBuffer_;
+  QByteArray chunk_;  // spooled data on its way to the writer
   int cachedIndex_ = -1;
   QByteArray cached_;
   QString failure_;
