@@ -2,6 +2,9 @@
 // figures, as make_dense_pages writes them), in one run:
 //  - our coder against libtiff's on the same decoded pages, in turn: time per
 //    page, the ratio, and the bytes each writes (the same);
+//  - the PDG record to Group 4 two ways, in turn: decoded into rows and the
+//    rows coded, and coded straight from the decoder's change lists as the
+//    export does (the same bytes);
 //  - the whole export of a book folder of those pages: time per page.
 // usage: g4_export_bench [PAGES] [ROUNDS]   (default 20 pages, 5 rounds)
 
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "books/book.h"
@@ -40,6 +44,7 @@ int main(int argc, char** argv) {
 
   QTemporaryDir dir;
   std::vector<zelk::BiLevelImage> planes;
+  std::vector<std::vector<uint8_t>> records;
   for (int i = 1; i <= pages; ++i) {
     zelk::PdgEncodeOptions options;
     zelk::bench::AddFootFigures(options, QColor::fromHsv(i * 37 % 360, 180, 200),
@@ -54,6 +59,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     planes.push_back(std::move(page));
+    records.push_back(record);
   }
 
   // The coders, page by page in turn.
@@ -78,6 +84,28 @@ int main(int argc, char** argv) {
         theirBytes += b.size();
         same = same && a == b;
       }
+    }
+  }
+
+  // A record to Group 4: through rows, and from the change lists.
+  std::vector<double> viaRows;
+  std::vector<double> viaChanges;
+  std::vector<uint8_t> buffer;
+  for (int r = 0; r < rounds; ++r) {
+    for (const std::vector<uint8_t>& record : records) {
+      const auto size = static_cast<uint32_t>(record.size());
+      timer.start();
+      zelk::PdgDecode decoder;
+      decoder.Decode(record.data(), size);
+      const std::vector<uint8_t> a =
+          zelk::EncodeGroup4(decoder.GetBits(), decoder.GetStride(), decoder.GetWidth(),
+                             decoder.GetHeight(), static_cast<size_t>(decoder.GetBitsSize()));
+      viaRows.push_back(timer.nsecsElapsed() / 1e6);
+      timer.start();
+      zelk::PdgDecode coder;
+      const std::span<const uint8_t> b = coder.EncodeGroup4(record.data(), size, buffer);
+      viaChanges.push_back(timer.nsecsElapsed() / 1e6);
+      same = same && std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
   }
 
@@ -111,7 +139,11 @@ int main(int argc, char** argv) {
   std::printf("  Group 4 coding, libtiff       %7.2f ms\n", Median(theirs));
   std::printf("  ratio ours / libtiff          %7.2f\n", Median(ours) / Median(theirs));
   std::printf("  coded bytes per page: ours %zu, libtiff %zu (%s)\n", oursBytes / planes.size(),
-              theirBytes / planes.size(), same ? "identical streams" : "STREAMS DIFFER");
+              theirBytes / planes.size(), same ? "identical streams, both ways" : "STREAMS DIFFER");
+  std::printf("  PDG page to Group 4 via rows   %7.2f ms (decoded, then coded)\n", Median(viaRows));
+  std::printf("  PDG page to Group 4 directly  %7.2f ms (from the change lists, as exported)\n",
+              Median(viaChanges));
+  std::printf("  ratio directly / via rows     %7.2f\n", Median(viaChanges) / Median(viaRows));
   std::printf(
       "  PDF export                    %7.2f ms per page (target: at most 8), PDF %.1f KB "
       "per page\n",

@@ -1,8 +1,14 @@
-// Whole page records into PdgDecode, the figure table and the type code.
+// Whole page records into PdgDecode, the figure table and the type code; a
+// record coded as Group 4 straight from the decoder's change lists must give
+// the very bytes its decoded rows code to.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <vector>
 
+#include "codecs/g4_encode.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_figures.h"
 #include "codecs/pdg_record.h"
@@ -27,6 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t sum = 0;
     for (int32_t i = 0; i < decoder.GetBitsSize(); ++i) sum += decoder.GetBits()[i];
     if (sum > uint64_t{255} * static_cast<uint64_t>(decoder.GetBitsSize())) __builtin_trap();
+    const std::vector<uint8_t> rows =
+        zelk::EncodeGroup4(decoder.GetBits(), stride, decoder.GetWidth(), decoder.GetHeight(),
+                           static_cast<size_t>(decoder.GetBitsSize()));
+    std::vector<uint8_t> buffer;
+    zelk::PdgDecode coder;
+    const std::span<const uint8_t> direct =
+        coder.EncodeGroup4(record, static_cast<uint32_t>(size), buffer);
+    if (!std::equal(rows.begin(), rows.end(), direct.begin(), direct.end())) __builtin_trap();
+    if (coder.GetWidth() != decoder.GetWidth() || coder.GetHeight() != decoder.GetHeight())
+      __builtin_trap();
   } else if (decoder.GetWidth() != 0 || decoder.GetBits() != nullptr) {
     __builtin_trap();
   }

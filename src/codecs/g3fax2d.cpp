@@ -182,12 +182,47 @@ void G3Fax2D::FillRow(const int32_t* changes, int count, uint8_t* row, int32_t s
   if (at < bytes && carry != 0) std::memset(row + at, 0xFF, bytes - at);
 }
 
-int G3Fax2D::DecodePage(int32_t width, int32_t height, const uint8_t* data, size_t length,
-                        uint8_t* rows, int32_t stride) {
-  if (width < 0 || width > kMaxDimension || height < 0 || height > kMaxDimension || stride < 0) {
-    return -1;
+int G3Fax2D::PaintedChanges(const int32_t* changes, int count, int32_t width, int32_t* out) {
+  const int used = count > 0 ? count & ~1 : 0;
+  if (used > 0 && changes[0] < 0) return -1;
+  bool rising = true;  // no entry repeated
+  for (int k = 1; k < used; ++k) {
+    if (changes[k - 1] > changes[k]) return -1;
+    rising &= changes[k - 1] != changes[k];
   }
-  if (rows == nullptr && height > 0 && stride > 0) return -1;
+  if (width <= 0) return 0;
+  // A painted row starts black and every entry toggles the colour from its
+  // position on; two toggles at one position undo each other. Left of the
+  // row is white, so the row's own start is a toggle too.
+  int end = used;
+  while (end > 0 && changes[end - 1] >= width) --end;
+  if (rising) {
+    // Every toggle inside the row is a change; the start's undoes one at 0.
+    int n = 0;
+    if (end == 0 || changes[0] > 0) out[n++] = 0;
+    const int from = end > 0 && changes[0] == 0 ? 1 : 0;
+    std::copy(changes + from, changes + end, out + n);
+    return n + end - from;
+  }
+  int n = 0;
+  int32_t at = 0;
+  bool odd = true;
+  for (int k = 0; k < end; ++k) {
+    if (changes[k] == at) {
+      odd = !odd;
+      continue;
+    }
+    if (odd) out[n++] = at;
+    at = changes[k];
+    odd = true;
+  }
+  if (odd) out[n++] = at;
+  return n;
+}
+
+int G3Fax2D::DecodeChanges(int32_t width, int32_t height, const uint8_t* data, size_t length,
+                           RowSink& sink) {
+  if (width < 0 || width > kMaxDimension || height < 0 || height > kMaxDimension) return -1;
   if (data == nullptr) length = 0;
 
   std::unique_ptr<int32_t[]> listA(new (std::nothrow) int32_t[kListEntries]);
@@ -205,19 +240,45 @@ int G3Fax2D::DecodePage(int32_t width, int32_t height, const uint8_t* data, size
   int refCount = 1;
 
   for (int32_t r = 0; r < height; ++r) {
-    uint8_t* row = rows + static_cast<size_t>(r) * static_cast<size_t>(stride);
     const RowResult result = DecodeLine(reader, tables, ref, refCount, cur, width);
     if (result.stop) {
-      if (stride > 0) {
-        std::memset(row, 0, static_cast<size_t>(height - r) * static_cast<size_t>(stride));
-      }
+      sink.Stop(r);
       break;
     }
-    FillRow(cur, result.count, row, stride);
+    sink.Row(r, cur, result.count);
     std::swap(ref, cur);
     refCount = result.count;
   }
   return 0;
+}
+
+int G3Fax2D::DecodePage(int32_t width, int32_t height, const uint8_t* data, size_t length,
+                        uint8_t* rows, int32_t stride) {
+  if (stride < 0) return -1;
+  if (rows == nullptr && height > 0 && stride > 0) return -1;
+  // Each row painted into its place; from a stop on, black.
+  class Painter final : public RowSink {
+   public:
+    Painter(uint8_t* rows, int32_t stride, int32_t height)
+        : rows_(rows), stride_(stride), height_(height) {}
+    void Row(int32_t y, const int32_t* changes, int count) override {
+      FillRow(changes, count, at(y), stride_);
+    }
+    void Stop(int32_t y) override {
+      if (stride_ > 0)
+        std::memset(at(y), 0, static_cast<size_t>(height_ - y) * static_cast<size_t>(stride_));
+    }
+
+   private:
+    uint8_t* at(int32_t y) const {
+      return rows_ + static_cast<size_t>(y) * static_cast<size_t>(stride_);
+    }
+    uint8_t* rows_;
+    int32_t stride_;
+    int32_t height_;
+  };
+  Painter painter(rows, stride, height);
+  return DecodeChanges(width, height, data, length, painter);
 }
 
 }  // namespace zelk

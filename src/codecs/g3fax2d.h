@@ -36,6 +36,31 @@ class G3Fax2D {
   int DecodePage(int32_t width, int32_t height, const uint8_t* data, size_t length, uint8_t* rows,
                  int32_t stride);
 
+  // Takes the decoded rows as change lists, top-down.
+  class RowSink {
+   public:
+    // Row `y`'s list as FillRow takes it.
+    virtual void Row(int32_t y, const int32_t* changes, int count) = 0;
+    // Decoding stopped at row `y` (see above): that row and the rest are black.
+    virtual void Stop(int32_t y) = 0;
+
+   protected:
+    ~RowSink() = default;
+  };
+
+  // Decodes as DecodePage does, handing each row's change list to `sink`
+  // instead of painting it. −1 when the lists cannot be allocated or the size
+  // is out of range; then `sink` hears of no row.
+  int DecodeChanges(int32_t width, int32_t height, const uint8_t* data, size_t length,
+                    RowSink& sink);
+
+  // The changing elements of the row FillRow paints from `changes`, inside
+  // `width`: every position whose pixel differs from the one on its left, the
+  // pixel left of the row being white. They go to `out` (at most `width` of
+  // them, rising); their count, or −1 for a list that goes back or starts left of the row
+  // (paint it to learn its changes).
+  static int PaintedChanges(const int32_t* changes, int count, int32_t width, int32_t* out);
+
   // Paints one row: all `stride` bytes cleared, then pixels e[k] to e[k+1]-1
   // set to 1 for k = 0, 2, ... while k < count-1, ends clipped to the row.
   static void FillRow(const int32_t* changes, int count, uint8_t* row, int32_t stride);

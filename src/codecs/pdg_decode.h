@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace zelk {
 
@@ -32,6 +34,15 @@ class PdgDecode {
   // allocation, width and height stay set and the rows are black.
   int Decode(const uint8_t* data, uint32_t size);
 
+  // The page's rows coded as Group 4 (see g4_encode.h) into `buffer`, which
+  // is kept from page to page: the very code EncodeGroup4 writes from the rows
+  // Decode gives, taken from the fax decoder's change lists without painting
+  // the rows. Empty, with the object as after a failed Decode, where Decode
+  // fails, and for a page of no pixels. Width and height are the page's; no
+  // rows are kept.
+  std::span<const uint8_t> EncodeGroup4(const uint8_t* data, uint32_t size,
+                                        std::vector<uint8_t>& buffer);
+
   // True when Decode would get past its record checks and allocate rows, so
   // a caller can refuse a page by its size before any allocation.
   static bool AcceptsRecord(const uint8_t* data, uint32_t size);
@@ -49,6 +60,9 @@ class PdgDecode {
 
  private:
   void Clear();
+  // Decode's record checks: the data area's place and length, the size set;
+  // false where Decode refuses the record.
+  bool Begin(const uint8_t* data, uint32_t size, uint64_t* dataOffset, uint64_t* dataLength);
 
   int32_t width_ = 0;
   int32_t height_ = 0;

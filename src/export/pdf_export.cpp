@@ -15,6 +15,8 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -122,7 +124,7 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
 
   // Keeps coded data until the writer asks for it; its offset in the spool,
   // or -1 with `error`.
-  qint64 spool(const std::vector<uint8_t>& data, QString* error) {
+  qint64 spool(std::span<const uint8_t> data, QString* error) {
     if (!spool_.isOpen() && !spool_.open()) {
       *error = spool_.errorString();
       return -1;
@@ -138,12 +140,18 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
     return at;
   }
 
+  // Where pages are coded as Group 4, kept from page to page.
+  std::vector<uint8_t>& codeBuffer() { return codeBuffer_; }
+
   // An image stream whose data comes from `source`.
   Handle newImage(QPDF& pdf, const std::shared_ptr<BookStreams>& self, Handle dict,
                   const StreamSource& source, const Handle& filter, const Handle& parms) {
     Handle image = pdf.newStream();
     image.replaceDict(std::move(dict));
     image.replaceStreamData(self, filter, parms);
+    // Data already coded goes out as it is. Left to try, the writer would
+    // ask for it twice: once to find it cannot decode it, once to copy it.
+    if (!Handle(filter).isNull()) image.setFilterOnWrite(false);
     sources_[image.getObjGen()] = source;
     return image;
   }
@@ -161,17 +169,17 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
   void write(const StreamSource& source, Pipeline* pipeline) {
     if (source.from == StreamSource::From::Spool) {
       static constexpr qint64 kChunk = 1024 * 1024;
-      QByteArray chunk;
       for (qint64 done = 0; done < source.length;) {
-        chunk.resize(std::min(kChunk, source.length - done));
+        // Kept from stream to stream: no fresh memory for every page.
+        chunk_.resize(std::min(kChunk, source.length - done));
         if (!spool_.seek(source.offset + done) ||
-            spool_.read(chunk.data(), chunk.size()) != chunk.size()) {
+            spool_.read(chunk_.data(), chunk_.size()) != chunk_.size()) {
           failure_ = spool_.errorString();
           return;
         }
-        pipeline->write(reinterpret_cast<const unsigned char*>(chunk.constData()),
-                        static_cast<size_t>(chunk.size()));
-        done += chunk.size();
+        pipeline->write(reinterpret_cast<const unsigned char*>(chunk_.constData()),
+                        static_cast<size_t>(chunk_.size()));
+        done += chunk_.size();
       }
       return;
     }
@@ -222,6 +230,8 @@ class BookStreams final : public QPDFObjectHandle::StreamDataProvider {
   std::map<int, std::pair<PageStamp, qsizetype>> read_;  // what the first pass read
   QTemporaryFile spool_;
   qint64 spoolSize_ = 0;
+  std::vector<uint8_t> codeBuffer_;
+  QByteArray chunk_;  // spooled data on its way to the writer
   int cachedIndex_ = -1;
   QByteArray cached_;
   QString failure_;
@@ -315,6 +325,49 @@ Handle JpegDict(const JpegHeader& header) {
   return dict;
 }
 
+// A GIF page or another picture as its RGB samples, stored losslessly; the
+// writer decodes the page again for them.
+bool SetPictureBase(QPDF& pdf, const PdfExportOptions& options,
+                    const std::shared_ptr<BookStreams>& streams, int index, const QString& name,
+                    const QByteArray& data, PageBuilder& builder, QString* error) {
+  const QImage rgb = GifSamples(name, data, options.maxPageBytes, error);
+  if (rgb.isNull()) return false;
+  const StreamSource source{StreamSource::From::GifPage, index, 0,
+                            static_cast<qint64>(rgb.width()) * 3 * rgb.height()};
+  builder.setBase(
+      streams->newImage(pdf, streams, ImageDict(rgb.width(), rgb.height(), "/DeviceRGB", 8), source,
+                        Handle::newNull(), Handle::newNull()),
+      rgb.width(), rgb.height());
+  return true;
+}
+
+// Group 4 data kept until the writer asks for it; null with `error` when
+// there is none or it cannot be kept.
+std::optional<StreamSource> SpoolGroup4(BookStreams& streams, int index,
+                                        std::span<const uint8_t> coded, QString* error) {
+  if (coded.empty()) {
+    *error = QCoreApplication::translate("PdfExport", "Group 4 coding failed");
+    return std::nullopt;
+  }
+  const qint64 at = streams.spool(coded, error);
+  if (at < 0) return std::nullopt;
+  return StreamSource{StreamSource::From::Spool, index, at, static_cast<qint64>(coded.size())};
+}
+
+// The page's bi-level image, Group 4 from `source`.
+void SetGroup4Base(QPDF& pdf, const std::shared_ptr<BookStreams>& streams,
+                   const StreamSource& source, int width, int height, bool blackIs1,
+                   PageBuilder& builder) {
+  Handle parms = Handle::newDictionary();
+  parms.replaceKey("/K", Handle::newInteger(-1));
+  parms.replaceKey("/Columns", Handle::newInteger(width));
+  parms.replaceKey("/Rows", Handle::newInteger(height));
+  parms.replaceKey("/BlackIs1", Handle::newBool(blackIs1));
+  builder.setBase(streams->newImage(pdf, streams, ImageDict(width, height, "/DeviceGray", 1),
+                                    source, Handle::newName("/CCITTFaxDecode"), parms),
+                  width, height);
+}
+
 // A bi-level TIFF page as a Group 4 image: its own strip as it is when that
 // is one strip of Group 4 most significant bit first, else the plane coded
 // by our coder. Any other TIFF page as a picture, losslessly. Sized by its
@@ -327,17 +380,8 @@ bool AddTiffPage(QPDF& pdf, const PdfExportOptions& options,
   if (options.pageResolution && usable(decoded.xDpi) && usable(decoded.yDpi))
     builder.setResolution(decoded.xDpi, decoded.yDpi);
   switch (decoded.status) {
-    case TiffPlaneDecode::Status::NotBiLevel: {
-      const QImage rgb = GifSamples(name, data, options.maxPageBytes, error);
-      if (rgb.isNull()) return false;
-      const StreamSource source{StreamSource::From::GifPage, index, 0,
-                                static_cast<qint64>(rgb.width()) * 3 * rgb.height()};
-      builder.setBase(
-          streams->newImage(pdf, streams, ImageDict(rgb.width(), rgb.height(), "/DeviceRGB", 8),
-                            source, Handle::newNull(), Handle::newNull()),
-          rgb.width(), rgb.height());
-      return true;
-    }
+    case TiffPlaneDecode::Status::NotBiLevel:
+      return SetPictureBase(pdf, options, streams, index, name, data, builder, error);
     case TiffPlaneDecode::Status::TooLarge:
       *error = PageTooLargeText(decoded.width, decoded.height);
       return false;
@@ -353,32 +397,19 @@ bool AddTiffPage(QPDF& pdf, const PdfExportOptions& options,
   }
   const BiLevelPlane& plane = decoded.plane;
   builder.setTextRowRepeat(RowRepeatForSquarePixels(decoded.xDpi, decoded.yDpi));
-  StreamSource source;
+  std::optional<StreamSource> source;
   bool blackIs1 = false;
   if (const std::optional<TiffGroup4Strip> strip = FindTiffGroup4Strip(data)) {
     source = {StreamSource::From::Page, index, strip->offset, strip->length};
     blackIs1 = strip->blackIs1;
   } else {
-    const std::vector<uint8_t> coded =
+    const std::span<const uint8_t> coded =
         EncodeGroup4(plane.rows.get(), static_cast<int32_t>(plane.stride), plane.width,
-                     plane.height, static_cast<size_t>(plane.ByteSize()));
-    if (coded.empty()) {
-      *error = QCoreApplication::translate("PdfExport", "Group 4 coding failed");
-      return false;
-    }
-    const qint64 at = streams->spool(coded, error);
-    if (at < 0) return false;
-    source = {StreamSource::From::Spool, index, at, static_cast<qint64>(coded.size())};
+                     plane.height, static_cast<size_t>(plane.ByteSize()), streams->codeBuffer());
+    source = SpoolGroup4(*streams, index, coded, error);
+    if (!source) return false;
   }
-  Handle parms = Handle::newDictionary();
-  parms.replaceKey("/K", Handle::newInteger(-1));
-  parms.replaceKey("/Columns", Handle::newInteger(plane.width));
-  parms.replaceKey("/Rows", Handle::newInteger(plane.height));
-  parms.replaceKey("/BlackIs1", Handle::newBool(blackIs1));
-  builder.setBase(
-      streams->newImage(pdf, streams, ImageDict(plane.width, plane.height, "/DeviceGray", 1),
-                        source, Handle::newName("/CCITTFaxDecode"), parms),
-      plane.width, plane.height);
+  SetGroup4Base(pdf, streams, *source, plane.width, plane.height, blackIs1, builder);
   return true;
 }
 
@@ -425,50 +456,25 @@ bool AddPage(QPDF& pdf, const PdfExportOptions& options,
       if (!AddTiffPage(pdf, options, streams, index, name, data, builder, error)) return false;
       break;
     case PageFormat::Gif:
-    case PageFormat::Picture: {
-      const QImage rgb = GifSamples(name, data, options.maxPageBytes, error);
-      if (rgb.isNull()) return false;
-      const StreamSource source{StreamSource::From::GifPage, index, 0,
-                                static_cast<qint64>(rgb.width()) * 3 * rgb.height()};
-      builder.setBase(
-          streams->newImage(pdf, streams, ImageDict(rgb.width(), rgb.height(), "/DeviceRGB", 8),
-                            source, Handle::newNull(), Handle::newNull()),
-          rgb.width(), rgb.height());
+    case PageFormat::Picture:
+      if (!SetPictureBase(pdf, options, streams, index, name, data, builder, error)) return false;
       break;
-    }
     case PageFormat::Pdg: {
-      // The viewer's decode and cap.
-      const PdgPlaneDecode decoded = DecodePdgPlane(bytes, size, options.maxPageBytes);
-      if (decoded.tooLarge) {
-        *error = PageTooLargeText(decoded.width, decoded.height);
+      // The viewer's decode and cap; its rows of 1 white, as Group 4 for
+      // CCITTFaxDecode.
+      const PdgGroup4Code code =
+          CodePdgPlaneGroup4(bytes, size, options.maxPageBytes, streams->codeBuffer());
+      if (code.tooLarge) {
+        *error = PageTooLargeText(code.width, code.height);
         return false;
       }
-      const BiLevelPlane& plane = decoded.plane;
-      if (!plane.rows || decoded.rowsFailed || plane.width <= 0 || plane.height <= 0) {
+      if (code.refused || code.failed) {
         *error = QCoreApplication::translate("PdfExport", "the PDG decoder refuses this page");
         return false;
       }
-      // Rows of 1 white, most significant bit first, as Group 4 for CCITTFaxDecode.
-      const std::vector<uint8_t> coded =
-          EncodeGroup4(plane.rows.get(), static_cast<int32_t>(plane.stride), plane.width,
-                       plane.height, static_cast<size_t>(plane.ByteSize()));
-      if (coded.empty()) {
-        *error = QCoreApplication::translate("PdfExport", "Group 4 coding failed");
-        return false;
-      }
-      const qint64 at = streams->spool(coded, error);
-      if (at < 0) return false;
-      Handle parms = Handle::newDictionary();
-      parms.replaceKey("/K", Handle::newInteger(-1));
-      parms.replaceKey("/Columns", Handle::newInteger(plane.width));
-      parms.replaceKey("/Rows", Handle::newInteger(plane.height));
-      parms.replaceKey("/BlackIs1", Handle::newBool(false));
-      const StreamSource source{StreamSource::From::Spool, index, at,
-                                static_cast<qint64>(coded.size())};
-      builder.setBase(
-          streams->newImage(pdf, streams, ImageDict(plane.width, plane.height, "/DeviceGray", 1),
-                            source, Handle::newName("/CCITTFaxDecode"), parms),
-          plane.width, plane.height);
+      const std::optional<StreamSource> source = SpoolGroup4(*streams, index, code.coded, error);
+      if (!source) return false;
+      SetGroup4Base(pdf, streams, *source, code.width, code.height, false, builder);
       // Figures go over the page image, as the viewer draws them; entries
       // that name one stream share one image.
       std::map<std::pair<uint32_t, size_t>, Handle> figures;

@@ -31,25 +31,32 @@ std::vector<PageFigure> ReadFigures(const uint8_t* data, size_t size, qint64 bud
   return figures;
 }
 
+uint32_t RecordSize(size_t size) {
+  return static_cast<uint32_t>(std::min<size_t>(size, std::numeric_limits<uint32_t>::max()));
+}
+
+// Marks `out` too large, with the record's size, when the decoder would take
+// the record but its plane would take more than `maxBytes`.
+template <class Out>
+bool PastTheCap(const uint8_t* data, size_t size, qint64 maxBytes, Out& out) {
+  if (!PdgDecode::AcceptsRecord(data, RecordSize(size))) return false;
+  const int width = pdg::ReadU16(data + pdg::kWidthOffset);
+  const int height = pdg::ReadU16(data + pdg::kHeightOffset);
+  const qint64 planeBytes = static_cast<qint64>(PdgDecode::StrideFor(width)) * height;
+  if (planeBytes <= maxBytes) return false;
+  out.tooLarge = true;
+  out.width = width;
+  out.height = height;
+  return true;
+}
+
 }  // namespace
 
 PdgPlaneDecode DecodePdgPlane(const uint8_t* data, size_t size, qint64 maxBytes) {
   PdgPlaneDecode out;
-  const uint32_t recordSize =
-      static_cast<uint32_t>(std::min<size_t>(size, std::numeric_limits<uint32_t>::max()));
-  if (PdgDecode::AcceptsRecord(data, recordSize)) {
-    const int width = pdg::ReadU16(data + pdg::kWidthOffset);
-    const int height = pdg::ReadU16(data + pdg::kHeightOffset);
-    const qint64 planeBytes = static_cast<qint64>(PdgDecode::StrideFor(width)) * height;
-    if (planeBytes > maxBytes) {
-      out.tooLarge = true;
-      out.width = width;
-      out.height = height;
-      return out;
-    }
-  }
+  if (PastTheCap(data, size, maxBytes, out)) return out;
   PdgDecode decoder;
-  const bool failed = decoder.Decode(data, recordSize) != 0;
+  const bool failed = decoder.Decode(data, RecordSize(size)) != 0;
   if (failed && decoder.GetBits() == nullptr) {
     // A size the decoder takes from the header and then refuses is past its
     // own pixel limit: too large, like a plane past the cap.
@@ -68,6 +75,23 @@ PdgPlaneDecode DecodePdgPlane(const uint8_t* data, size_t size, qint64 maxBytes)
   out.plane.rows = decoder.TakeBits();
   out.width = out.plane.width;
   out.height = out.plane.height;
+  return out;
+}
+
+PdgGroup4Code CodePdgPlaneGroup4(const uint8_t* data, size_t size, qint64 maxBytes,
+                                 std::vector<uint8_t>& buffer) {
+  PdgGroup4Code out;
+  if (PastTheCap(data, size, maxBytes, out)) return out;
+  PdgDecode decoder;
+  out.coded = decoder.EncodeGroup4(data, RecordSize(size), buffer);
+  out.width = decoder.GetWidth();
+  out.height = decoder.GetHeight();
+  if (out.coded.empty()) {
+    // Past the decoder's own pixel limit, as DecodePdgPlane has it.
+    out.tooLarge = out.width > 0 && int64_t{out.width} * out.height > PdgDecode::kMaxPixels;
+    out.refused = !out.tooLarge && (out.width == 0 || out.height == 0);
+    out.failed = !out.tooLarge && !out.refused;
+  }
   return out;
 }
 

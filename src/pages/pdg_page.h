@@ -3,6 +3,8 @@
 #include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "pages/page_limits.h"
 #include "pages/page_model.h"
@@ -38,6 +40,20 @@ struct PdgPlaneDecode {
 // takes on, is too large and refused before any row is allocated.
 PdgPlaneDecode DecodePdgPlane(const uint8_t* data, size_t size,
                               qint64 maxBytes = kMaxPageDataBytes);
+
+// A PDG page record's rows as Group 4, as EncodeGroup4 codes the rows
+// DecodePdgPlane gives, with its refusals and cap; the rows are never
+// painted. `coded` lies in the caller's `buffer`, kept from page to page.
+struct PdgGroup4Code {
+  std::span<const uint8_t> coded;  // empty when refused, too large or failed
+  bool refused = false;            // also a page of no pixels
+  bool tooLarge = false;
+  bool failed = false;  // the decoder took the header but not the rows
+  int width = 0;        // from the header, also when the page was too large
+  int height = 0;
+};
+PdgGroup4Code CodePdgPlaneGroup4(const uint8_t* data, size_t size, qint64 maxBytes,
+                                 std::vector<uint8_t>& buffer);
 
 // Decodes a PDG page record into a bi-level plane and its figures. A record
 // the decoder refuses gives a null model (an empty page, not an error). A

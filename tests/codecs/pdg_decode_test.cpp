@@ -8,6 +8,7 @@
 
 #include "codecs/pdg_record.h"
 #include "testkit/bit_strings.h"
+#include "testkit/pdg_records.h"
 
 namespace zelk {
 namespace {
@@ -25,16 +26,7 @@ void PutU32(std::vector<uint8_t>& r, size_t at, uint32_t v) {
 // by default.
 std::vector<uint8_t> Record(uint8_t type, uint16_t width, uint16_t height,
                             const std::vector<uint8_t>& data) {
-  std::vector<uint8_t> r(64, 0);
-  r[0] = 'H';
-  r[1] = 'H';
-  r[pdg::kTypeOffset] = type;
-  PutU16(r, pdg::kWidthOffset, width);
-  PutU16(r, pdg::kHeightOffset, height);
-  PutU32(r, pdg::kHeaderLengthOffset, 64);
-  PutU32(r, pdg::kDataLengthOffset, static_cast<uint32_t>(data.size()));
-  r.insert(r.end(), data.begin(), data.end());
-  return r;
+  return test::PdgRecord(type, width, height, data);
 }
 
 std::vector<uint8_t> WhiteRecord(uint8_t type = 0) {

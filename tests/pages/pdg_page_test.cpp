@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "codecs/g4_encode.h"
 #include "codecs/pdg_decode.h"
 #include "codecs/pdg_record.h"
 #include "codecs/row_block_pool.h"
@@ -90,6 +91,47 @@ TEST(BuildPdgPage, SizeCapCountsTheDecodedPlaneFromTheHeader) {
   EXPECT_TRUE(huge.tooLarge);
   EXPECT_EQ(huge.width, 65535);
   EXPECT_TRUE(huge.model.IsNull());
+}
+
+bool Stripes(int x, int y) { return (x / 3 + y / 2) % 2 == 0; }
+
+// Coding a record as Group 4 refuses what decoding it refuses, with the
+// same size and flags, and codes the rows decoding gives.
+TEST(CodePdgPlaneGroup4, RefusesAsDecodePdgPlaneAndCodesItsRows) {
+  QByteArray notARecord = PdgPage(BiLevel(40, 3, Stripes));
+  notARecord[0] = 'G';
+  const struct {
+    QByteArray record;
+    qint64 cap;
+    const char* what;
+  } cases[] = {
+      {PdgPage(BiLevel(333, 217, Stripes)), kMaxPageDataBytes, "a page"},
+      {ClaimedSize(40, 3), kMaxPageDataBytes, "data that runs out: black rows"},
+      {ClaimedSize(64, 100), 799, "past the cap"},
+      {ClaimedSize(65535, 65535), kMaxPageDataBytes, "past the decoder's pixels"},
+      {ClaimedSize(0, 5), kMaxPageDataBytes, "no width"},
+      {ClaimedSize(7, 0), kMaxPageDataBytes, "no height"},
+      {notARecord, kMaxPageDataBytes, "not a page record"},
+  };
+  std::vector<uint8_t> buffer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto* data = reinterpret_cast<const uint8_t*>(c.record.constData());
+    const auto size = static_cast<size_t>(c.record.size());
+    const PdgPlaneDecode decoded = DecodePdgPlane(data, size, c.cap);
+    const PdgGroup4Code code = CodePdgPlaneGroup4(data, size, c.cap, buffer);
+    EXPECT_EQ(code.tooLarge, decoded.tooLarge);
+    EXPECT_EQ(code.refused, decoded.refused || (!decoded.tooLarge && !decoded.plane.rows));
+    EXPECT_EQ(code.failed, decoded.rowsFailed);
+    EXPECT_EQ(code.width, decoded.width);
+    EXPECT_EQ(code.height, decoded.height);
+    const BiLevelPlane& plane = decoded.plane;
+    const std::vector<uint8_t> rows =
+        plane.rows ? EncodeGroup4(plane.rows.get(), static_cast<int32_t>(plane.stride), plane.width,
+                                  plane.height, static_cast<size_t>(plane.ByteSize()))
+                   : std::vector<uint8_t>{};
+    EXPECT_EQ(std::vector<uint8_t>(code.coded.begin(), code.coded.end()), rows);
+  }
 }
 
 TEST(BuildPdgPage, FigureThatWouldPassTheCapIsCountedAndLeftOut) {
