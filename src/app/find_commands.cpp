@@ -367,11 +367,7 @@ void FindCommands::finishSelection(const QPoint& end) {
   } else {
     const PageImageView* image = controls_.view->imPDGImage;
     if (index < 0 || index != model_.shownIndex() || image->page().IsNull()) return;
-    const QPoint cut = image->page().Origin();
-    toPage =
-        (QTransform::fromTranslate(-cut.x(), -cut.y()) *
-         PageToViewTransform(image->page().Size(), image->orientation(), QSizeF(image->size())))
-            .inverted();
+    toPage = image->pageToView().inverted();
   }
   ensureSession();
   const std::optional<PageText>& text = pageText(index);

@@ -5,7 +5,6 @@
 
 #include "app/page_view.h"
 #include "reading/reading_model.h"
-#include "text/page_text_layout.h"
 
 namespace zelk {
 namespace {
@@ -14,14 +13,6 @@ const QColor kHitFill(255, 200, 0, 90);
 const QColor kHitEdge(230, 120, 0);
 const QColor kSelectionFill(40, 110, 255, 70);
 const QColor kDragEdge(40, 110, 255);
-
-// Pixels of the page as decoded to this widget's, in the single layout.
-QTransform SinglePageTransform(const PageImageView& image) {
-  const PageModel& page = image.page();
-  const QPoint cut = page.Origin();
-  return QTransform::fromTranslate(-cut.x(), -cut.y()) *
-         PageToViewTransform(page.Size(), image.orientation(), QSizeF(image.size()));
-}
 
 }  // namespace
 
@@ -83,7 +74,7 @@ QList<QRectF> PageTextOverlay::shown(int index, const std::vector<QRect>& boxes)
   } else {
     const PageImageView& image = *view_->imPDGImage;
     if (model_->shownIndex() != index || image.page().IsNull()) return rects;
-    map = SinglePageTransform(image);
+    map = image.pageToView();
   }
   for (const QRect& box : boxes) rects.append(map.mapRect(QRectF(box)));
   return rects;
@@ -126,7 +117,7 @@ void PageTextOverlay::paintEvent(QPaintEvent*) {
   const PageImageView& image = *view_->imPDGImage;
   QPainter p(this);
   const int index = model_->shownIndex();
-  if (index >= 0 && !image.page().IsNull()) paintMarks(p, index, SinglePageTransform(image));
+  if (index >= 0 && !image.page().IsNull()) paintMarks(p, index, image.pageToView());
   paintDrag(p);
 }
 

@@ -88,16 +88,14 @@ class ShadowStrip : public QWidget {
   PageSheet* sheet_;
 };
 
-// Page pixels of `page` as decoded (before any cut) to where `rect` shows
-// the page turned and mirrored as `orientation` says.
+}  // namespace
+
 QTransform PageTransform(const PageModel& page, PageOrientation orientation, const QRect& rect) {
   const QPoint cut = page.Origin();
   return QTransform::fromTranslate(-cut.x(), -cut.y()) *
          PageToViewTransform(page.Size(), orientation, QSizeF(rect.size())) *
          QTransform::fromTranslate(rect.left(), rect.top());
 }
-
-}  // namespace
 
 PageImageView::PageImageView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("imPDGImage"));

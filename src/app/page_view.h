@@ -29,6 +29,11 @@ inline constexpr int kZoomBarInitialBlueWidth = 80;
 // The sheet's shadow strips.
 inline constexpr int kShadowWidth = 9;
 
+// Page pixels of `page` as decoded (before any cut to its ink) to where
+// `rect` shows the page turned and mirrored as `orientation` says: where word
+// boxes land on the page drawn there.
+QTransform PageTransform(const PageModel& page, PageOrientation orientation, const QRect& rect);
+
 // The page image control `imPDGImage`: draws the page stretched to its own
 // size. The page is drawn in tiles (pages/page_tiles.h) rendered from its
 // model straight at the control's size in device pixels (sharp on
@@ -54,6 +59,8 @@ class PageImageView : public QWidget {
   QImage composedPage() const;
   // The page's size once oriented.
   QSize pageSize() const { return options_.orientation.Apply(page_.Size()); }
+  // Pixels of the page as decoded to this control's (PageTransform).
+  QTransform pageToView() const { return PageTransform(page_, options_.orientation, rect()); }
   // A quiet note drawn over the page (a page that could not be decoded);
   // empty for none. Never part of the page: not printed, not copied.
   void setNote(const QString& note);
