@@ -175,12 +175,13 @@ int CompareSizes(const QString& program, const QString& book, int pages, int pau
     }
     turner.setProcessEnvironment(env);
     turner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    turner.start(
-        program,
-        {QStringLiteral("--pages"), QString::number(pages), QStringLiteral("--pause-ms"),
-         QString::number(pauseMs), QStringLiteral("--book"), book, QStringLiteral("--zoom"),
-         QString::fromLatin1(c.zoom), QStringLiteral("--window"), QString::fromLatin1(c.window)} +
-            (colour ? QStringList{QStringLiteral("--colour")} : QStringList()));
+    QStringList arguments = {QStringLiteral("--pages"),    QString::number(pages),
+                             QStringLiteral("--pause-ms"), QString::number(pauseMs),
+                             QStringLiteral("--book"),     book,
+                             QStringLiteral("--zoom"),     QString::fromLatin1(c.zoom),
+                             QStringLiteral("--window"),   QString::fromLatin1(c.window)};
+    if (colour) arguments << QStringLiteral("--colour");
+    turner.start(program, arguments);
     turner.waitForFinished(-1);
     const QByteArray out = turner.readAllStandardOutput();
     std::printf("== %s\n%s", c.name, out.constData());
