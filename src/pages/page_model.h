@@ -81,6 +81,9 @@ class PageModel {
   // page's pixels (the words of its text) moves by it.
   QPoint Origin() const { return origin_; }
   void SetOrigin(QPoint origin) { origin_ = origin; }
+  // Makes this page's number the one every cut of `from` to `area` gets:
+  // their pixels are the same, so what is drawn from one serves the others.
+  void SetCutOf(const PageModel& from, const QRect& area);
 
  private:
   std::shared_ptr<const BiLevelPlane> plane_;

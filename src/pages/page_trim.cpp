@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
+
+#include "codecs/row_block_pool.h"
 
 namespace zelk {
 namespace {
@@ -209,22 +212,34 @@ PageModel CropPage(const PageModel& page, const QRect& rect) {
                                                      ? PageModel::Colours::Take
                                                      : PageModel::Colours::Keep);
     picture.SetOrigin(origin);
+    picture.SetCutOf(page, area);
     return picture;
   }
   BiLevelPlane out;
   out.width = area.width();
   out.height = area.height();
   out.stride = (out.width + 7) / 8;
-  out.rows = std::make_unique<uint8_t[]>(static_cast<size_t>(out.stride) * out.height);
-  std::fill_n(out.rows.get(), static_cast<size_t>(out.stride) * out.height, uint8_t{0xFF});
+  out.rows = RowBlockPool::Shared().Take(static_cast<size_t>(out.stride) * out.height);
+  // Each byte of a cut row is two neighbouring bytes of the page's row
+  // shifted by the cut's column within a byte; the bits past the cut's width
+  // are paper.
+  const int shift = area.left() & 7;
+  const qsizetype first = area.left() >> 3;
+  const qsizetype inBytes = plane->stride - first;  // bytes of the row from the cut's first
+  const int tail = out.width & 7;
+  const uint8_t paper = tail == 0 ? 0 : static_cast<uint8_t>(0xFF >> tail);
   for (int y = 0; y < out.height; ++y) {
-    const uint8_t* in = plane->Row(area.top() + y);
+    const uint8_t* in = plane->Row(area.top() + y) + first;
     uint8_t* row = out.rows.get() + static_cast<size_t>(y) * out.stride;
-    for (int x = 0; x < out.width; ++x) {
-      const int from = area.left() + x;
-      if (!(in[from >> 3] & (0x80 >> (from & 7))))
-        row[x >> 3] &= static_cast<uint8_t>(~(0x80 >> (x & 7)));
+    if (shift == 0) {
+      std::memcpy(row, in, static_cast<size_t>(out.stride));
+    } else {
+      for (qsizetype i = 0; i < out.stride; ++i) {
+        const unsigned next = i + 1 < inBytes ? in[i + 1] : 0xFFu;
+        row[i] = static_cast<uint8_t>((in[i] << shift) | (next >> (8 - shift)));
+      }
     }
+    row[out.stride - 1] |= paper;
   }
   std::vector<PageFigure> figures;
   for (const PageFigure& figure : page.Figures()) {
@@ -233,6 +248,7 @@ PageModel CropPage(const PageModel& page, const QRect& rect) {
   }
   PageModel cut(std::move(out), std::move(figures));
   cut.SetOrigin(origin);
+  cut.SetCutOf(page, area);
   return cut;
 }
 

@@ -168,5 +168,55 @@ TEST(PageTrim, ACutPageKeepsItsPixelsAndFiguresInPlace) {
                   .PictureTakesColours());
 }
 
+// Cuts of a page of random pixels (its padding bits random too) at every
+// column within a byte, ending inside a byte, on one and at the row's end:
+// each pixel is the page's, the bits past the cut's width are paper, and
+// equal cuts of one page share their number.
+TEST(PageTrim, ACutCopiesEveryPixelAtAnyColumnAndEqualCutsShareTheirNumber) {
+  constexpr int kWidth = 45;  // three padding bits
+  constexpr int kHeight = 6;
+  BiLevelPlane plane;
+  plane.width = kWidth;
+  plane.height = kHeight;
+  plane.stride = (kWidth + 7) / 8;
+  plane.rows = std::make_unique<uint8_t[]>(static_cast<size_t>(plane.stride) * kHeight);
+  uint32_t seed = 12345;
+  for (qsizetype i = 0; i < plane.stride * kHeight; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    plane.rows[i] = static_cast<uint8_t>(seed >> 16);
+  }
+  const PageModel page(std::move(plane), {});
+  const auto pixel = [](const PageModel& p, int x, int y) {
+    return (p.Plane()->Row(y)[x / 8] >> (7 - x % 8)) & 1;
+  };
+  for (int left = 0; left < 10; ++left) {
+    for (int width : {1, 7, 8, 9, 16, 23, kWidth - left}) {
+      if (left + width > kWidth) continue;
+      SCOPED_TRACE(testing::Message() << "left " << left << ", width " << width);
+      const QRect area(left, 1, width, 4);
+      const PageModel cut = CropPage(page, area);
+      ASSERT_EQ(cut.Size(), area.size());
+      for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < width; ++x)
+          ASSERT_EQ(pixel(cut, x, y), pixel(page, left + x, 1 + y)) << x << "," << y;
+        for (int x = width; x < cut.Plane()->stride * 8; ++x)
+          ASSERT_EQ(pixel(cut, x, y), 1) << "padding bit " << x << " of row " << y;
+      }
+      EXPECT_EQ(CropPage(page, area).Id(), cut.Id());
+      EXPECT_NE(cut.Id(), page.Id());
+      EXPECT_NE(CropPage(page, area.adjusted(0, 0, 0, -1)).Id(), cut.Id());
+    }
+  }
+  // A page decoded again is another page: its cuts are others too.
+  const PageModel again = Plane({40, 20}, {});
+  const PageModel other = Plane({40, 20}, {});
+  EXPECT_NE(CropPage(again, QRect(3, 3, 9, 9)).Id(), CropPage(other, QRect(3, 3, 9, 9)).Id());
+  QImage picture(30, 20, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  const PageModel colour(picture);
+  EXPECT_EQ(CropPage(colour, QRect(1, 2, 8, 8)).Id(), CropPage(colour, QRect(1, 2, 8, 8)).Id());
+  EXPECT_NE(CropPage(colour, QRect(1, 2, 8, 8)).Id(), CropPage(colour, QRect(2, 2, 8, 8)).Id());
+}
+
 }  // namespace
 }  // namespace zelk
