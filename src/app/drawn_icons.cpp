@@ -68,8 +68,10 @@ DrawnIconsStyle::DrawnIconsStyle(QStyle* base) : QProxyStyle(base) {}
 
 QIcon DrawnIconsStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                     const QWidget* widget) const {
-  if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton)
+  if (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton &&
+      icon != SP_LineEditClearButton) {
     return QProxyStyle::standardIcon(icon, option, widget);
+  }
   // The base style draws these by the option's direction alone, or the
   // application's without one (set before any window, with the
   // translations); the widget may be gone when the icon is drawn.

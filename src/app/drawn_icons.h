@@ -13,9 +13,10 @@ QIcon IconMadeWhenDrawn(std::function<QIcon()> make);
 
 // The application's style with one difference in when, not what: the
 // extension buttons of the menu bar and the toolbars (shown only when a bar
-// is too narrow for its items) get their icon made when first drawn. Qt
-// reads that icon's files by trying every image format plug-in it has,
-// which loads them all; the viewer's start needs none of them.
+// is too narrow for its items) and the clear buttons of line edits (shown
+// only over a text) get their icon made when first drawn. Qt reads these
+// icons' files by trying every image format plug-in it has, which loads
+// them all; the viewer's start needs none of them.
 class DrawnIconsStyle : public QProxyStyle {
  public:
   // Over `base` (owned from now on).

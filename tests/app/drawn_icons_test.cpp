@@ -77,8 +77,9 @@ TEST(IconMadeWhenDrawn, ANullIconStaysNull) {
   EXPECT_TRUE(drawn.pixmap(16).isNull());
 }
 
-// Over Qt's own Fusion style: the extension icons (left to right and right
-// to left, with an option and without) and any other icon are the base's.
+// Over Qt's own Fusion style: the extension and clear button icons (left to
+// right and right to left, with an option and without) and any other icon
+// are the base's.
 TEST(DrawnIconsStyle, GivesTheBaseStylesIcons) {
   std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
   ASSERT_TRUE(base);
@@ -88,7 +89,8 @@ TEST(DrawnIconsStyle, GivesTheBaseStylesIcons) {
   QStyleOption leftToRight;
   leftToRight.direction = Qt::LeftToRight;
   for (const QStyle::StandardPixmap icon :
-       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton,
+        QStyle::SP_LineEditClearButton}) {
     for (const QStyleOption* option :
          {static_cast<const QStyleOption*>(nullptr), static_cast<const QStyleOption*>(&rightToLeft),
           static_cast<const QStyleOption*>(&leftToRight)}) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStyle>
@@ -75,10 +76,11 @@ bool ImageFormatPluginLoaded() {
   return maps.readAll().contains("/imageformats/");
 }
 
-// The application's style makes the bars' extension icons when they are
-// drawn: a window with a menu bar and toolbars that fit is built and shown
-// without Qt loading its image format plug-ins, which it does to read that
-// icon. Drawing the icon reads it.
+// The application's style makes the bars' extension icons and the line
+// edits' clear icons when they are drawn: a window with a menu bar and
+// toolbars that fit and an empty line edit is built and shown without Qt
+// loading its image format plug-ins, which it does to read those icons.
+// Drawing an icon reads it.
 TEST(ApplicationStyle, BarsThatFitLoadNoImageFormatPlugIn) {
   ASSERT_NE(dynamic_cast<DrawnIconsStyle*>(QApplication::style()), nullptr);
   ASSERT_FALSE(ImageFormatPluginLoaded());
@@ -86,6 +88,9 @@ TEST(ApplicationStyle, BarsThatFitLoadNoImageFormatPlugIn) {
   window.menuBar()->addMenu(QStringLiteral("File"))->addAction(QStringLiteral("Open"));
   window.addToolBar(QStringLiteral("One"))->addAction(QStringLiteral("A"));
   window.addToolBar(QStringLiteral("Two"))->addAction(QStringLiteral("B"));
+  auto* find = new QLineEdit;
+  find->setClearButtonEnabled(true);
+  window.setCentralWidget(find);
   window.resize(400, 300);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
