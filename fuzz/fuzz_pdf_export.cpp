@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "export/pdf_export.h"
+#include "export/pdf_writer.h"
 #include "fuzz_check.h"
 #include "pages/page_limits.h"
 #include "platform/errors.h"
@@ -175,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.maxPageBytes = kMaxPageBytes;
   int asked = 0;
   const PdfExportResult result =
-      ExportBookToPdf(*listed, pdf, options, [&](int index, const QString& name) {
+      WriteBookPdf(*listed, pdf, options, [&](int index, const QString& name) {
         CHECK(index == asked++);
         CHECK(name == listed->page(index).fileName);
         return !cancel || index < 1;

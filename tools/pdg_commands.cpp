@@ -580,6 +580,11 @@ int Pdf(const QStringList& args, QTextStream& err) {
     err << "zelk-pdg: " << refusal << "\n";
     return kExitPageFailed;
   }
+  // Without its writer nothing is read or recognised.
+  if (QString problem; !PdfWriterLoads(&problem)) {
+    err << "zelk-pdg: " << PdfWriterMissingText(problem) << "\n";
+    return kExitUsage;
+  }
   if (text && !text->start(listed, options, err)) return kExitUsage;
   const PdfExportResult result = ExportBookToPdf(*listed, outPath, options);
   for (const QString& page : result.failed) err << page << "\n";

@@ -838,6 +838,10 @@ The file does not exist.</translation>
         <source>the TIFF page&apos;s data is damaged</source>
         <translation>the TIFF page&apos;s data is damaged</translation>
     </message>
+    <message>
+        <source>the PDF writer module cannot be loaded: %1</source>
+        <translation>the PDF writer module cannot be loaded: %1</translation>
+    </message>
 </context>
 <context>
     <name>PrintPage</name>

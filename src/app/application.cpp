@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/drawn_icons.h"
 #include "platform/handler_guard.h"
 
 namespace zelk {
@@ -10,6 +11,7 @@ ZelkApplication::ZelkApplication(int& argc, char** argv) : QApplication(argc, ar
   // applicationDisplayName() falls back to it, so message boxes still carry it.
   setApplicationName(QString::fromLatin1(kTitle));
   setOrganizationName(QStringLiteral("Zelk"));
+  UseDrawnIconsStyle();
 }
 
 bool ZelkApplication::notify(QObject* receiver, QEvent* event) {

@@ -19,6 +19,10 @@ inline constexpr int kDefaultExportDpi = 300;
 inline constexpr int kMinExportDpi = 50;
 inline constexpr int kMaxExportDpi = 4800;
 
+// Whether a text of the book information is one the book gives, not the
+// placeholder of an unknown or missing one.
+bool KnownBookText(const QString& text);
+
 // The PDF's title: the book's title, or the name of its folder or ZIP file
 // when the book information has none.
 QString ExportTitle(const Book& book);
@@ -77,8 +81,19 @@ struct PdfExportResult {
 // file, their Group 4 data is kept in a temporary file, and every image's
 // data is read again from the book only when the writer writes it. A page
 // that changed in between fails the export.
+//
+// The writing itself is in a module of ours (export/pdf_writer.h), loaded at
+// the first call; when it cannot be loaded the export fails at once, with
+// PdfWriterMissingText() as the error and no page read.
 PdfExportResult ExportBookToPdf(Book& book, const QString& outPath,
                                 const PdfExportOptions& options = {},
                                 const PdfExportProgress& progress = {});
+
+// Whether the PDF writer's module loads (loading it when not yet); false
+// with `error` naming the file and saying why.
+bool PdfWriterLoads(QString* error = nullptr);
+
+// "the PDF writer module cannot be loaded: <error>", translated.
+QString PdfWriterMissingText(const QString& error);
 
 }  // namespace zelk

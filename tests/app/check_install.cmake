@@ -183,15 +183,16 @@ foreach(heavy libqpdf libtesseract libsqlite3 libQt6Widgets libQt6PrintSupport l
   endif()
 endforeach()
 
-# The viewer and zelk-pdg load the text engine and the HTTP client only from
-# their modules, when first needed; the installed zelk-pdg finds the engine's
-# and reads the words of a sample text page with it.
+# The viewer and zelk-pdg load the text engine, the HTTP client and the PDF
+# writer only from their modules, when first needed; the installed zelk-pdg
+# finds the engine's and reads the words of a sample text page with it, and
+# finds the writer's and writes a sample book as a PDF.
 foreach(program bin/zelk-viewer bin/zelk-pdg)
   needed_libraries(${program} needed)
   if(NOT needed MATCHES "libQt6Core")
     message(FATAL_ERROR "no libraries read from ${program}'s dynamic section: ${needed}")
   endif()
-  foreach(heavy libtesseract libleptonica liblept libgomp libcurl)
+  foreach(heavy libtesseract libleptonica liblept libgomp libcurl libqpdf libgnutls)
     if(needed MATCHES "${heavy}")
       message(FATAL_ERROR "${program} loads ${heavy} at start: ${needed}")
     endif()
@@ -199,8 +200,18 @@ foreach(program bin/zelk-viewer bin/zelk-pdg)
 endforeach()
 needed_libraries(lib/zelk-viewer/text-engine.so engine)
 needed_libraries(lib/zelk-viewer/http-client.so client)
-if(NOT engine MATCHES "libtesseract" OR NOT client MATCHES "libcurl")
-  message(FATAL_ERROR "the modules do not load their libraries: ${engine} ${client}")
+needed_libraries(lib/zelk-viewer/pdf-writer.so writer)
+if(NOT engine MATCHES "libtesseract" OR NOT client MATCHES "libcurl" OR NOT writer MATCHES "libqpdf")
+  message(FATAL_ERROR "the modules do not load their libraries: ${engine} ${client} ${writer}")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/zelk-pdg" pdf -o "${PREFIX}/book.pdf" "${BUILD}/samples/book"
+                RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 300)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${PREFIX}/book.pdf")
+  message(FATAL_ERROR "the installed zelk-pdg pdf failed: exit ${rc}: ${err}")
+endif()
+file(READ "${PREFIX}/book.pdf" pdf LIMIT 5)
+if(NOT pdf MATCHES "^%PDF-")
+  message(FATAL_ERROR "the installed zelk-pdg pdf wrote no PDF: ${pdf}")
 endif()
 execute_process(COMMAND "${PREFIX}/bin/zelk-pdg" ocr --json --store "${PREFIX}/text.sqlite"
                         "${BUILD}/samples/book/000001.pdg"

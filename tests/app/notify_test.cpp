@@ -2,9 +2,17 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTest>
+#include <QToolBar>
 #include <stdexcept>
 
 #include "app/application.h"
+#include "app/drawn_icons.h"
 #include "platform/errors.h"
 #include "testkit/scripted_dialogs.h"
 
@@ -58,6 +66,40 @@ TEST(GeneralErrorReport, AnExceptionEscapingAnEventIsShownAndTheLoopGoesOn) {
 
 TEST(GeneralErrorReport, ApplicationTitle) {
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Zelk Viewer"));
+}
+
+// Whether an image format plug-in of Qt is loaded in this process (each
+// test runs in a process of its own).
+bool ImageFormatPluginLoaded() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+  return maps.readAll().contains("/imageformats/");
+}
+
+// The application's style makes the bars' extension icons and the line
+// edits' clear icons when they are drawn: a window with a menu bar and
+// toolbars that fit and an empty line edit is built and shown without Qt
+// loading its image format plug-ins, which it does to read those icons.
+// Drawing an icon reads it.
+TEST(ApplicationStyle, BarsThatFitLoadNoImageFormatPlugIn) {
+  ASSERT_NE(dynamic_cast<DrawnIconsStyle*>(QApplication::style()), nullptr);
+  ASSERT_FALSE(ImageFormatPluginLoaded());
+  QMainWindow window;
+  window.menuBar()->addMenu(QStringLiteral("File"))->addAction(QStringLiteral("Open"));
+  window.addToolBar(QStringLiteral("One"))->addAction(QStringLiteral("A"));
+  window.addToolBar(QStringLiteral("Two"))->addAction(QStringLiteral("B"));
+  auto* find = new QLineEdit;
+  find->setClearButtonEnabled(true);
+  window.setCentralWidget(find);
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.grab();
+  EXPECT_FALSE(ImageFormatPluginLoaded());
+  const QIcon extension =
+      QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+  EXPECT_FALSE(extension.pixmap(16).isNull());
+  EXPECT_TRUE(ImageFormatPluginLoaded());
 }
 
 }  // namespace

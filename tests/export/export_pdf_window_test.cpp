@@ -17,6 +17,7 @@
 #include "app/zelk_view.h"
 #include "books/book_folder.h"
 #include "export_fixtures.h"
+#include "platform/own_module.h"
 #include "testkit/scripted_dialogs.h"
 #include "testkit/text_pages.h"
 #include "text/text_store.h"
@@ -103,6 +104,35 @@ TEST_F(ExportPdfWindowTest, CancelInTheProgressWindowKeepsTheOldFile) {
   EXPECT_EQ(countShown, QStringLiteral("1/6"));
   EXPECT_EQ(dialogs_->messages(), QStringList{QStringLiteral("导出已取消，没有写入PDF文件。")});
   EXPECT_EQ(test::ReadAll(pdf_), QByteArray("an older export"));
+}
+
+// Without the PDF writer's module the export says why in its error message,
+// keeps an existing file, and a later export with the module writes.
+TEST_F(ExportPdfWindowTest, WithoutTheWritersModuleTheMessageSaysSoAndTheFileIsKept) {
+  test::WriteFile(pdf_, "an older export");
+  const QString built = OwnModuleFolders().value(0);
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  SetOwnModuleFolder(empty.path());
+  dialogs_->queueText(pdf_);
+  dialogs_->queueAnswer(Dialogs::Answer::Ok);
+  ExportListedBookToPdf(nullptr, listed());
+  SetOwnModuleFolder(built);
+  ASSERT_EQ(dialogs_->shown().size(), 2u);
+  const ScriptedDialogs::Shown& failed = dialogs_->shown()[1];
+  EXPECT_EQ(failed.text,
+            QStringLiteral("无法导出PDF文件 %1: the PDF writer module cannot be loaded: "
+                           "pdf-writer.so: not found in %2")
+                .arg(pdf_, empty.path()));
+  EXPECT_EQ(failed.icon, Dialogs::Icon::Critical);
+  EXPECT_EQ(test::ReadAll(pdf_), QByteArray("an older export"));
+
+  dialogs_->queueText(pdf_);
+  dialogs_->queueAnswer(Dialogs::Answer::Ok);
+  ExportListedBookToPdf(nullptr, listed());
+  ASSERT_EQ(dialogs_->shown().size(), 4u);
+  EXPECT_EQ(dialogs_->shown()[3].text, QStringLiteral("已把6页写入PDF文件 %1。").arg(pdf_));
+  EXPECT_TRUE(test::ReadAll(pdf_).startsWith("%PDF-"));
 }
 
 TEST_F(ExportPdfWindowTest, RefusedDuringACompressionAndSilentWithNothingListed) {

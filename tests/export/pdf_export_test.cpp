@@ -22,6 +22,7 @@
 #include "pages/page_limits.h"
 #include "pages/page_loader.h"
 #include "platform/errors.h"
+#include "platform/own_module.h"
 #include "testkit/allocation_peak.h"
 #include "testkit/raw_zips.h"
 #include "testkit/zelk_pdg_run.h"
@@ -392,6 +393,66 @@ TEST_F(PdfExportTest, ToolRefusalsWriteNothing) {
     EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(pdf));
   }
+}
+
+// The writer is a module loaded at the first export. Without it the export
+// fails at once with the module's problem, reads no page and writes nothing;
+// a zelk-pdg without it beside it says so and exits 2, while its commands
+// that write no PDF work as before.
+TEST_F(PdfExportTest, WithoutTheWritersModuleNothingIsReadOrWrittenAndTheToolSaysSo) {
+  const QString built = OwnModuleFolders().value(0);
+  const QString pdf = dir_.filePath(QStringLiteral("out.pdf"));
+  const std::shared_ptr<Book> book = ListBookAt(book_);
+  ASSERT_TRUE(book);
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  SetOwnModuleFolder(empty.path());
+  const QString reason = QStringLiteral("pdf-writer.so: not found in ") + empty.path();
+  QString error;
+  EXPECT_FALSE(PdfWriterLoads(&error));
+  EXPECT_EQ(error, reason);
+  int progressCalls = 0;
+  const PdfExportResult refused = ExportBookToPdf(*book, pdf, {}, [&](int, const QString&) {
+    ++progressCalls;
+    return true;
+  });
+  SetOwnModuleFolder(built);
+  EXPECT_EQ(refused.status, PdfExportResult::Status::Failed);
+  EXPECT_EQ(refused.error, QStringLiteral("the PDF writer module cannot be loaded: ") + reason);
+  EXPECT_EQ(refused.pagesWritten, 0);
+  EXPECT_EQ(progressCalls, 0);
+  EXPECT_FALSE(QFile::exists(pdf));
+  // The same process writes once the module is where it is looked for.
+  EXPECT_TRUE(PdfWriterLoads(&error)) << error.toStdString();
+  EXPECT_EQ(ExportBookToPdf(*book, pdf, {72}).status, PdfExportResult::Status::Written);
+  ASSERT_TRUE(QFile::remove(pdf));
+
+  // A copy of zelk-pdg with nothing beside it.
+  const QString alone = dir_.filePath(QStringLiteral("bin/zelk-pdg"));
+  ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("bin"))));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_PDG_PATH), alone));
+  const test::ToolRun run =
+      test::RunTool(alone, {QStringLiteral("pdf"), book_, QStringLiteral("-o"), pdf});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(QString::fromUtf8(run.err),
+            QStringLiteral("zelk-pdg: the PDF writer module cannot be loaded: pdf-writer.so: "
+                           "not found in ") +
+                dir_.filePath(QStringLiteral("bin")) + QStringLiteral(", ") +
+                dir_.filePath(QStringLiteral("lib/zelk-viewer")) + QLatin1Char('\n'));
+  EXPECT_FALSE(QFile::exists(pdf));
+  const QString page = book_ + QLatin1Char('/') + pages_[0].name;
+  const test::ToolRun info = test::RunTool(alone, {QStringLiteral("info"), page});
+  EXPECT_EQ(info.exitCode, 0) << info.err.toStdString();
+  EXPECT_EQ(info.out, test::ZelkPdg({QStringLiteral("info"), page}).out);
+
+  // With the module in the installed layout beside it, the copy writes.
+  ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("lib/zelk-viewer"))));
+  ASSERT_TRUE(QFile::copy(QDir(built).filePath(QStringLiteral("pdf-writer.so")),
+                          dir_.filePath(QStringLiteral("lib/zelk-viewer/pdf-writer.so"))));
+  const test::ToolRun written =
+      test::RunTool(alone, {QStringLiteral("pdf"), book_, QStringLiteral("-o"), pdf});
+  EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+  EXPECT_EQ(InfoField(pdf, QStringLiteral("Pages")), QString::number(pages_.size()));
 }
 
 // Ten figure entries that all point at one JPEG stream, whose length runs

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "platform/own_module.h"
 #include "testkit/file_writes.h"
 #include "testkit/page_fixtures.h"
 #include "testkit/text_pages.h"
@@ -166,12 +167,17 @@ TEST_F(ZelkPdgOcr, GivesNoTextAndANoteForPagesWithoutText) {
             Plain(kFirst) + QLatin1Char('\f') + Plain(kSecond) + QStringLiteral("\f\f\f"));
 }
 
-// zelk-pdg without the text engine's module beside it: ocr and pdf --text
-// say so and end, the commands that need no engine work as before.
+// zelk-pdg without the text engine's module beside it (the PDF writer's is
+// there): ocr and pdf --text say so and end, the commands that need no
+// engine work as before.
 TEST_F(ZelkPdgOcr, WithoutTheEngineModuleSaysSoAndTheOtherCommandsWork) {
   const QString alone = dir_.filePath(QStringLiteral("bin/zelk-pdg"));
   ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("bin"))));
   ASSERT_TRUE(QFile::copy(QStringLiteral(ZELK_PDG_PATH), alone));
+  ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("lib/zelk-viewer"))));
+  ASSERT_TRUE(
+      QFile::copy(QDir(OwnModuleFolders().value(0)).filePath(QStringLiteral("pdf-writer.so")),
+                  dir_.filePath(QStringLiteral("lib/zelk-viewer/pdf-writer.so"))));
   const QString page = book_ + QStringLiteral("/000001.pdg");
   const QString expected =
       QStringLiteral("the text engine cannot be loaded: text-engine.so: not found in ") +
