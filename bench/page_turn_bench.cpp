@@ -5,6 +5,7 @@
 //
 //   page_turn_bench [--pages N] [--pause-ms MS] [--burst N]
 //                   [--zoom fitwidth|fullsize] [--window WxH] [--sizes]
+//   page_turn_bench --write-book DIR [--pages N]
 //
 // --zoom turns the pages at that zoom (fit width by default) and --window
 // gives the window's size (1024x768 by default). --sizes turns them three
@@ -21,6 +22,8 @@
 //
 // The book is written first and turned through by a second run of this
 // program (--book DIR), so the peak memory is the viewer's alone.
+// --write-book only writes the book into DIR, for turning it under a
+// profiler or with two builds in turn.
 //
 // Offscreen by default; run it under xvfb-run with QT_QPA_PLATFORM=xcb for a
 // real X server (bench/page_turn.sh does both).
@@ -189,6 +192,8 @@ int main(int argc, char** argv) {
     }
   }
   sizes = args.contains(QStringLiteral("--sizes"));
+  const qsizetype writeAt = args.indexOf(QStringLiteral("--write-book"));
+  if (writeAt > 0 && writeAt + 1 < args.size()) return WriteBook(args[writeAt + 1], pages) ? 0 : 1;
   if (burst > 0) pages = std::max(pages, burst + 1);
 
   if (book.isEmpty()) {

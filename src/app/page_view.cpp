@@ -289,10 +289,17 @@ void PageImageView::completeTiles() {
     scheduleTiles();
     return;
   }
-  for (const QPoint& tile : TilesCovering(set.size, WithMargin(view, kTileMargin, set.size))) {
-    if (findTile(tile).isNull()) missing.push_back(tile);
+  // The margin waits until the reader moves within the page: a page that
+  // is only turned never shows it, and the first scroll draws what comes
+  // into view at once as any paint does.
+  if (set.firstView.isNull()) set.firstView = view;
+  if (set.scrolled || view != set.firstView) {
+    set.scrolled = true;
+    for (const QPoint& tile : TilesCovering(set.size, WithMargin(view, kTileMargin, set.size))) {
+      if (findTile(tile).isNull()) missing.push_back(tile);
+    }
+    renderTiles(missing);
   }
-  renderTiles(missing);
   earlier_ = TileSet();
   // Tiles far from the view are left to the store.
   const QRect near = WithMargin(view, 2 * kTileSize, set.size);
