@@ -28,6 +28,7 @@
 // Offscreen by default; run it under xvfb-run with QT_QPA_PLATFORM=xcb for a
 // real X server (bench/page_turn.sh does both).
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -56,6 +57,19 @@ namespace {
 
 using zelk::bench::PeakResidentKb;
 using zelk::bench::Percentile;
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 // One dense text page with two figures, written under every page name.
 bool WriteBook(const QString& folder, int pages) {
@@ -236,6 +250,9 @@ int main(int argc, char** argv) {
 
   if (burst > 0) return Burst(view, book, burst);
 
+  auto* list = view.findChild<QAbstractScrollArea*>(QStringLiteral("lsFileList"));
+  if (!list) return 1;
+  auto* listPaints = new PaintCounter(list->viewport());
   std::vector<double> turns;
   QElapsedTimer clock;
   // The whole process's CPU and fresh pages over the turns, the worker's
@@ -272,6 +289,8 @@ int main(int argc, char** argv) {
   std::printf("  CPU per turn %.1f ms (target at most 12), %.0f page faults per turn\n",
               (cpuMs(usage) - cpuMs(usageBefore)) / turned,
               static_cast<double>(usage.ru_minflt - usageBefore.ru_minflt) / turned);
+  std::printf("  page list painted %.2f times per turn\n",
+              static_cast<double>(listPaints->paints) / turned);
   std::printf("  peak resident memory %ld MB (%ld MB before the window; target at most 160)\n",
               PeakResidentKb() / 1024, before / 1024);
   return 0;
