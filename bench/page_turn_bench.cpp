@@ -4,8 +4,8 @@
 // percentile, slowest) and the process's peak resident memory.
 //
 //   page_turn_bench [--pages N] [--pause-ms MS] [--burst N]
-//                   [--zoom fitwidth|fullsize] [--window WxH] [--sizes]
-//   page_turn_bench --write-book DIR [--pages N]
+//                   [--zoom fitwidth|fullsize] [--window WxH] [--sizes] [--colour]
+//   page_turn_bench --write-book DIR [--pages N] [--colour]
 //
 // --zoom turns the pages at that zoom (fit width by default) and --window
 // gives the window's size (1024x768 by default). --sizes turns them three
@@ -19,6 +19,10 @@
 // queued at once at fit height, as a reader holding the key; it prints the
 // time until page N + 1 is shown and painted, and how many pages were
 // decoded for it (each page at most once is the aim).
+//
+// --colour turns a book of colour JPEG pages instead (the same text in
+// dark ink on cream paper with a photograph, A4 at 300 dpi; paced turns
+// only).
 //
 // The book is written first and turned through by a second run of this
 // program (--book DIR), so the peak memory is the viewer's alone.
@@ -35,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -71,16 +76,49 @@ class PaintCounter : public QObject {
   }
 };
 
-// One dense text page with two figures, written under every page name.
-bool WriteBook(const QString& folder, int pages) {
-  zelk::PdgEncodeOptions options;
-  zelk::bench::AddFootFigures(options, QColor(30, 90, 200), QColor(30, 90, 200));
-  const std::vector<uint8_t> record = zelk::PdgEncode(zelk::bench::RenderDenseTextPage(), options);
+// The dense text page in dark ink on cream paper with a photograph-like
+// gradient below the text, as a colour JPEG.
+QByteArray ColourPage() {
+  const zelk::BiLevelImage text = zelk::bench::RenderDenseTextPage();
+  QImage page(text.width, text.height, QImage::Format_RGB32);
+  for (int y = 0; y < text.height; ++y) {
+    const uint8_t* row = text.rows.data() + static_cast<size_t>(y) * text.stride;
+    auto* px = reinterpret_cast<QRgb*>(page.scanLine(y));
+    for (int x = 0; x < text.width; ++x) {
+      px[x] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? qRgb(245, 238, 220) : qRgb(40, 30, 20);
+    }
+  }
+  QPainter painter(&page);
+  QLinearGradient gradient(0, 0, 1600, 900);
+  gradient.setColorAt(0, QColor(30, 90, 200));
+  gradient.setColorAt(0.5, QColor(60, 160, 80));
+  gradient.setColorAt(1, QColor(230, 190, 60));
+  painter.fillRect(QRect(440, 2400, 1600, 900), gradient);
+  painter.end();
+  return zelk::samples::WriteJpeg(page);
+}
+
+// One dense text page with two figures (or the colour page), written under
+// every page name.
+bool WriteBook(const QString& folder, int pages, bool colour) {
+  QByteArray bytes;
+  if (colour) {
+    bytes = ColourPage();
+  } else {
+    zelk::PdgEncodeOptions options;
+    zelk::bench::AddFootFigures(options, QColor(30, 90, 200), QColor(30, 90, 200));
+    const std::vector<uint8_t> record =
+        zelk::PdgEncode(zelk::bench::RenderDenseTextPage(), options);
+    bytes = QByteArray(reinterpret_cast<const char*>(record.data()),
+                       static_cast<qsizetype>(record.size()));
+  }
   if (!QDir().mkpath(folder)) return false;
   for (int i = 1; i <= pages; ++i) {
-    QFile file(QStringLiteral("%1/%2.pdg").arg(folder).arg(i, 6, 10, QLatin1Char('0')));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(reinterpret_cast<const char*>(record.data()), static_cast<qint64>(record.size()));
+    QFile file(QStringLiteral("%1/%2.%3")
+                   .arg(folder)
+                   .arg(i, 6, 10, QLatin1Char('0'))
+                   .arg(colour ? QStringLiteral("jpg") : QStringLiteral("pdg")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
   }
   return true;
 }
@@ -137,7 +175,7 @@ struct SizeCase {
 
 // Runs this program once per case on `book` and prints the CPU per turn of
 // each against the first.
-int CompareSizes(const QString& program, const QString& book, int pages, int pauseMs) {
+int CompareSizes(const QString& program, const QString& book, int pages, int pauseMs, bool colour) {
   const SizeCase cases[] = {
       {"fit width, 1280x900", "fitwidth", "1280x900", nullptr},
       {"full size, 1280x900", "fullsize", "1280x900", nullptr},
@@ -154,11 +192,13 @@ int CompareSizes(const QString& program, const QString& book, int pages, int pau
     }
     turner.setProcessEnvironment(env);
     turner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    turner.start(
-        program,
-        {QStringLiteral("--pages"), QString::number(pages), QStringLiteral("--pause-ms"),
-         QString::number(pauseMs), QStringLiteral("--book"), book, QStringLiteral("--zoom"),
-         QString::fromLatin1(c.zoom), QStringLiteral("--window"), QString::fromLatin1(c.window)});
+    QStringList arguments = {QStringLiteral("--pages"),    QString::number(pages),
+                             QStringLiteral("--pause-ms"), QString::number(pauseMs),
+                             QStringLiteral("--book"),     book,
+                             QStringLiteral("--zoom"),     QString::fromLatin1(c.zoom),
+                             QStringLiteral("--window"),   QString::fromLatin1(c.window)};
+    if (colour) arguments << QStringLiteral("--colour");
+    turner.start(program, arguments);
     turner.waitForFinished(-1);
     const QByteArray out = turner.readAllStandardOutput();
     std::printf("== %s\n%s", c.name, out.constData());
@@ -206,24 +246,29 @@ int main(int argc, char** argv) {
     }
   }
   sizes = args.contains(QStringLiteral("--sizes"));
-  const qsizetype writeAt = args.indexOf(QStringLiteral("--write-book"));
-  if (writeAt > 0 && writeAt + 1 < args.size()) return WriteBook(args[writeAt + 1], pages) ? 0 : 1;
+  // Bursts are timed on the PDG book only.
+  const bool colour = burst == 0 && args.contains(QStringLiteral("--colour"));
+  const QString extension = colour ? QStringLiteral("jpg") : QStringLiteral("pdg");
   if (burst > 0) pages = std::max(pages, burst + 1);
+  const qsizetype writeAt = args.indexOf(QStringLiteral("--write-book"));
+  if (writeAt > 0 && writeAt + 1 < args.size())
+    return WriteBook(args[writeAt + 1], pages, colour) ? 0 : 1;
 
   if (book.isEmpty()) {
     QTemporaryDir dir;
     book = dir.filePath(QStringLiteral("book"));
-    if (!dir.isValid() || !WriteBook(book, pages)) {
+    if (!dir.isValid() || !WriteBook(book, pages, colour)) {
       std::fprintf(stderr, "cannot write the book\n");
       return 1;
     }
-    if (sizes) return CompareSizes(app.applicationFilePath(), book, pages, pauseMs);
+    if (sizes) return CompareSizes(app.applicationFilePath(), book, pages, pauseMs, colour);
     QProcess turner;
     turner.setProcessChannelMode(QProcess::ForwardedChannels);
     QStringList turnerArgs = {QStringLiteral("--pages"),    QString::number(pages),
                               QStringLiteral("--pause-ms"), QString::number(pauseMs),
                               QStringLiteral("--book"),     book};
     if (burst > 0) turnerArgs << QStringLiteral("--burst") << QString::number(burst);
+    if (colour) turnerArgs << QStringLiteral("--colour");
     turnerArgs << QStringLiteral("--zoom") << zoom << QStringLiteral("--window")
                << QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
     turner.start(app.applicationFilePath(), turnerArgs);
@@ -236,7 +281,7 @@ int main(int argc, char** argv) {
   view.resize(window);
   view.show();
   if (!QTest::qWaitForWindowExposed(&view)) return 1;
-  view.OpenPageFile(book + QStringLiteral("/000001.pdg"));
+  view.OpenPageFile(book + QStringLiteral("/000001.") + extension);
   if (burst == 0) {
     QAction* zoomCommand =
         view.command(zoom == QLatin1String("fullsize") ? QStringLiteral("btFullSize")
@@ -267,15 +312,16 @@ int main(int argc, char** argv) {
     turns.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
   }
   if (view.reading().pageInfo().fileName !=
-      QStringLiteral("%1.pdg").arg(pages, 6, 10, QLatin1Char('0'))) {
+      QStringLiteral("%1.%2").arg(pages, 6, 10, QLatin1Char('0')).arg(extension)) {
     std::fprintf(stderr, "the turns did not reach the last page\n");
     return 1;
   }
   std::printf(
-      "page turns: %zu A4 pages at 300 dpi, %s, window %dx%d at %.2f device pixels to the pixel, "
+      "page turns: %zu %s A4 pages at 300 dpi, %s, window %dx%d at %.2f device pixels to the "
+      "pixel, "
       "%s, %d ms between turns\n",
-      turns.size(), qPrintable(zoom), view.width(), view.height(), view.devicePixelRatioF(),
-      qPrintable(app.platformName()), pauseMs);
+      turns.size(), colour ? "colour JPEG" : "PDG", qPrintable(zoom), view.width(), view.height(),
+      view.devicePixelRatioF(), qPrintable(app.platformName()), pauseMs);
   std::printf("  median %7.2f ms (target at most 8)\n", Percentile(turns, 0.5));
   std::printf("  p95    %7.2f ms (target at most 16)\n", Percentile(turns, 0.95));
   std::printf("  max    %7.2f ms\n", Percentile(turns, 1.0));

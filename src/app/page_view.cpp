@@ -672,6 +672,41 @@ bool PageView::viewportEvent(QEvent* event) {
 
 // ---- Layouts ----
 
+namespace {
+
+// The start of the keys of a view's page tiles in the store.
+QString pageTilePrefix(quint64 view) {
+  return QStringLiteral("page tile ") + QString::number(view) + QLatin1Char(' ');
+}
+
+}  // namespace
+
+PageView::~PageView() {
+  if (store_) store_->dropPictures(pageTilePrefix(storeId_));
+}
+
+void PageView::setTileStore(std::shared_ptr<PageWorker> store) {
+  imPDGImage->setTileStore(store);
+  if (store_) store_->dropPictures(pageTilePrefix(storeId_));
+  store_ = std::move(store);
+  if (storeId_ == 0) {
+    static std::atomic<quint64> views{0};
+    storeId_ = ++views;
+  }
+}
+
+QString PageView::pageTileKey(const Held& held, const QPoint& tile) const {
+  const PageOrientation& o = held.options.orientation;
+  return pageTilePrefix(storeId_) + QString::number(held.page.Id()) + QLatin1Char(' ') +
+         QString::number(held.size.width()) + QLatin1Char('x') +
+         QString::number(held.size.height()) + QLatin1Char(' ') + QString::number(held.ratio) +
+         QLatin1Char(' ') + QString::number(held.options.ink, 16) + QLatin1Char(' ') +
+         QString::number(held.options.paper, 16) + QLatin1Char(' ') +
+         QString::number(int(held.options.smooth) * 8 + int(o.mirrored) * 4 + o.quarterTurns) +
+         QLatin1Char(' ') + QString::number(tile.x()) + QLatin1Char(',') +
+         QString::number(tile.y());
+}
+
 void PageView::setLayout(PageLayoutKind layout) {
   if (layout_ == layout) return;
   const bool wasMulti = multiPage();
@@ -837,10 +872,17 @@ PageView::Held* PageView::heldAt(const PagePlace& place, qreal ratio,
   return &held;
 }
 
-std::vector<QPoint> PageView::missingTiles(const Held& held, const QRect& device) const {
+std::vector<QPoint> PageView::missingTiles(Held& held, const QRect& device) {
   std::vector<QPoint> missing;
-  for (const QPoint& tile : TilesCovering(held.size, device))
-    if (held.tiles.count({tile.x(), tile.y()}) == 0) missing.push_back(tile);
+  for (const QPoint& tile : TilesCovering(held.size, device)) {
+    if (held.tiles.count({tile.x(), tile.y()}) != 0) continue;
+    const QImage kept = store_ ? store_->picture(pageTileKey(held, tile)) : QImage();
+    if (kept.isNull()) {
+      missing.push_back(tile);
+    } else {
+      held.tiles[{tile.x(), tile.y()}] = kept;
+    }
+  }
   return missing;
 }
 
@@ -869,8 +911,10 @@ void PageView::renderPageTiles(std::vector<std::pair<Held*, QPoint>>& wanted) {
   for (size_t i = 0; i < made.size(); ++i) {
     if (made[i].isNull()) continue;
     QImage tile = made[i];
-    tile.setDevicePixelRatio(wanted[i].first->ratio);
-    wanted[i].first->tiles[{wanted[i].second.x(), wanted[i].second.y()}] = tile;
+    Held& held = *wanted[i].first;
+    tile.setDevicePixelRatio(held.ratio);
+    held.tiles[{wanted[i].second.x(), wanted[i].second.y()}] = tile;
+    if (store_) store_->keepPicture(pageTileKey(held, wanted[i].second), tile);
     ++pageTilesRendered_;
   }
   wanted.clear();
@@ -926,7 +970,7 @@ void PageView::paintPages(QPainter& painter, const QRect& area) {
       painter.fillRect(r, paper);
       continue;
     }
-    const Held& held = it->second;
+    Held& held = it->second;
     const QRect painted = r.intersected(area);
     if (painted.isEmpty()) continue;
     const QRect device = DeviceRect(QRectF(painted.translated(-r.topLeft())), ratio);

@@ -194,6 +194,7 @@ class PageView : public QAbstractScrollArea {
   static constexpr QRgb kDarkSurround = 0xFF141414u;
 
   explicit PageView(QWidget* parent = nullptr);
+  ~PageView() override;
 
   // The page shown; a null page is an empty page. `colours` gives the ink
   // and paper of a bi-level page.
@@ -255,10 +256,9 @@ class PageView : public QAbstractScrollArea {
   // Mirrors the page left to right or top to bottom; smoothing goes off.
   void mirrorPage(bool horizontal);
 
-  // Where the page image keeps its tiles (PageImageView::setTileStore).
-  void setTileStore(std::shared_ptr<PageWorker> store) {
-    imPDGImage->setTileStore(std::move(store));
-  }
+  // Where the page image keeps its tiles (PageImageView::setTileStore),
+  // and the continuous and spread layouts theirs.
+  void setTileStore(std::shared_ptr<PageWorker> store);
 
   // The scroll ranges (the sheet's size when laid out).
   QSize scrollRange() const { return range_; }
@@ -308,6 +308,10 @@ class PageView : public QAbstractScrollArea {
   // Tiles rendered of the pages of the continuous and spread layouts; the
   // tiles of a margin round the view are made after painting, and a zoom
   // first shows the earlier size's tiles scaled, as the single page does.
+  // Each page keeps the tiles near the view, and the tile store (the page
+  // worker's cache) all it made, under the page's pixels (PageModel::Id)
+  // and the way it was drawn: a page handed over again, scrolled back to,
+  // takes them from there while the budget holds them.
   int pageTilesRendered() const { return pageTilesRendered_; }
   // True while a page in view shows tiles of an earlier size scaled.
   bool showsScaledPageTiles() const { return pagesScaledShown_; }
@@ -396,7 +400,10 @@ class PageView : public QAbstractScrollArea {
   // The page of `place` as held, its tiles made for drawing it there now;
   // null when the page was not handed over.
   Held* heldAt(const PagePlace& place, qreal ratio, const RenderOptions& options);
-  std::vector<QPoint> missingTiles(const Held& held, const QRect& device) const;
+  // The tiles of `device` the page does not hold, once those the tile store
+  // keeps are taken from it.
+  std::vector<QPoint> missingTiles(Held& held, const QRect& device);
+  QString pageTileKey(const Held& held, const QPoint& tile) const;
   // Whether the page's tiles from before a zoom cover `device` (pixels of
   // its present size).
   static bool earlierTilesCover(const Held& held, const QRect& device);
@@ -416,6 +423,8 @@ class PageView : public QAbstractScrollArea {
   bool pageTilesScheduled_ = false;
   bool pagesScaledShown_ = false;
   PageMarksPainter marks_;
+  std::shared_ptr<PageWorker> store_;
+  quint64 storeId_ = 0;  // this view's page tiles in the store
 };
 
 }  // namespace zelk

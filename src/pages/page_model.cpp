@@ -1,5 +1,7 @@
 #include "pages/page_model.h"
 
+#include <atomic>
+
 #include "codecs/row_block_pool.h"
 
 namespace zelk {
@@ -23,12 +25,22 @@ BiLevelPlane::~BiLevelPlane() {
   }
 }
 
+namespace {
+
+quint64 NextPageId() {
+  static std::atomic<quint64> last{0};
+  return ++last;
+}
+
+}  // namespace
+
 PageModel::PageModel(BiLevelPlane plane, std::vector<PageFigure> figures)
     : plane_(std::make_shared<const BiLevelPlane>(std::move(plane))),
-      figures_(std::move(figures)) {}
+      figures_(std::move(figures)),
+      id_(NextPageId()) {}
 
 PageModel::PageModel(QImage picture, Colours colours)
-    : picture_(std::move(picture)), colours_(colours) {}
+    : picture_(std::move(picture)), colours_(colours), id_(NextPageId()) {}
 
 int PageModel::Width() const {
   return plane_ ? plane_->width : picture_.width();

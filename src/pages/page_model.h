@@ -68,6 +68,11 @@ class PageModel {
   const QImage& Picture() const { return picture_; }
   bool PictureTakesColours() const { return colours_ == Colours::Take; }
 
+  // A number that no other page's pixels have had in this process, shared
+  // by copies (what is drawn from a page can be kept under it); 0 for a
+  // default-made page.
+  quint64 Id() const { return id_; }
+
   // The memory the page's pixels take, for cache budgets.
   qint64 ByteSize() const;
 
@@ -83,6 +88,7 @@ class PageModel {
   QImage picture_;
   Colours colours_ = Colours::Keep;
   QPoint origin_;
+  quint64 id_ = 0;
 };
 
 }  // namespace zelk

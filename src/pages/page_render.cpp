@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "codecs/colour_scale.h"
 #include "pages/bilevel_scale.h"
 #include "pages/page_image.h"
 #include "pages/page_limits.h"
@@ -103,17 +104,10 @@ PagePartRenderer::PagePartRenderer(const PageModel& page, const QSize& size,
     }
     return;
   }
-  const QImage picture = TakeColours(page, options);
-  // Opaque pixels read the same as RGB32; seen that way, the scaler skips
-  // a premultiplying pass.
-  const QImage opaque = picture.format() == QImage::Format_ARGB32
-                            ? QImage(picture.constBits(), picture.width(), picture.height(),
-                                     picture.bytesPerLine(), QImage::Format_RGB32)
-                            : picture.convertToFormat(QImage::Format_RGB32);
-  picture_ = opaque.size() == upright_ ? opaque.copy()
-                                       : opaque.scaled(upright_, Qt::IgnoreAspectRatio,
-                                                       options.smooth ? Qt::SmoothTransformation
-                                                                      : Qt::FastTransformation);
+  // Kept at its own size: each part is scaled from it on its own.
+  picture_ = TakeColours(page, options);
+  if (picture_.format() != QImage::Format_ARGB32 && picture_.format() != QImage::Format_RGB32)
+    picture_ = picture_.convertToFormat(QImage::Format_RGB32);
 }
 
 const QImage& PagePartRenderer::scaledFigure(ScaledFigure& figure) const {
@@ -128,18 +122,18 @@ const QImage& PagePartRenderer::scaledFigure(ScaledFigure& figure) const {
 QImage PagePartRenderer::render(const QRect& part) const {
   if (page_.IsNull() || part.isEmpty() || !QRect(QPoint(), size_).contains(part)) return {};
   const QRect upright = UprightRect(part, size_, options_.orientation);
-  QImage image;
+  const PageOrientation o = options_.orientation;
+  const BiLevelScaleOptions scale{options_.ink, options_.paper, options_.smooth,
+                                  o.mirrored != (o.quarterTurns >= 2),
+                                  o.quarterTurns == 1 || o.quarterTurns == 2};
+  QImage image =
+      PooledImage(upright.width(), upright.height(), QImage::Format_RGB32, PagePartPixels());
+  if (image.isNull()) return {};
+  const TargetPart target{upright.left(), upright.top(), upright.width(), upright.height()};
+  auto* out = reinterpret_cast<uint32_t*>(image.bits());
   if (const BiLevelPlane* plane = page_.Plane()) {
-    const PageOrientation o = options_.orientation;
-    const BiLevelScaleOptions scale{options_.ink, options_.paper, options_.smooth,
-                                    o.mirrored != (o.quarterTurns >= 2),
-                                    o.quarterTurns == 1 || o.quarterTurns == 2};
-    image = PooledImage(upright.width(), upright.height(), QImage::Format_RGB32, PagePartPixels());
-    if (image.isNull() ||
-        !ScaleBiLevelRowsPart(RowsOf(*plane), upright_.width(), upright_.height(),
-                              {upright.left(), upright.top(), upright.width(), upright.height()},
-                              scale, reinterpret_cast<uint32_t*>(image.bits()),
-                              image.bytesPerLine()))
+    if (!ScaleBiLevelRowsPart(RowsOf(*plane), upright_.width(), upright_.height(), target, scale,
+                              out, image.bytesPerLine()))
       return {};
     if (options_.smooth) {
       QPainter painter;
@@ -156,7 +150,11 @@ QImage PagePartRenderer::render(const QRect& part) const {
       DrawFiguresNearest(page_, image, upright_, upright, scale);
     }
   } else {
-    image = upright == QRect(QPoint(), upright_) ? picture_ : picture_.copy(upright);
+    const ColourRows source{picture_.width(), picture_.height(), picture_.bytesPerLine(),
+                            picture_.constBits()};
+    if (!ScaleColourRowsPart(source, upright_.width(), upright_.height(), target, scale, out,
+                             image.bytesPerLine()))
+      return {};
   }
   return OrientImage(image, options_.orientation);
 }

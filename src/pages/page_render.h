@@ -31,11 +31,10 @@ QImage RenderPage(const PageModel& page, const QSize& size, const RenderOptions&
 
 // Draws parts of one page as RenderPage draws the whole at one size: each
 // part equals RenderPage(page, size, options).copy(part) pixel for pixel,
-// at a cost that follows the part. What every part shares (the figures at
-// that size; a colour picture scaled whole, which Qt's scaler cannot make
-// in parts) is made once: a colour picture when the renderer is made, each
-// figure when the first part that shows it is drawn. render() may be called
-// from several threads at once.
+// at a cost that follows the part: a bi-level plane and a colour picture
+// are scaled for the part alone, from the pixels under it. What parts share
+// (a figure at its size) is made once, when the first part that shows it
+// is drawn. render() may be called from several threads at once.
 class PagePartRenderer {
  public:
   PagePartRenderer() = default;
@@ -60,7 +59,7 @@ class PagePartRenderer {
   QSize upright_;
   RenderOptions options_;
   std::vector<std::unique_ptr<ScaledFigure>> figures_;
-  QImage picture_;  // a colour page drawn whole, upright
+  QImage picture_;  // a colour page at its own size in its colours, 32-bit
 };
 
 // The whole page at its own size in opaque Format_ARGB32, colours applied,

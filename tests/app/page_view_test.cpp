@@ -350,6 +350,58 @@ TEST_F(PageViewTest, PagesOfTheContinuousAndSpreadLayoutsShowTheWholePagesPixels
   }
 }
 
+// The continuous and spread layouts keep the tiles they make in the page
+// worker's cache: going far (the pages there handed over, those left let
+// go, as the window does) and back to a page handed over again renders
+// none of its tiles while the budget holds them, and shows its pixels; a
+// budget too small for them renders them again and holds no more than it.
+TEST_F(PageViewTest, LayoutsTakeTheTilesOfPagesSeenBeforeFromThePageWorkersCache) {
+  std::vector<PageModel> pages;
+  for (int i = 0; i < 12; ++i) pages.push_back(test::StrokedPage(900, 1300));
+  const qint64 tileBytes = 256 * 256 * 4;
+  for (const PageLayoutKind layout : {PageLayoutKind::Continuous, PageLayoutKind::Spread}) {
+    SCOPED_TRACE(static_cast<int>(layout));
+    const auto worker = std::make_shared<PageWorker>(256 << 20);
+    view.setTileStore(worker);
+    view.setLayout(layout);
+    view.setZoomMode(ZoomMode::FitWidth);
+    view.setBookPages(static_cast<int>(pages.size()));
+    view.setPage(pages[0], {});
+    view.setSmoothing(true);
+    const auto goTo = [&](int index) {
+      view.setShownIndex(index, true);
+      view.showPage();
+      const std::vector<int> near = view.pagesNearView();
+      for (int at : near)
+        if (!view.holdsPage(at)) view.setPageAt(at, pages[static_cast<size_t>(at)]);
+      view.keepPagesOnly(near);
+      view.viewport()->repaint();
+      QCoreApplication::processEvents();  // the margin
+    };
+    goTo(0);
+    const int first = view.pageTilesRendered();
+    EXPECT_GT(first, 0);
+    goTo(11);
+    const int far = view.pageTilesRendered();
+    EXPECT_GT(far, first);
+    EXPECT_FALSE(view.holdsPage(0));
+    EXPECT_GT(worker->usedBytes(), 0);
+    goTo(0);
+    EXPECT_EQ(view.pageTilesRendered(), far);
+    const QImage shown = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const PagesShown s = ComparePagesShown(view, shown, pages.data(), {});
+    EXPECT_GT(s.compared, 0);
+    EXPECT_EQ(s.exact, s.compared);
+
+    worker->setBudget(4 * tileBytes);
+    goTo(11);
+    const int small = view.pageTilesRendered();
+    goTo(0);
+    EXPECT_GT(view.pageTilesRendered(), small);
+    EXPECT_LE(worker->usedBytes(), 4 * tileBytes);
+  }
+}
+
 // Tiles of a margin round the view are made after painting, so a scroll of
 // less than the margin renders nothing; a zoom first shows the pages' old
 // tiles scaled (never blank), then the exact ones.

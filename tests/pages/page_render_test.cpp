@@ -9,6 +9,7 @@
 
 #include "pages/page_image.h"
 #include "pages/page_loader.h"
+#include "pages/page_tiles.h"
 #include "pages/pdg_page.h"
 #include "testkit/page_fixtures.h"
 #include "testkit/reference_composition.h"
@@ -284,6 +285,105 @@ TEST(PagePartRenderer, LargePartsDrawnOnTwoThreadsAndWideStripsMatchToo) {
       for (const QRect part : {QRect(0, 3, size.width(), 400), QRect(333, 0, 9, size.height())}) {
         EXPECT_TRUE(parts.render(part) == whole.copy(part))
             << size.width() << (smooth ? " smooth " : " nearest ") << part.width();
+      }
+    }
+  }
+}
+
+// A colour page with what smoothing shows most: a gradient, pixel noise,
+// one-pixel coloured lines, and black strokes on white (which take the
+// ink and paper when the picture does).
+QImage ColourPage() {
+  QImage picture = Gradient(1100, 800).convertToFormat(QImage::Format_ARGB32);
+  uint32_t seed = 12345;
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* px = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < picture.width(); ++x) {
+      if (x >= 100 && x < 400 && y >= 100 && y < 300) {
+        seed = seed * 1103515245u + 12345u;
+        px[x] = 0xFF000000u | (seed >> 8);
+      } else if (x >= 500 && x < 1000 && y >= 50 && y < 350 && (x % 7 == 0 || y % 5 == 0)) {
+        px[x] = qRgb(x % 256, 255 - y % 256, (x + y) % 256);
+      } else if (y >= 450) {
+        px[x] = Ink(x % kPageWidth, y % kPageHeight) ? kPageBlack : kPageWhite;
+      }
+    }
+  }
+  return picture;
+}
+
+// The largest difference of any channel of any pixel, and where.
+Comparison CompareAll(const QImage& expected, const QImage& actual) {
+  Comparison c;
+  for (int y = 0; y < expected.height(); ++y) {
+    const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+    const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+    for (int x = 0; x < expected.width(); ++x, ++c.compared) {
+      const int difference = ChannelDifference(e[x], a[x]);
+      if (difference > c.maxDifference) {
+        c.maxDifference = difference;
+        c.worst = QPoint(x, y);
+      }
+    }
+  }
+  return c;
+}
+
+// Colour pages are drawn tile by tile from the picture at its own size, and
+// look as the picture scaled whole by Qt did: smoothing within rounding
+// (and Qt's drift when enlarging), nearest pixel for pixel, at every tile
+// edge too. Shrinking by less and more than two, 1:1, enlarging, and
+// shrinking across while enlarging down; turned and mirrored; in the
+// page's colours and in the reader's.
+TEST(PagePartRenderer, ColourPagesInTilesLookAsThePictureScaledWhole) {
+  const QImage picture = ColourPage();
+  const QSize zooms[] = {{495, 360}, {250, 182}, {1100, 800}, {1870, 1360}, {900, 1000}};
+  const std::vector<std::vector<PageTurn>> turnings = {
+      {}, {PageTurn::Clockwise}, {PageTurn::MirrorAcross, PageTurn::CounterClockwise}};
+  int caseNumber = 0;
+  for (const QSize& zoom : zooms) {
+    for (const auto& turns : turnings) {
+      for (bool smooth : {true, false}) {
+        ++caseNumber;
+        const bool recoloured = caseNumber % 4 >= 2;
+        const PageModel page(picture,
+                             recoloured ? PageModel::Colours::Take : PageModel::Colours::Keep);
+        const RenderOptions options{qRgb(70, 40, 20), qRgb(250, 238, 200), smooth,
+                                    OrientationOf(turns)};
+        QImage coloured = picture;
+        if (recoloured) ApplyPageColours(coloured, options.ink, options.paper);
+        const QSize size = options.orientation.Apply(zoom);
+        const QImage expected =
+            smooth ? OrientImage(ScalePageImage(coloured, zoom, true), options.orientation)
+                   : ScalePageImage(OrientImage(coloured, options.orientation), size, false);
+        ASSERT_EQ(expected.size(), size);
+
+        const PagePartRenderer parts(page, size, options);
+        QImage tiled(size, QImage::Format_RGB32);
+        tiled.fill(Qt::transparent);
+        {
+          QPainter painter(&tiled);
+          painter.setCompositionMode(QPainter::CompositionMode_Source);
+          for (const QPoint& tile : TilesCovering(size, QRect(QPoint(), size))) {
+            const QRect rect = TileRect(size, tile);
+            const QImage drawn = parts.render(rect);
+            ASSERT_EQ(drawn.size(), rect.size()) << caseNumber;
+            painter.drawImage(rect.topLeft(), drawn);
+          }
+        }
+        const std::string what =
+            "case " + std::to_string(caseNumber) + ", " + std::to_string(size.width()) + "x" +
+            std::to_string(size.height()) + ", " + std::to_string(turns.size()) + " turns, " +
+            (smooth ? "smooth" : "nearest") + (recoloured ? ", recoloured" : "");
+        // Qt's enlarging drifts by up to 1/65536 of a pixel per pixel.
+        const int tolerance = !smooth ? 0
+                              : zoom.width() > 1100 || zoom.height() > 800
+                                  ? 3 + 255 * (size.width() + size.height()) / 65536
+                                  : 3;
+        const Comparison c = CompareAll(expected, tiled);
+        EXPECT_LE(c.maxDifference, tolerance)
+            << what << ", worst at " << c.worst.x() << "," << c.worst.y();
+        EXPECT_TRUE(tiled == RenderPage(page, size, options)) << what;
       }
     }
   }
