@@ -5,6 +5,7 @@
 //
 //   page_turn_bench [--pages N] [--pause-ms MS] [--burst N]
 //                   [--zoom fitwidth|fullsize] [--window WxH] [--sizes] [--colour]
+//   page_turn_bench --write-book DIR [--pages N] [--colour]
 //
 // --zoom turns the pages at that zoom (fit width by default) and --window
 // gives the window's size (1024x768 by default). --sizes turns them three
@@ -25,10 +26,13 @@
 //
 // The book is written first and turned through by a second run of this
 // program (--book DIR), so the peak memory is the viewer's alone.
+// --write-book only writes the book into DIR, for turning it under a
+// profiler or with two builds in turn.
 //
 // Offscreen by default; run it under xvfb-run with QT_QPA_PLATFORM=xcb for a
 // real X server (bench/page_turn.sh does both).
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -58,6 +62,19 @@ namespace {
 
 using zelk::bench::PeakResidentKb;
 using zelk::bench::Percentile;
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 // The dense text page in dark ink on cream paper with a photograph-like
 // gradient below the text, as a colour JPEG.
@@ -233,6 +250,9 @@ int main(int argc, char** argv) {
   const bool colour = burst == 0 && args.contains(QStringLiteral("--colour"));
   const QString extension = colour ? QStringLiteral("jpg") : QStringLiteral("pdg");
   if (burst > 0) pages = std::max(pages, burst + 1);
+  const qsizetype writeAt = args.indexOf(QStringLiteral("--write-book"));
+  if (writeAt > 0 && writeAt + 1 < args.size())
+    return WriteBook(args[writeAt + 1], pages, colour) ? 0 : 1;
 
   if (book.isEmpty()) {
     QTemporaryDir dir;
@@ -275,6 +295,9 @@ int main(int argc, char** argv) {
 
   if (burst > 0) return Burst(view, book, burst);
 
+  auto* list = view.findChild<QAbstractScrollArea*>(QStringLiteral("lsFileList"));
+  if (!list) return 1;
+  auto* listPaints = new PaintCounter(list->viewport());
   std::vector<double> turns;
   QElapsedTimer clock;
   // The whole process's CPU and fresh pages over the turns, the worker's
@@ -312,6 +335,8 @@ int main(int argc, char** argv) {
   std::printf("  CPU per turn %.1f ms (target at most 12), %.0f page faults per turn\n",
               (cpuMs(usage) - cpuMs(usageBefore)) / turned,
               static_cast<double>(usage.ru_minflt - usageBefore.ru_minflt) / turned);
+  std::printf("  page list painted %.2f times per turn\n",
+              static_cast<double>(listPaints->paints) / turned);
   std::printf("  peak resident memory %ld MB (%ld MB before the window; target at most 160)\n",
               PeakResidentKb() / 1024, before / 1024);
   return 0;

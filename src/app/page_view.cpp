@@ -5,11 +5,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtMath>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <thread>
 
 #include "text/page_text_layout.h"
@@ -36,6 +38,19 @@ struct PartJob {
   QRect part;
 };
 
+// The second thread of RenderParts, kept from paint to paint rather than
+// started for each.
+QThreadPool& SecondRenderThread() {
+  static QThreadPool pool;
+  static const bool once = [] {
+    pool.setMaxThreadCount(1);
+    pool.setExpiryTimeout(-1);
+    return true;
+  }();
+  (void)once;
+  return pool;
+}
+
 // Renders the parts, on two threads when there are many pixels: a page
 // turn or a scroll waits for them.
 std::vector<QImage> RenderParts(const std::vector<PartJob>& jobs) {
@@ -46,9 +61,14 @@ std::vector<QImage> RenderParts(const std::vector<PartJob>& jobs) {
   qint64 pixels = 0;
   for (const PartJob& job : jobs) pixels += qint64{job.part.width()} * job.part.height();
   if (pixels >= kTwoThreadPixels && jobs.size() > 1 && std::thread::hardware_concurrency() > 1) {
-    std::thread second(render, jobs.size() / 2, jobs.size());
+    std::promise<void> secondDone;
+    std::future<void> second = secondDone.get_future();
+    SecondRenderThread().start([&] {
+      render(jobs.size() / 2, jobs.size());
+      secondDone.set_value();
+    });
     render(0, jobs.size() / 2);
-    second.join();
+    second.wait();
   } else {
     render(0, jobs.size());
   }
@@ -289,10 +309,17 @@ void PageImageView::completeTiles() {
     scheduleTiles();
     return;
   }
-  for (const QPoint& tile : TilesCovering(set.size, WithMargin(view, kTileMargin, set.size))) {
-    if (findTile(tile).isNull()) missing.push_back(tile);
+  // The margin waits until the reader moves within the page: a page that
+  // is only turned never shows it, and the first scroll draws what comes
+  // into view at once as any paint does.
+  if (set.firstView.isNull()) set.firstView = view;
+  if (set.scrolled || view != set.firstView) {
+    set.scrolled = true;
+    for (const QPoint& tile : TilesCovering(set.size, WithMargin(view, kTileMargin, set.size))) {
+      if (findTile(tile).isNull()) missing.push_back(tile);
+    }
+    renderTiles(missing);
   }
-  renderTiles(missing);
   earlier_ = TileSet();
   // Tiles far from the view are left to the store.
   const QRect near = WithMargin(view, 2 * kTileSize, set.size);

@@ -38,8 +38,9 @@ QTransform PageTransform(const PageModel& page, PageOrientation orientation, con
 // size. The page is drawn in tiles (pages/page_tiles.h) rendered from its
 // model straight at the control's size in device pixels (sharp on
 // high-density screens) with the colours it was loaded with, turned and
-// mirrored; only the tiles of the part in view are rendered, and those of a
-// margin round it after painting. Tiles are kept for the page, size,
+// mirrored; only the tiles of the part in view are rendered, and, once the
+// reader has moved within the page (scrolled, resized), those of a margin
+// round it after painting. Tiles are kept for the page, size,
 // colours, orientation and smoothing they were made at: here for the part
 // in view, and in the page worker's cache (setTileStore) within its one
 // budget, so scrolling back and forth renders nothing again. A new size of
@@ -114,6 +115,11 @@ class PageImageView : public QWidget {
     RenderOptions options;
     std::shared_ptr<const PagePartRenderer> renderer;
     std::map<std::pair<int, int>, QImage> tiles;
+    // The part in view (device pixels) when the tiles were first completed,
+    // and whether the view has moved from it since: the margin is made
+    // only then.
+    QRect firstView;
+    bool scrolled = false;
     bool sameAs(const TileSet& other) const;
   };
 

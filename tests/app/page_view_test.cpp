@@ -116,15 +116,16 @@ TEST_F(PageViewTest, FitWidthLaysTheSheetOutAndShowsIt) {
   EXPECT_EQ(view.plBase->Panel1->geometry(), QRect(0, 1116, 745, 9));
 }
 
-// Only the tiles in view and a margin round them are rendered; painting
-// again, and scrolling back, renders nothing; a new drawing renders again.
+// Only the tiles in view (and after a scroll a margin round them) are
+// rendered; painting again, and scrolling back, renders nothing; a new
+// drawing renders again.
 TEST_F(PageViewTest, TilesAreRenderedForTheViewAndReusedUntilTheDrawingChanges) {
   view.setZoomMode(ZoomMode::FullSize);
   view.setPage(test::StrokedPage(2000, 3000), {});
   view.showPage();
   PageImageView* image = view.imPDGImage;
   image->repaint();
-  QCoreApplication::processEvents();  // the margin
+  QCoreApplication::processEvents();
   const int made = image->tilesRendered();
   // A view of 750 × 480 and a margin of half a tile need at most 5 × 4 tiles
   // of the page's 8 × 12.
@@ -135,26 +136,87 @@ TEST_F(PageViewTest, TilesAreRenderedForTheViewAndReusedUntilTheDrawingChanges) 
   QCoreApplication::processEvents();
   EXPECT_EQ(image->tilesRendered(), made);
 
-  // Scrolling down a screen renders the tiles that come into view; back up,
-  // nothing.
+  // Scrolling down a screen renders the tiles that come into view (at most
+  // two rows of three or four); back up, nothing.
   view.verticalScrollBar()->setValue(480);
   image->repaint();
-  QCoreApplication::processEvents();
   const int scrolled = image->tilesRendered();
   EXPECT_GT(scrolled, made);
   EXPECT_LE(scrolled - made, 8);
+  QCoreApplication::processEvents();
+  const int withMargin = image->tilesRendered();
   view.verticalScrollBar()->setValue(0);
   image->repaint();
+  EXPECT_EQ(image->tilesRendered(), withMargin);
   QCoreApplication::processEvents();
-  EXPECT_EQ(image->tilesRendered(), scrolled);
+  const int back = image->tilesRendered();
 
   view.setSmoothing(false);
   image->repaint();
-  EXPECT_GT(image->tilesRendered(), scrolled);
+  EXPECT_GT(image->tilesRendered(), back);
   const int nearest = image->tilesRendered();
   view.setPage(test::StrokedPage(2000, 3000), {});
   image->repaint();
   EXPECT_GT(image->tilesRendered(), nearest);
+}
+
+// A page that is only turned gets the tiles in view and no margin; once the
+// reader scrolls within it, a margin of half a tile round the view is made
+// after painting, so a further scroll of less than the margin renders
+// nothing and shows the page's exact pixels. The next page starts without
+// a margin again.
+TEST_F(PageViewTest, TheSinglePageGetsItsMarginOnceTheReaderScrollsWithinIt) {
+  view.setZoomMode(ZoomMode::FullSize);
+  view.setPage(test::StrokedPage(2000, 3000), {});
+  view.showPage();
+  PageImageView* image = view.imPDGImage;
+  const QSize picture = image->size();  // at one device pixel to the pixel
+  ASSERT_EQ(image->devicePixelRatioF(), 1.0);
+  // The part of the page in view, from the scroll position.
+  const auto inView = [&] {
+    return QRect(QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()),
+                 view.viewport()->size())
+        .intersected(QRect(QPoint(), picture));
+  };
+  const auto tilesFor = [&](const QRect& area) {
+    return static_cast<int>(TilesCovering(picture, area).size());
+  };
+  image->repaint();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  // 750 × 480 from the top left: 3 × 2 tiles, no margin.
+  EXPECT_EQ(image->tilesRendered(), tilesFor(inView()));
+  EXPECT_EQ(image->tilesRendered(), 6);
+
+  // A scroll of a few pixels stays in the tiles in view; after painting the
+  // margin round the new view is made.
+  view.verticalScrollBar()->setValue(10);
+  image->repaint();
+  EXPECT_EQ(image->tilesRendered(), 6);
+  QCoreApplication::processEvents();
+  const int withMargin = image->tilesRendered();
+  EXPECT_EQ(withMargin, tilesFor(WithMargin(inView(), kTileSize / 2, picture)));
+  EXPECT_GT(withMargin, 6);
+  for (const QPoint step : {QPoint(0, kTileSize / 2 - 11), QPoint(kTileSize / 2 - 1, 0)}) {
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->value() + step.x());
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + step.y());
+    image->repaint();
+    EXPECT_EQ(image->tilesRendered(), withMargin) << step.x() << "," << step.y();
+    const test::ShownPart shown = test::ShownAndWhole(view);
+    EXPECT_TRUE(shown.shown == shown.whole) << step.x() << "," << step.y();
+    QCoreApplication::processEvents();
+  }
+
+  // The next page: the tiles in view at the top, and again no margin.
+  const int turnedAt = image->tilesRendered();
+  view.setPage(test::StrokedPage(2000, 3000), {});
+  view.showPage();
+  image->repaint();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(image->tilesRendered() - turnedAt, 6);
+  const test::ShownPart next = test::ShownAndWhole(view);
+  EXPECT_TRUE(next.shown == next.whole);
 }
 
 // Tiles go to the page worker's cache, within its budget, and scrolling
@@ -171,20 +233,21 @@ TEST_F(PageViewTest, TilesAreKeptInThePageWorkersCacheForThePageShown) {
   const qint64 tileBytes = 256 * 256 * 4;
   EXPECT_EQ(worker->usedBytes(), image->tilesRendered() * tileBytes);
   // Far down and back: the tiles at the top were let go by the view and
-  // come back from the cache.
+  // come back from the cache (the margin that follows the scroll is new).
   view.verticalScrollBar()->setValue(4000);
   image->repaint();
   QCoreApplication::processEvents();
   const int rendered = image->tilesRendered();
   view.verticalScrollBar()->setValue(0);
   image->repaint();
-  QCoreApplication::processEvents();
   EXPECT_EQ(image->tilesRendered(), rendered);
+  QCoreApplication::processEvents();
+  const int first = image->tilesRendered();
 
   view.setPage(test::StrokedPage(2000, 6000), {});
   image->repaint();
   QCoreApplication::processEvents();
-  const int second = image->tilesRendered() - rendered;
+  const int second = image->tilesRendered() - first;
   EXPECT_GT(second, 0);
   EXPECT_EQ(worker->usedBytes(), second * tileBytes);
   // A small budget holds what fits, oldest out first.
