@@ -32,6 +32,19 @@ constexpr int kTileMargin = kTileSize / 2;
 // Tiles of this many pixels together are drawn on two threads.
 constexpr qint64 kTwoThreadPixels = 250'000;
 
+// The key of a tile in the tile store: `prefix` (whose tiles and which
+// page), then the size and the way the page is drawn, then the tile.
+QString TileKey(QString prefix, const QSize& size, const RenderOptions& options,
+                const QPoint& tile) {
+  const PageOrientation& o = options.orientation;
+  return prefix + QString::number(size.width()) + QLatin1Char('x') +
+         QString::number(size.height()) + QLatin1Char(' ') + QString::number(options.ink, 16) +
+         QLatin1Char(' ') + QString::number(options.paper, 16) + QLatin1Char(' ') +
+         QString::number(int(options.smooth) * 8 + int(o.mirrored) * 4 + o.quarterTurns) +
+         QLatin1Char(' ') + QString::number(tile.x()) + QLatin1Char(',') +
+         QString::number(tile.y());
+}
+
 // A part of a page to render.
 struct PartJob {
   const PagePartRenderer* renderer;
@@ -220,14 +233,7 @@ PageImageView::TileSet& PageImageView::currentTiles() {
 }
 
 QString PageImageView::tileKey(const TileSet& set, const QPoint& tile) const {
-  const PageOrientation& o = set.options.orientation;
-  return tilePrefix(set.serial) + QString::number(set.size.width()) + QLatin1Char('x') +
-         QString::number(set.size.height()) + QLatin1Char(' ') +
-         QString::number(set.options.ink, 16) + QLatin1Char(' ') +
-         QString::number(set.options.paper, 16) + QLatin1Char(' ') +
-         QString::number(int(set.options.smooth) * 8 + int(o.mirrored) * 4 + o.quarterTurns) +
-         QLatin1Char(' ') + QString::number(tile.x()) + QLatin1Char(',') +
-         QString::number(tile.y());
+  return TileKey(tilePrefix(set.serial), set.size, set.options, tile);
 }
 
 QImage PageImageView::findTile(const QPoint& tile) {
@@ -696,15 +702,9 @@ void PageView::setTileStore(std::shared_ptr<PageWorker> store) {
 }
 
 QString PageView::pageTileKey(const Held& held, const QPoint& tile) const {
-  const PageOrientation& o = held.options.orientation;
-  return pageTilePrefix(storeId_) + QString::number(held.page.Id()) + QLatin1Char(' ') +
-         QString::number(held.size.width()) + QLatin1Char('x') +
-         QString::number(held.size.height()) + QLatin1Char(' ') + QString::number(held.ratio) +
-         QLatin1Char(' ') + QString::number(held.options.ink, 16) + QLatin1Char(' ') +
-         QString::number(held.options.paper, 16) + QLatin1Char(' ') +
-         QString::number(int(held.options.smooth) * 8 + int(o.mirrored) * 4 + o.quarterTurns) +
-         QLatin1Char(' ') + QString::number(tile.x()) + QLatin1Char(',') +
-         QString::number(tile.y());
+  return TileKey(pageTilePrefix(storeId_) + QString::number(held.page.Id()) + QLatin1Char(' ') +
+                     QString::number(held.ratio) + QLatin1Char(' '),
+                 held.size, held.options, tile);
 }
 
 void PageView::setLayout(PageLayoutKind layout) {
